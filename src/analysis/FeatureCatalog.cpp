@@ -1,0 +1,150 @@
+#include "FeatureCatalog.h"
+
+#include "CatalogData.h"
+
+#include <array>
+
+namespace FeatureCatalog {
+namespace {
+
+constexpr std::array<const char16_t*, kRegionCount> kRegionNames = {
+    u"眼睛", u"眉毛", u"鼻子", u"耳朵", u"嘴巴", u"人中", u"牙齿", u"下巴", u"脖子",
+};
+constexpr std::array<int, kRegionCount> kTopicsPerRegion = {11, 5, 8, 4, 6, 3, 4, 3, 4};
+
+// Index of the first topic row of each region within CatalogData::kFaceTopics.
+constexpr std::array<int, kRegionCount> firstTopicRows()
+{
+    std::array<int, kRegionCount> first{};
+    int sum = 0;
+    for (int r = 0; r < kRegionCount; ++r) {
+        first[r] = sum;
+        sum += kTopicsPerRegion[r];
+    }
+    return first;
+}
+constexpr std::array<int, kRegionCount> kFirstTopicRow = firstTopicRows();
+
+const CatalogData::FaceTopicRow* faceTopic(int region, int topic)
+{
+    if (region < 1 || region > kRegionCount || topic < 1 || topic > kTopicsPerRegion[region - 1])
+        return nullptr;
+    return &CatalogData::kFaceTopics[kFirstTopicRow[region - 1] + topic - 1];
+}
+
+const CatalogData::MannerTopicRow* mannerTopic(int topic)
+{
+    if (topic < 1 || topic > kMannerTopicCount)
+        return nullptr;
+    return &CatalogData::kMannerTopics[topic - 1];
+}
+
+bool isOption(const CatalogData::FaceTopicRow* row, int option)
+{
+    return row && option >= 1 && option <= row->optionCount;
+}
+
+} // namespace
+
+int regionCount()
+{
+    return kRegionCount;
+}
+
+QString regionName(int region)
+{
+    if (region < 1 || region > kRegionCount)
+        return {};
+    return QString::fromUtf16(kRegionNames[region - 1]);
+}
+
+int topicCount(int region)
+{
+    if (region < 1 || region > kRegionCount)
+        return 0;
+    return kTopicsPerRegion[region - 1];
+}
+
+QString topicName(int region, int topic)
+{
+    const auto* row = faceTopic(region, topic);
+    return row ? QString::fromUtf16(row->name) : QString();
+}
+
+bool isFaceTopic(int region, int topic)
+{
+    return faceTopic(region, topic) != nullptr;
+}
+
+int optionCount(int region, int topic)
+{
+    const auto* row = faceTopic(region, topic);
+    return row ? row->optionCount : 0;
+}
+
+QString optionLabel(int region, int topic, int option)
+{
+    for (const auto& row : CatalogData::kFaceOptions) {
+        if (row.region == region && row.topic == topic && row.option == option)
+            return QString::fromUtf16(row.label);
+    }
+    return {};
+}
+
+int descriptionId(int region, int topic)
+{
+    const auto* row = faceTopic(region, topic);
+    return row ? row->textBase : 0;
+}
+
+int meaningId(int region, int topic, int option)
+{
+    const auto* row = faceTopic(region, topic);
+    return isOption(row, option) ? row->textBase + 2 * option - 1 : 0;
+}
+
+int strategyId(int region, int topic, int option)
+{
+    const auto* row = faceTopic(region, topic);
+    return isOption(row, option) ? row->textBase + 2 * option : 0;
+}
+
+int mannerTopicCount()
+{
+    return kMannerTopicCount;
+}
+
+QString mannerTopicName(int topic)
+{
+    const auto* row = mannerTopic(topic);
+    return row ? QString::fromUtf16(row->name) : QString();
+}
+
+int mannerOptionCount(int topic)
+{
+    const auto* row = mannerTopic(topic);
+    return row ? row->optionCount : 0;
+}
+
+QString mannerOptionLabel(int topic, int option)
+{
+    for (const auto& row : CatalogData::kMannerOptions) {
+        if (row.topic == topic && row.option == option)
+            return QString::fromUtf16(row.label);
+    }
+    return {};
+}
+
+int temperamentId(int topic, int option)
+{
+    const auto* row = mannerTopic(topic);
+    return row && option >= 1 && option <= row->optionCount ? row->textBase + 2 * (option - 1) : 0;
+}
+
+int fateId(int topic, int option)
+{
+    const auto* row = mannerTopic(topic);
+    return row && option >= 1 && option <= row->optionCount ? row->textBase + 2 * option - 1 : 0;
+}
+
+} // namespace FeatureCatalog
