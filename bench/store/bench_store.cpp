@@ -1,0 +1,377 @@
+// The store against a floor: beside each store operation, the same row reads and writes done with
+// direct parameterised SQLite statements on the same file, in the same run. Every figure is per operation.
+
+#include "Database.h"
+#include "DeliveredDatabase.h"
+#include "LifeIndexComputation.h"
+#include "Schema.h"
+#include "SubjectStore.h"
+
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <array>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+const QString kPassword = QStringLiteral("bench_password_1");
+constexpr int kLoadedNumber = 25;
+
+class AutoNamer : public SubjectNamer
+{
+public:
+    bool askNameAndSex(const QString&, QString& name, QString& sex) override
+    {
+        name = QStringLiteral("基准对象");
+        sex = QStringLiteral("小姐");
+        return true;
+    }
+};
+
+void fill(Subject& s, int seed)
+{
+    s.face.choose(1, 1, 1 + seed % 3);
+    s.face.choose(2, 3, 1 + seed % 3);
+    s.face.choose(5, 4, 1 + seed % 5);
+    s.face.choose(7, 2, 1 + seed % 5);
+    s.face.choose(9, 4, 1 + seed % 2);
+    s.manner.toggle(1, 1 + seed % 8);
+    s.manner.toggle(4, 1 + seed % 10);
+    s.manner.toggle(5, 1 + seed % 6);
+}
+
+// One delivered database holding 49 subjects, shared by every benchmark of the run.
+struct Fixture
+{
+    QTemporaryDir dir;
+    Database db;
+    std::unique_ptr<SubjectStore> store;
+    Subject stored; // number kLoadedNumber
+
+    Fixture()
+    {
+        if (!dir.isValid() || !CreateDeliveredDatabase(dir.path(), kPassword, nullptr) || !db.open(path(), kPassword))
+            std::abort();
+        store = std::make_unique<SubjectStore>(db);
+        AutoNamer namer;
+        for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
+            Subject s;
+            fill(s, i);
+            if (!store->SaveSubject(s, namer))
+                std::abort();
+            if (i == kLoadedNumber)
+                stored = s;
+        }
+    }
+    QString path() const { return dir.filePath(QStringLiteral("corvala.mdb")); }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+// A statement prepared once, as a hand-written floor would keep it.
+class Statement
+{
+public:
+    Statement(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
+            std::abort();
+    }
+    ~Statement() { sqlite3_finalize(m_statement); }
+    operator sqlite3_stmt*() const { return m_statement; }
+
+    void run()
+    {
+        if (sqlite3_step(m_statement) != SQLITE_DONE)
+            std::abort();
+        sqlite3_reset(m_statement);
+    }
+
+private:
+    sqlite3_stmt* m_statement = nullptr;
+};
+
+void execute(sqlite3* db, const char* sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        std::abort();
+}
+
+QString columnText(sqlite3_stmt* s, int i)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
+}
+
+// Column positions of the delivered tables (rowid first in the floors' queries).
+constexpr int kSelectionOrder = 1;
+constexpr int kSelectionItem = 2;
+constexpr int kSelectionFirstValue = 3;
+
+void BM_OpenDatabase(benchmark::State& state)
+{
+    const QString path = fixture().path();
+    for (auto _ : state) {
+        Database db;
+        if (!db.open(path, kPassword))
+            state.SkipWithError("open failed");
+    }
+}
+BENCHMARK(BM_OpenDatabase)->Unit(benchmark::kMillisecond);
+
+void BM_ReadSubjectList(benchmark::State& state)
+{
+    SubjectList list;
+    for (auto _ : state) {
+        fixture().store->ReadSubjectList(list);
+        benchmark::DoNotOptimize(list.data());
+    }
+    if (list.size() != Schema::kMaxSubjects)
+        state.SkipWithError("wrong list");
+}
+BENCHMARK(BM_ReadSubjectList)->Unit(benchmark::kMicrosecond);
+
+void BM_ReadSubjectListFloor(benchmark::State& state)
+{
+    Statement select(fixture().db.handle(), "SELECT \"order\", name, sex FROM person");
+    SubjectList list;
+    for (auto _ : state) {
+        list.clear();
+        while (list.size() < Schema::kMaxSubjects && sqlite3_step(select) == SQLITE_ROW)
+            list.append({columnText(select, 1), columnText(select, 2), sqlite3_column_int(select, 0)});
+        sqlite3_reset(select);
+        benchmark::DoNotOptimize(list.data());
+    }
+}
+BENCHMARK(BM_ReadSubjectListFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadSelections(benchmark::State& state)
+{
+    Subject subject;
+    for (auto _ : state) {
+        if (!fixture().store->LoadSelections(kLoadedNumber, subject))
+            state.SkipWithError("load failed");
+        benchmark::DoNotOptimize(&subject);
+    }
+    if (subject.face != fixture().stored.face)
+        state.SkipWithError("wrong selections");
+}
+BENCHMARK(BM_LoadSelections)->Unit(benchmark::kMicrosecond);
+
+// The same walk over every selection row with the key compared in the program, and the same work on the
+// selection states (clear, set, rebuild the deltas).
+void BM_LoadSelectionsFloor(benchmark::State& state)
+{
+    Statement select(fixture().db.handle(), "SELECT rowid, * FROM selection");
+    Subject subject;
+    for (auto _ : state) {
+        FaceSelections face = subject.face;
+        MannerSelections manner = subject.manner;
+        for (int r = 1; r <= FaceSelections::kRegionSlots; ++r)
+            for (int t = 1; t <= FaceSelections::kTopicSlots; ++t)
+                face.setStoredSelection(r, t, 0);
+        for (int t = 1; t <= MannerSelections::kTopicSlots; ++t)
+            for (int k = 1; k <= MannerSelections::kOptionSlots; ++k)
+                manner.setStoredSelection(t, k, 0);
+        while (sqlite3_step(select) == SQLITE_ROW) {
+            if (sqlite3_column_int(select, kSelectionOrder) != kLoadedNumber)
+                continue;
+            const int item = sqlite3_column_int(select, kSelectionItem);
+            for (int k = 1; k <= 12; ++k) {
+                const int value = sqlite3_column_int(select, kSelectionFirstValue + k - 1);
+                if (item >= 1 && item <= 9)
+                    face.setStoredSelection(item, k, value);
+                else if (item >= 10 && item <= 14)
+                    manner.setStoredSelection(item - 9, k, value);
+            }
+        }
+        sqlite3_reset(select);
+        RebuildFaceDeltas(face);
+        subject.face = face;
+        subject.manner = manner;
+        benchmark::DoNotOptimize(&subject);
+    }
+    if (subject.face != fixture().stored.face)
+        state.SkipWithError("wrong selections");
+}
+BENCHMARK(BM_LoadSelectionsFloor)->Unit(benchmark::kMicrosecond);
+
+void BM_SaveStoredSubject(benchmark::State& state)
+{
+    Subject subject = fixture().stored;
+    AutoNamer namer;
+    for (auto _ : state) {
+        if (!fixture().store->SaveSubject(subject, namer))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveStoredSubject)->Unit(benchmark::kMicrosecond);
+
+// Selections, indices and physiognomy index of one stored subject in one transaction, each table walked
+// once with rows updated by rowid.
+void BM_SaveStoredSubjectFloor(benchmark::State& state)
+{
+    sqlite3* db = fixture().db.handle();
+    const Subject subject = fixture().stored;
+    Statement selections(db, "SELECT rowid, \"order\", item FROM selection");
+    Statement updateSelection(db, "UPDATE selection SET one=?, two=?, three=?, four=?, five=?, six=?, seven=?, "
+                                  "eight=?, nine=?, ten=?, eleven=?, twelve=? WHERE rowid=?");
+    Statement weights(db, "SELECT * FROM exponent_important");
+    Statement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
+    Statement updateExponent(db, "UPDATE exponent SET \"健康\"=?, \"财富\"=?, \"智力\"=?, \"诚信\"=?, \"勤俭\"=?, "
+                                 "\"浪漫\"=?, \"温柔\"=?, \"贞洁\"=?, \"魅力\"=?, \"性能力\"=? WHERE rowid=?");
+    Statement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
+    Statement updateAllPK(db, "UPDATE allPK SET \"相理指数\"=? WHERE rowid=?");
+    const int number = subject.sequenceNumber;
+    for (auto _ : state) {
+        execute(db, "BEGIN");
+        while (sqlite3_step(selections) == SQLITE_ROW) {
+            if (sqlite3_column_int(selections, 1) != number)
+                continue;
+            const int item = sqlite3_column_int(selections, 2);
+            for (int k = 1; k <= 12; ++k)
+                sqlite3_bind_int(updateSelection, k,
+                                 item <= 9 ? subject.face.selection(item, k) : subject.manner.selection(item - 9, k));
+            sqlite3_bind_int64(updateSelection, 13, sqlite3_column_int64(selections, 0));
+            updateSelection.run();
+        }
+        sqlite3_reset(selections);
+        const LifeIndices indices = ComputeLifeIndices(subject.face, subject.manner);
+        std::array<int, 10> w{};
+        while (sqlite3_step(weights) == SQLITE_ROW)
+            if (sqlite3_column_int(weights, 0) == 2)
+                for (int i = 0; i < 10; ++i)
+                    w[i] = sqlite3_column_int(weights, i + 1);
+        sqlite3_reset(weights);
+        int sum = 0;
+        for (int v : w)
+            sum += v;
+        const int physiognomy = WeightedComposite(indices, w, sum);
+        while (sqlite3_step(exponent) == SQLITE_ROW) {
+            if (sqlite3_column_int(exponent, 1) != number)
+                continue;
+            for (int i = 0; i < 10; ++i)
+                sqlite3_bind_int(updateExponent, i + 1, indices[i]);
+            sqlite3_bind_int64(updateExponent, 11, sqlite3_column_int64(exponent, 0));
+            updateExponent.run();
+        }
+        sqlite3_reset(exponent);
+        while (sqlite3_step(allPK) == SQLITE_ROW) {
+            if (sqlite3_column_int(allPK, 1) != number)
+                continue;
+            sqlite3_bind_int(updateAllPK, 1, physiognomy);
+            sqlite3_bind_int64(updateAllPK, 2, sqlite3_column_int64(allPK, 0));
+            updateAllPK.run();
+        }
+        sqlite3_reset(allPK);
+        execute(db, "COMMIT");
+    }
+}
+BENCHMARK(BM_SaveStoredSubjectFloor)->Unit(benchmark::kMicrosecond);
+
+// Creating needs a free number: the last subject is removed once, so these run on 48 other subjects.
+void makeRoom()
+{
+    static bool done = false;
+    if (!done) {
+        fixture().store->DeleteSubjectCommitted(Schema::kMaxSubjects);
+        done = true;
+    }
+}
+
+void BM_CreateThenDelete(benchmark::State& state)
+{
+    makeRoom();
+    AutoNamer namer;
+    for (auto _ : state) {
+        Subject subject;
+        if (!fixture().store->CreateSubject(subject, namer) ||
+            !fixture().store->DeleteSubjectCommitted(subject.sequenceNumber))
+            state.SkipWithError("create or delete failed");
+    }
+}
+BENCHMARK(BM_CreateThenDelete)->Unit(benchmark::kMicrosecond);
+
+void BM_CreateThenDeleteFloor(benchmark::State& state)
+{
+    makeRoom();
+    sqlite3* db = fixture().db.handle();
+    Statement persons(db, "SELECT rowid, \"order\" FROM person");
+    Statement insertPerson(db, "INSERT INTO person (\"order\", name, sex) VALUES (?, ?, ?)");
+    Statement insertSelection(db,
+                              "INSERT INTO selection (\"order\", item, one, two, three, four, five, six, seven, "
+                              "eight, nine, ten, eleven, twelve) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    Statement insertExponent(db, "INSERT INTO exponent VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    Statement insertAllPK(db, "INSERT INTO allPK VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0)");
+    Statement selections(db, "SELECT rowid, \"order\" FROM selection");
+    Statement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
+    Statement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
+    Statement deletePerson(db, "DELETE FROM person WHERE rowid=?");
+    Statement deleteSelection(db, "DELETE FROM selection WHERE rowid=?");
+    Statement deleteExponent(db, "DELETE FROM exponent WHERE rowid=?");
+    Statement deleteAllPK(db, "DELETE FROM allPK WHERE rowid=?");
+    const QByteArray name = QStringLiteral("基准对象").toUtf8();
+    const QByteArray sex = QStringLiteral("小姐").toUtf8();
+
+    auto deleteMatching = [](Statement& walk, Statement& remove, int number, bool firstOnly) {
+        while (sqlite3_step(walk) == SQLITE_ROW) {
+            if (sqlite3_column_int(walk, 1) != number)
+                continue;
+            sqlite3_bind_int64(remove, 1, sqlite3_column_int64(walk, 0));
+            remove.run();
+            if (firstOnly)
+                break;
+        }
+        sqlite3_reset(walk);
+    };
+
+    for (auto _ : state) {
+        bool used[Schema::kMaxSubjects + 1] = {};
+        while (sqlite3_step(persons) == SQLITE_ROW) {
+            const int n = sqlite3_column_int(persons, 1);
+            if (n >= 1 && n <= Schema::kMaxSubjects)
+                used[n] = true;
+        }
+        sqlite3_reset(persons);
+        int number = 1;
+        while (number <= Schema::kMaxSubjects && used[number])
+            ++number;
+
+        execute(db, "BEGIN");
+        sqlite3_bind_int(insertPerson, 1, number);
+        sqlite3_bind_text(insertPerson, 2, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(insertPerson, 3, sex.constData(), static_cast<int>(sex.size()), SQLITE_TRANSIENT);
+        insertPerson.run();
+        for (int item = 1; item <= 14; ++item) {
+            sqlite3_bind_int(insertSelection, 1, number);
+            sqlite3_bind_int(insertSelection, 2, item);
+            insertSelection.run();
+        }
+        sqlite3_bind_int(insertExponent, 1, number);
+        insertExponent.run();
+        sqlite3_bind_int(insertAllPK, 1, number);
+        sqlite3_bind_int(insertAllPK, 2, 0);
+        insertAllPK.run();
+        execute(db, "COMMIT");
+
+        execute(db, "BEGIN");
+        deleteMatching(persons, deletePerson, number, true);
+        deleteMatching(selections, deleteSelection, number, false);
+        deleteMatching(exponent, deleteExponent, number, false);
+        deleteMatching(allPK, deleteAllPK, number, false);
+        execute(db, "COMMIT");
+    }
+}
+BENCHMARK(BM_CreateThenDeleteFloor)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,18 @@
+#include "CAboutDlg.h"
+#include "ui_CAboutDlg.h"
+
+#include "Artwork.h"
+
+#include <QPushButton>
+
+CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent), m_ui(new Ui::CAboutDlg)
+{
+    m_ui->setupUi(this);
+    constexpr int kIconSize = 40;
+    m_ui->iconLabel->setPixmap(Artwork::applicationIcon().pixmap(QSize(kIconSize, kIconSize), devicePixelRatioF()));
+    m_ui->iconLabel->setMinimumWidth(kIconSize);
+    connect(m_ui->okButton, &QPushButton::clicked, this, &QDialog::accept);
+    setFixedSize(sizeHint().expandedTo(size()));
+}
+
+CAboutDlg::~CAboutDlg() = default;

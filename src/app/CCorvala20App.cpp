@@ -1,0 +1,84 @@
+#include "CCorvala20App.h"
+
+#include "Artwork.h"
+#include "CMainFrame.h"
+#include "MessageBoxPresenter.h"
+
+#include <QFontDatabase>
+#include <QFontInfo>
+
+namespace {
+
+constexpr int kFontPointSize = 10;
+
+// Tried in order after the preferred face: other Song (serif) faces that cover simplified Chinese.
+const char* const kSerifFallbacks[] = {"Noto Serif CJK SC", "Source Han Serif SC", "SimSun",   "NSimSun",
+                                       "AR PL UMing CN",    "AR PL SungtiL GB",    "Songti SC"};
+
+} // namespace
+
+CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("corvala20"));
+    setWindowIcon(Artwork::applicationIcon());
+    setFont(chooseApplicationFont());
+    InstallMessageBoxPresenter();
+}
+
+CCorvala20App::~CCorvala20App()
+{
+    m_mainFrame.reset();
+    m_database.close();
+}
+
+CCorvala20App* CCorvala20App::instance()
+{
+    return qobject_cast<CCorvala20App*>(QCoreApplication::instance());
+}
+
+QFont CCorvala20App::chooseApplicationFont()
+{
+    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    for (const char* name : kSerifFallbacks) {
+        if (families.contains(QLatin1String(name))) {
+            QFont font(QLatin1String(name), kFontPointSize);
+            font.setStyleHint(QFont::Serif);
+            return font;
+        }
+    }
+    // No Song face: any face that covers Chinese, serif ones first.
+    QStringList candidates;
+    for (const QString& family : families) {
+        if (family.contains(QLatin1String("Serif"), Qt::CaseInsensitive) ||
+            family.contains(QLatin1String("Song"), Qt::CaseInsensitive) ||
+            family.contains(QLatin1String("Ming"), Qt::CaseInsensitive))
+            candidates.prepend(family);
+        else
+            candidates.append(family);
+    }
+    QFont font = QApplication::font();
+    if (!candidates.isEmpty())
+        font.setFamily(candidates.first());
+    font.setPointSize(kFontPointSize);
+    return font;
+}
+
+bool CCorvala20App::InitInstance()
+{
+    // The main window opens with or without a connection; every later database command reports its own
+    // failure.
+    OpenSubjectDatabase(m_database);
+
+    // Skins are not part of this build: the program looks and works as it does with no skin found.
+
+    m_mainFrame.reset(new CMainFrame(m_database));
+    m_mainFrame->show();
+    return m_mainFrame->isVisible();
+}
+
+int CCorvala20App::ExitInstance(int exitCode)
+{
+    m_mainFrame.reset();
+    m_database.close();
+    return exitCode;
+}

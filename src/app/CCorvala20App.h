@@ -1,0 +1,40 @@
+#pragma once
+
+#include "Database.h"
+
+#include <QApplication>
+#include <QScopedPointer>
+
+class CMainFrame;
+
+// The application: it owns the one database connection for the whole run and the main window.
+class CCorvala20App : public QApplication
+{
+    Q_OBJECT
+
+public:
+    // Sets the application font and installs the message box, so start-up can report.
+    CCorvala20App(int& argc, char** argv);
+    ~CCorvala20App() override;
+
+    // The running application, or null when the QApplication is not this class.
+    static CCorvala20App* instance();
+
+    // Connects the database (reporting a failure once, and going on), then creates and shows the main
+    // window. False when the main window cannot be shown; the program then ends.
+    bool InitInstance();
+
+    // Closes the database connection; returns the exit code to end the program with.
+    int ExitInstance(int exitCode);
+
+    Database& database() { return m_database; }
+    CMainFrame* mainFrame() const { return m_mainFrame.data(); }
+
+    // A Song (serif) face that covers Chinese at 10 pt: the Noto face when installed, else the best the
+    // system has.
+    static QFont chooseApplicationFont();
+
+private:
+    Database m_database;
+    QScopedPointer<CMainFrame> m_mainFrame;
+};

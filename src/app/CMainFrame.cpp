@@ -1,0 +1,125 @@
+#include "CMainFrame.h"
+
+#include "Artwork.h"
+#include "CAboutDlg.h"
+#include "CCorvala20View.h"
+#include "CExitConfirmDlg.h"
+#include "ShowHelp.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QMenuBar>
+#include <QToolBar>
+
+CMainFrame::CMainFrame(Database& database, QWidget* parent)
+    : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this))
+{
+    setObjectName(QStringLiteral("mainFrame"));
+    setWindowTitle(initialCaption());
+    setWindowIcon(Artwork::applicationIcon());
+
+    // Kept as an empty strip between the menu and the form, as the program has always shown it.
+    m_toolBar->setObjectName(QStringLiteral("mainToolBar"));
+    m_toolBar->setFloatable(false);
+    m_toolBar->setContextMenuPolicy(Qt::PreventContextMenu);
+    m_toolBar->toggleViewAction()->setEnabled(false);
+    addToolBar(Qt::TopToolBarArea, m_toolBar);
+
+    setCentralWidget(m_view);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    createMenu();
+
+    connect(m_view, &CCorvala20View::captionChanged, this, &QWidget::setWindowTitle);
+    m_view->OnInitialUpdate();
+    fitToForm();
+    move(60, 20);
+}
+
+QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, const QString& objectName)
+{
+    QAction* action = menu->addAction(text);
+    action->setObjectName(objectName);
+    return action;
+}
+
+void CMainFrame::createMenu()
+{
+    QMenu* subjectMenu = menuBar()->addMenu(QStringLiteral("人物对象"));
+    subjectMenu->setObjectName(QStringLiteral("subjectMenu"));
+    QAction* open = addCommand(subjectMenu, QStringLiteral("打开对象"), QStringLiteral("openSubjectAction"));
+    QAction* save = addCommand(subjectMenu, QStringLiteral("保存对象"), QStringLiteral("saveSubjectAction"));
+    QAction* saveAs = addCommand(subjectMenu, QStringLiteral("另存为对象"), QStringLiteral("saveSubjectAsAction"));
+    QAction* create = addCommand(subjectMenu, QStringLiteral("新建对象"), QStringLiteral("newSubjectAction"));
+    subjectMenu->addSeparator();
+    QAction* exit = addCommand(subjectMenu, QStringLiteral("退出(&X)"), QStringLiteral("exitAction"));
+
+    QMenu* analysisMenu = menuBar()->addMenu(QStringLiteral("相学分析"));
+    analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
+    QAction* facePage = addCommand(analysisMenu, QStringLiteral("相貌特征"), QStringLiteral("facePageAction"));
+    QAction* mannerPage = addCommand(analysisMenu, QStringLiteral("言谈举止"), QStringLiteral("mannerPageAction"));
+
+    QMenu* pkMenu = menuBar()->addMenu(QStringLiteral("对象ＰＫ"));
+    pkMenu->setObjectName(QStringLiteral("pkMenu"));
+    QAction* physiognomyPk = addCommand(pkMenu, QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkAction"));
+    QAction* overallPk = addCommand(pkMenu, QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkAction"));
+
+    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("查看"));
+    viewMenu->setObjectName(QStringLiteral("viewMenu"));
+    QAction* lifeIndices = addCommand(viewMenu, QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesAction"));
+    QAction* selectionResults =
+        addCommand(viewMenu, QStringLiteral("所有选择结果"), QStringLiteral("selectionResultsAction"));
+    viewMenu->addSeparator();
+    QAction* allSubjects = addCommand(viewMenu, QStringLiteral("所有对象"), QStringLiteral("allSubjectsAction"));
+
+    QMenu* weightsMenu = menuBar()->addMenu(QStringLiteral("重要值设定"));
+    weightsMenu->setObjectName(QStringLiteral("weightsMenu"));
+    QAction* indexWeights =
+        addCommand(weightsMenu, QStringLiteral("相理ＰＫ重要值"), QStringLiteral("indexWeightsAction"));
+    QAction* overallWeights =
+        addCommand(weightsMenu, QStringLiteral("全面ＰＫ重要值"), QStringLiteral("overallWeightsAction"));
+
+    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    QAction* helpTopics = addCommand(helpMenu, QStringLiteral("帮助主题"), QStringLiteral("helpTopicsAction"));
+    helpMenu->addSeparator();
+    QAction* about = addCommand(helpMenu, QStringLiteral("关于Tessaly"), QStringLiteral("aboutAction"));
+
+    // These commands arrive with the subject dialogs; until then their entries stay disabled.
+    for (QAction* pending : {open, save, saveAs, create, selectionResults, allSubjects})
+        pending->setEnabled(false);
+
+    helpTopics->setShortcut(QKeySequence(Qt::Key_F1));
+
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);
+    connect(mannerPage, &QAction::triggered, m_view, &CCorvala20View::OnShowMannerPage);
+    connect(lifeIndices, &QAction::triggered, m_view, &CCorvala20View::OnLifeIndices);
+    connect(physiognomyPk, &QAction::triggered, m_view, &CCorvala20View::OnPhysiognomyPk);
+    connect(overallPk, &QAction::triggered, m_view, &CCorvala20View::OnOverallPk);
+    connect(indexWeights, &QAction::triggered, m_view, &CCorvala20View::OnIndexWeights);
+    connect(overallWeights, &QAction::triggered, m_view, &CCorvala20View::OnOverallWeights);
+    connect(helpTopics, &QAction::triggered, this, [] { ShowHelp(); });
+    connect(about, &QAction::triggered, this, &CMainFrame::OnAbout);
+}
+
+void CMainFrame::fitToForm()
+{
+    layout()->activate();
+    setFixedSize(sizeHint());
+}
+
+void CMainFrame::OnAbout()
+{
+    CAboutDlg dialog(this);
+    dialog.exec();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    CExitConfirmDlg confirm(this);
+    if (confirm.exec() != QDialog::Accepted || !m_view->canClose()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QMainWindow>
+
+class CCorvala20View;
+class Database;
+class QAction;
+class QToolBar;
+
+// The main window: caption, menu, the empty toolbar strip and the form. Its size follows the form and
+// the user cannot change it. Every way of closing it asks for confirmation first.
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    static QString initialCaption() { return QStringLiteral("TessalyV2.31"); }
+
+    explicit CMainFrame(Database& database, QWidget* parent = nullptr);
+
+    CCorvala20View* view() const { return m_view; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createMenu();
+    QAction* addCommand(QMenu* menu, const QString& text, const QString& objectName);
+    void fitToForm();
+    void OnAbout();
+
+    CCorvala20View* m_view;
+    QToolBar* m_toolBar;
+};

@@ -1,0 +1,268 @@
+#include "COverallPkDlg.h"
+
+#include "CPkResultBox.h"
+#include "CWeightsDlg.h"
+#include "Comparison.h"
+#include "LifeIndexComputation.h"
+#include "Messages.h"
+#include "Schema.h"
+#include "ShowHelp.h"
+#include "Weights.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitle = QStringLiteral("全面ＰＫ");
+
+// Digits only, and no more than a 16-bit column holds, so a stored mark never wraps.
+class ScoreValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        for (const QChar c : input)
+            if (!c.isDigit() || c.unicode() > 0x7f)
+                return Invalid;
+        bool ok = false;
+        const int value = input.toInt(&ok);
+        return ok && value <= 32767 ? Acceptable : Invalid;
+    }
+};
+
+QLineEdit* scoreField(const QString& objectName, bool editable, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(64);
+    if (editable) {
+        field->setValidator(new ScoreValidator(field));
+    } else {
+        field->setReadOnly(true);
+        field->setFocusPolicy(Qt::NoFocus);
+    }
+    return field;
+}
+
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent)
+    : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
+{
+    setWindowTitle(kTitle);
+    const QStringList& names = Schema::overallColumns();
+
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    for (int i = 0; i < kCriteriaCount; ++i)
+        grid->addWidget(new QLabel(names[i], this), i + 1, 0);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("border: none; border-top: 1px dashed #808080;"));
+    line->setFixedHeight(2);
+    grid->addWidget(line, kCriteriaCount + 1, 0, 1, 3);
+    grid->addWidget(new QLabel(QStringLiteral("综合得分"), this), kCriteriaCount + 2, 0);
+
+    for (Side* side : {&m_a, &m_b}) {
+        const bool isA = side == &m_a;
+        const int column = isA ? 1 : 2;
+        const QString prefix = isA ? QStringLiteral("a") : QStringLiteral("b");
+        side->combo = new QComboBox(this);
+        side->combo->setObjectName(prefix + QStringLiteral("SubjectCombo"));
+        side->combo->setMinimumWidth(130);
+        side->combo->setMaxVisibleItems(15);
+        grid->addWidget(side->combo, 0, column);
+        for (int i = 0; i < kCriteriaCount; ++i) {
+            side->fields << scoreField(prefix + QStringLiteral("ScoreField%1").arg(i), true, this);
+            grid->addWidget(side->fields.last(), i + 1, column, Qt::AlignHCenter);
+            connect(side->fields.last(), &QLineEdit::textChanged, this, [this, side, i] { onFieldEdited(*side, i); });
+        }
+        side->overallField = scoreField(prefix + QStringLiteral("OverallField"), false, this);
+        grid->addWidget(side->overallField, kCriteriaCount + 2, column, Qt::AlignHCenter);
+
+        side->saveButton = button(QStringLiteral("保存修改"), prefix + QStringLiteral("SaveButton"), this);
+        side->saveButton->setEnabled(false);
+        auto* reset = button(QStringLiteral("重置为零"), prefix + QStringLiteral("ResetButton"), this);
+        auto* restore = button(QStringLiteral("恢复上次保存"), prefix + QStringLiteral("RestoreButton"), this);
+        auto* buttons = new QVBoxLayout;
+        buttons->addWidget(side->saveButton);
+        buttons->addWidget(reset);
+        buttons->addWidget(restore);
+        grid->addLayout(buttons, kCriteriaCount + 3, column);
+
+        connect(side->saveButton, &QPushButton::clicked, this, [this, side] { onSave(*side); });
+        connect(reset, &QPushButton::clicked, this, [this, side] { onReset(*side); });
+        // Reloading discards unsaved edits but leaves the save button as it is.
+        connect(restore, &QPushButton::clicked, this, [this, side] { loadSide(*side); });
+    }
+
+    m_result = new CPkResultBox(QStringLiteral("全面PK结果"), this);
+    auto* weightsButton = button(QStringLiteral("重要值设定"), QStringLiteral("weightsButton"), this);
+    auto* helpButton = button(QStringLiteral("帮  助"), QStringLiteral("helpButton"), this);
+    auto* closeButton = new QPushButton(QStringLiteral("关  闭"), this);
+    closeButton->setObjectName(QStringLiteral("closeButton"));
+    closeButton->setDefault(true);
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(m_result);
+    right->addStretch();
+    right->addWidget(weightsButton);
+    right->addWidget(helpButton);
+    right->addWidget(closeButton);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addLayout(right);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(weightsButton, &QPushButton::clicked, this, &COverallPkDlg::onWeights);
+    connect(helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+    connect(closeButton, &QPushButton::clicked, this, &COverallPkDlg::accept);
+
+    SubjectStore(m_db).ReadSubjectList(m_subjects);
+    for (Side* side : {&m_a, &m_b}) {
+        for (const SubjectListEntry& entry : m_subjects)
+            side->combo->addItem(entry.name);
+        side->combo->setCurrentIndex(-1);
+        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
+    }
+    const WeightSet& set = WeightSet::overallWeights();
+    LoadWeightRow(m_db, set.table, set.columns, Schema::kCurrentWeightRow, m_weights);
+    writeForm();
+}
+
+void COverallPkDlg::accept()
+{
+    // Closing reads the form like every other action, so a field left without a number is pointed out.
+    if (readForm())
+        QDialog::accept();
+    else
+        writeForm();
+}
+
+void COverallPkDlg::onSubjectChosen(Side& side)
+{
+    const int pos = side.combo->currentIndex();
+    if (pos < 0 || pos >= m_subjects.size())
+        return;
+    side.sequenceNumber = m_subjects[pos].sequenceNumber;
+    loadSide(side);
+    side.saveButton->setEnabled(false);
+}
+
+void COverallPkDlg::onFieldEdited(Side& side, int field)
+{
+    if (side.fields[field]->text().isEmpty())
+        return;
+    readForm();
+    recompute(side);
+    writeForm();
+    showResult();
+    side.saveButton->setEnabled(true);
+}
+
+void COverallPkDlg::onSave(Side& side)
+{
+    readForm();
+    WriteNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    writeForm();
+    side.saveButton->setEnabled(false);
+}
+
+void COverallPkDlg::onReset(Side& side)
+{
+    side.scores.fill(0);
+    side.overall = 0;
+    writeForm();
+    showResult();
+}
+
+void COverallPkDlg::onWeights()
+{
+    COverallWeightsDlg dialog(m_db, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    m_weights = dialog.weights();
+    recompute(m_a);
+    recompute(m_b);
+    writeForm();
+    showResult();
+    m_a.saveButton->setEnabled(true);
+    m_b.saveButton->setEnabled(true);
+}
+
+void COverallPkDlg::loadSide(Side& side)
+{
+    ReadNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    recompute(side);
+    writeForm();
+    showResult();
+}
+
+void COverallPkDlg::recompute(Side& side)
+{
+    side.overall = WeightedComposite(side.scores, m_weights, WeightSum(m_weights));
+}
+
+bool COverallPkDlg::readForm()
+{
+    // Fields are read in form order; from a field without a number on, the previous values stand.
+    for (Side* side : {&m_a, &m_b})
+        for (int i = 0; i < kCriteriaCount; ++i) {
+            bool ok = false;
+            const int value = side->fields[i]->text().toInt(&ok);
+            if (!ok || value < 0 || value > 32767) {
+                Messages::show(QStringLiteral("请键入一个整数。"));
+                side->fields[i]->setFocus();
+                return false;
+            }
+            side->scores[i] = value;
+        }
+    return true;
+}
+
+void COverallPkDlg::writeForm()
+{
+    for (Side* side : {&m_a, &m_b}) {
+        for (int i = 0; i < kCriteriaCount; ++i) {
+            // Rewriting an unchanged text would move the cursor of the field being typed in.
+            const QString text = QString::number(side->scores[i]);
+            if (side->fields[i]->text() != text) {
+                const QSignalBlocker blocker(side->fields[i]);
+                side->fields[i]->setText(text);
+            }
+        }
+        side->overallField->setText(QString::number(side->overall));
+    }
+}
+
+void COverallPkDlg::showResult()
+{
+    const PkOutcome outcome = ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
+                                        m_a.combo->currentText(), m_b.combo->currentText(), m_a.overall, m_b.overall);
+    setWindowTitle(outcome.title);
+    m_result->setOutcome(outcome);
+}
+

@@ -1,0 +1,55 @@
+#include "Comparison.h"
+
+#include "Database.h"
+#include "Messages.h"
+#include "Schema.h"
+#include "TableWalk.h"
+#include "Weights.h"
+
+PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
+                    int scoreA, int scoreB)
+{
+    PkOutcome out;
+    if (posA < 0 || posB < 0 || posA == posB) {
+        out.title = baseTitle;
+        out.winner = out.loser = out.gap = QStringLiteral(" ");
+        return out;
+    }
+    out.title = baseTitle + QStringLiteral(" — ") + nameA + QStringLiteral(" VS ") + nameB;
+    if (scoreA == scoreB) {
+        out.winner = out.loser = QStringLiteral("势均力敌");
+        out.gap = QStringLiteral("0");
+    } else {
+        const bool aWins = scoreA > scoreB;
+        out.winner = aWins ? nameA : nameB;
+        out.loser = aWins ? nameB : nameA;
+        out.gap = QStringLiteral("%1 分").arg(aWins ? scoreA - scoreB : scoreB - scoreA);
+    }
+    return out;
+}
+
+bool ReadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
+{
+    values = QList<int>(columns.size(), 0);
+    return LoadWeightRow(db, table, columns, number, values);
+}
+
+bool WriteNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+                      const QList<int>& values)
+{
+    try {
+        Transaction transaction(db);
+        for (TableWalk walk(db, table); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kNumber) != number)
+                continue;
+            for (int i = 0; i < columns.size(); ++i)
+                walk.setValue(columns[i], values.value(i));
+            walk.update();
+        }
+        transaction.commit();
+    } catch (const DbError&) {
+        Messages::show(QStringLiteral("保存数据失败!"));
+        return false;
+    }
+    return true;
+}

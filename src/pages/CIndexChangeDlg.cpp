@@ -1,0 +1,40 @@
+#include "CIndexChangeDlg.h"
+#include "ui_CIndexChangeDlg.h"
+
+#include "CPicture.h"
+#include "IndexFigures.h"
+#include "ShowHelp.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::CIndexChangeDlg)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(title);
+
+    for (int i = 0; i < kLifeIndexCount; ++i) {
+        const int d = deltas[i];
+        findChild<QLabel*>(QStringLiteral("changeLabel%1").arg(i))->setText(IndexFigures::changeText(d));
+
+        auto* up = findChild<CPicture*>(QStringLiteral("upArrow%1").arg(i));
+        auto* down = findChild<CPicture*>(QStringLiteral("downArrow%1").arg(i));
+        up->setSource(QStringLiteral(":/pages/arrow-up.svg"));
+        down->setSource(QStringLiteral(":/pages/arrow-down.svg"));
+        // The arrow carries the sign, which the number leaves out; say it to assistive tools too.
+        up->setAccessibleName(QStringLiteral("上升"));
+        down->setAccessibleName(QStringLiteral("下降"));
+        for (CPicture* arrow : {up, down})
+            arrow->setFixedSize(IndexFigures::kArrowWidth, IndexFigures::kArrowHeight);
+
+        const IndexFigures::Arrow arrow = IndexFigures::changeArrow(d);
+        up->setVisible(arrow == IndexFigures::Arrow::Up);
+        down->setVisible(arrow == IndexFigures::Arrow::Down);
+    }
+
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+}
+
+CIndexChangeDlg::~CIndexChangeDlg() = default;

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LifeIndex.h"
+
+#include <QDialog>
+#include <QScopedPointer>
+
+namespace Ui {
+class CIndexChangeDlg;
+}
+
+// How one option moves each life index: an up arrow with the size of a rise, a down arrow with the size
+// of a fall, nothing for no change. Display only.
+class CIndexChangeDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CIndexChangeDlg(const QString& title, const Deltas& deltas, QWidget* parent = nullptr);
+    ~CIndexChangeDlg() override;
+
+private:
+    QScopedPointer<Ui::CIndexChangeDlg> m_ui;
+};

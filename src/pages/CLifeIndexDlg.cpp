@@ -1,0 +1,29 @@
+#include "CLifeIndexDlg.h"
+#include "ui_CLifeIndexDlg.h"
+
+#include "CPicture.h"
+#include "IndexFigures.h"
+#include "ShowHelp.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+CLifeIndexDlg::CLifeIndexDlg(const QString& title, const LifeIndices& values, QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::CLifeIndexDlg)
+{
+    m_ui->setupUi(this);
+    setWindowTitle(title);
+
+    for (int i = 0; i < kLifeIndexCount; ++i) {
+        findChild<QLabel*>(QStringLiteral("valueLabel%1").arg(i))->setText(IndexFigures::valueText(values[i]));
+        // The bar widget is exactly the shown part of the picture; the layout puts its foot on the base line.
+        auto* bar = findChild<CPicture*>(QStringLiteral("indexBar%1").arg(i));
+        bar->setSource(QStringLiteral(":/pages/index-bar.svg"));
+        bar->setFixedSize(IndexFigures::kBarWidth, IndexFigures::barHeight(values[i]));
+    }
+
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+}
+
+CLifeIndexDlg::~CLifeIndexDlg() = default;

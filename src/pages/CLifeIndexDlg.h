@@ -1,0 +1,24 @@
+#pragma once
+
+#include "LifeIndex.h"
+
+#include <QDialog>
+#include <QScopedPointer>
+
+namespace Ui {
+class CLifeIndexDlg;
+}
+
+// The ten life indices of the current subject as numbers and as bars in two rows of five. A bar is as
+// many logical pixels tall as its value and stands on the base line of its row. Display only.
+class CLifeIndexDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    CLifeIndexDlg(const QString& title, const LifeIndices& values, QWidget* parent = nullptr);
+    ~CLifeIndexDlg() override;
+
+private:
+    QScopedPointer<Ui::CLifeIndexDlg> m_ui;
+};

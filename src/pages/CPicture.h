@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+// A vector picture drawn one logical pixel per picture unit from its top-left corner, cut at the
+// widget's size. A life-index bar is this widget with the bar picture and a height equal to its value,
+// so it shows the top rows of the picture; an arrow is the whole picture. Rendered at the device pixel
+// ratio, so it stays sharp on scaled screens.
+class CPicture : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit CPicture(QWidget* parent = nullptr);
+    explicit CPicture(const QString& source, QWidget* parent = nullptr);
+
+    void setSource(const QString& source);
+    QString source() const { return m_source; }
+    // Natural size of the picture; empty when the source is missing or not a picture.
+    QSize pictureSize() const { return m_pictureSize; }
+
+    QSize sizeHint() const override { return m_pictureSize; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    const QImage& rendered(qreal ratio);
+
+    QString m_source;
+    QSize m_pictureSize;
+    QImage m_image; // the whole picture at the ratio it was last drawn at
+};

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// Any failure of the database layer. Its text is for developers only: the store shows its own fixed
+// messages and never the text of an error.
+class DbError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one connection to the encrypted subject database.
+class Database
+{
+public:
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Read-write and never creating the file; applies the key and proves it by reading sqlite_master.
+    // False on any failure, without a message; a previous connection is closed first. An empty password
+    // is refused, so an unencrypted file is never taken for the subject database.
+    bool open(const QString& filePath, const QString& password);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    sqlite3* handle() const { return m_db; }
+
+    // True when writes are refused because the file could only be opened for reading.
+    bool isReadOnly() const;
+
+    // Runs SQL text without parameters; only for statements the program writes itself.
+    void execute(const QByteArray& sql);
+
+    // Prepared statements are kept for reuse: the store sends the same few texts over and over.
+    // A statement taken must be given back (reset and unbound there) or finalized by the taker.
+    sqlite3_stmt* takeStatement(const QByteArray& sql);
+    void giveBackStatement(sqlite3_stmt* statement);
+
+    // Error text of the connection, for DbError texts.
+    QString lastErrorText() const;
+
+private:
+    friend class Transaction;
+
+    // For the few texts sent again and again (savepoints): prepared once, then only stepped.
+    int executeKept(const QByteArray& sql);
+
+    sqlite3* m_db = nullptr;
+    QHash<QByteArray, QList<sqlite3_stmt*>> m_idleStatements;
+    int m_savepointDepth = 0;
+};
+
+// A table or column name as a quoted SQL identifier ("order", "序号"); a name holding a NUL character
+// cannot be one and throws DbError.
+QByteArray QuotedIdentifier(const QString& name);
+
+// The password of the subject database: the environment variable CORVALA_DB_PASSWORD when it is set and
+// not empty, else [Database] Password= of corvala.ini in databaseDir; empty when neither gives one.
+QString DatabasePassword(const QString& databaseDir);
+
+// Opens corvala.mdb in the current directory with the password of the current directory. On failure
+// shows "连接数据库失败!" and returns false; the program goes on without a connection.
+bool OpenSubjectDatabase(Database& db);

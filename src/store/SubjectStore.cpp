@@ -1,0 +1,420 @@
+#include "SubjectStore.h"
+
+#include "Database.h"
+#include "LifeIndexComputation.h"
+#include "Messages.h"
+#include "Schema.h"
+#include "TableWalk.h"
+#include "Weights.h"
+
+#include <array>
+#include <functional>
+#include <optional>
+
+namespace {
+
+const QString kReadFailed = QStringLiteral("读取数据库失败!");
+const QString kSaveFailed = QStringLiteral("保存数据失败!");
+const QString kPersonFailed = QStringLiteral("保存数据到表person失败!");
+const QString kSelectionFailed = QStringLiteral("保存数据到表selection失败!");
+const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败!");
+const QString kAllPKFailed = QStringLiteral("保存数据到表allPK失败!");
+const QString kDeleteFailed = QStringLiteral("删除失败！");
+const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
+const QString kSaveCaption = QStringLiteral("保存对象");
+const QString kSaveAsCaption = QStringLiteral("另存为对象");
+
+// A step of a write that failed; it carries the message of that step. Only the first one is shown.
+struct StepFailed
+{
+    QString message;
+};
+
+// Runs the table walks of `walk` and turns a database error into the step's failure.
+template <typename Walk> void runStep(const QString& message, Walk&& walk)
+{
+    try {
+        walk();
+    } catch (const DbError&) {
+        throw StepFailed{message};
+    }
+}
+
+// Runs `work` as one transaction. The first failing step shows its message and everything is rolled
+// back. When the transaction cannot begin, the first step could not have run: its message is shown;
+// a failed commit shows `commitFailure`.
+bool inTransaction(Database& db, const QString& firstStepFailure, const QString& commitFailure,
+                   const std::function<void()>& work)
+{
+    std::optional<Transaction> transaction;
+    bool committing = false;
+    try {
+        transaction.emplace(db);
+        work();
+        committing = true;
+        transaction->commit();
+    } catch (const StepFailed& failed) {
+        transaction.reset();
+        Messages::show(failed.message);
+        return false;
+    } catch (const DbError&) {
+        transaction.reset();
+        Messages::show(committing ? commitFailure : firstStepFailure);
+        return false;
+    }
+    return true;
+}
+
+// What a failed write must give back to the subject.
+struct SubjectKey
+{
+    explicit SubjectKey(const Subject& s)
+        : number(s.sequenceNumber), name(s.name), sex(s.sex), physiognomyIndex(s.physiognomyIndex)
+    {}
+    void restore(Subject& s) const
+    {
+        s.sequenceNumber = number;
+        s.name = name;
+        s.sex = sex;
+        s.physiognomyIndex = physiognomyIndex;
+    }
+
+    int number;
+    QString name;
+    QString sex;
+    int physiognomyIndex;
+};
+
+bool isFaceItem(int item)
+{
+    return item >= 1 && item <= Schema::kFaceItemCount;
+}
+
+bool isMannerItem(int item)
+{
+    return item > Schema::kFaceItemCount && item <= Schema::kItemCount;
+}
+
+} // namespace
+
+SubjectStore::SubjectStore(Database& db) : m_db(db) {}
+
+void SubjectStore::ReadSubjectList(SubjectList& list)
+{
+    list.clear();
+    try {
+        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd() && list.size() < Schema::kMaxSubjects; walk.next()) {
+            SubjectListEntry entry;
+            entry.sequenceNumber = walk.readInt16(Schema::kOrder);
+            entry.name = walk.readText(Schema::kName);
+            entry.sex = walk.readText(Schema::kSex);
+            list.append(entry);
+        }
+    } catch (const DbError&) {
+        Messages::show(kReadFailed);
+    }
+}
+
+bool SubjectStore::LoadSelections(int number, Subject& subject)
+{
+    FaceSelections face = subject.face;
+    MannerSelections manner = subject.manner;
+    // A damaged subject with missing rows opens with nothing selected there, never with the previous
+    // subject's choices.
+    for (int r = 1; r <= FaceSelections::kRegionSlots; ++r)
+        for (int t = 1; t <= FaceSelections::kTopicSlots; ++t)
+            face.setStoredSelection(r, t, 0);
+    for (int t = 1; t <= MannerSelections::kTopicSlots; ++t)
+        for (int k = 1; k <= MannerSelections::kOptionSlots; ++k)
+            manner.setStoredSelection(t, k, 0);
+
+    const QStringList& columns = Schema::selectionColumns();
+    try {
+        for (TableWalk walk(m_db, Schema::kSelection); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kOrder) != number)
+                continue;
+            const int item = walk.readInt16(Schema::kItem);
+            int values[Schema::kSelectionColumnCount];
+            for (int k = 0; k < Schema::kSelectionColumnCount; ++k)
+                values[k] = walk.readInt16(columns[k]);
+            // Out-of-range values and unknown items read as nothing selected (the setters check).
+            for (int k = 1; k <= Schema::kSelectionColumnCount; ++k) {
+                if (isFaceItem(item))
+                    face.setStoredSelection(item, k, values[k - 1]);
+                else if (isMannerItem(item))
+                    manner.setStoredSelection(item - Schema::kFaceItemCount, k, values[k - 1]);
+            }
+        }
+    } catch (const DbError&) {
+        Messages::show(kReadFailed);
+        return false;
+    }
+    RebuildFaceDeltas(face);
+    subject.face = face;
+    subject.manner = manner;
+    return true;
+}
+
+bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, NewSubject& created)
+{
+    // Every row is looked at, not only the first 49: a number carried by a later row is not free either.
+    bool used[Schema::kMaxSubjects + 1] = {};
+    try {
+        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd(); walk.next()) {
+            const int number = walk.readInt16(Schema::kOrder);
+            if (number >= 1 && number <= Schema::kMaxSubjects)
+                used[number] = true;
+        }
+    } catch (const DbError&) {
+        Messages::show(kReadFailed);
+        return false;
+    }
+    int number = 1;
+    while (number <= Schema::kMaxSubjects && used[number])
+        ++number;
+    if (number > Schema::kMaxSubjects) {
+        Messages::show(kDatabaseFull);
+        return false;
+    }
+
+    QString name;
+    QString sex;
+    const QString caption = subject.sequenceNumber != 0 ? kSaveAsCaption : kSaveCaption;
+    if (!namer.askNameAndSex(caption, name, sex))
+        return false;
+    created = {number, name, sex};
+    return true;
+}
+
+void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
+{
+    runStep(kPersonFailed, [&] {
+        TableWalk walk(m_db, Schema::kPerson);
+        walk.addNew();
+        walk.setValue(Schema::kOrder, created.number);
+        walk.setValue(Schema::kName, created.name);
+        walk.setValue(Schema::kSex, created.sex);
+        walk.update();
+    });
+    subject.sequenceNumber = created.number;
+    subject.name = created.name;
+    subject.sex = created.sex;
+
+    runStep(kSelectionFailed, [&] {
+        TableWalk walk(m_db, Schema::kSelection);
+        for (int item = 1; item <= Schema::kItemCount; ++item) {
+            walk.addNew();
+            walk.setValue(Schema::kOrder, created.number);
+            walk.setValue(Schema::kItem, item);
+            for (const QString& column : Schema::selectionColumns())
+                walk.setValue(column, 0);
+            walk.update();
+        }
+    });
+    runStep(kExponentFailed, [&] {
+        TableWalk walk(m_db, Schema::kExponent);
+        walk.addNew();
+        walk.setValue(Schema::kNumber, created.number);
+        for (const QString& column : Schema::indexColumns())
+            walk.setValue(column, 0);
+        walk.update();
+    });
+    runStep(kAllPKFailed, [&] {
+        TableWalk walk(m_db, Schema::kAllPK);
+        walk.addNew();
+        walk.setValue(Schema::kNumber, created.number);
+        const QStringList& columns = Schema::overallColumns();
+        walk.setValue(columns[0], subject.physiognomyIndex);
+        for (int i = 1; i < columns.size(); ++i)
+            walk.setValue(columns[i], 0);
+        walk.update();
+    });
+}
+
+bool SubjectStore::CreateSubject(Subject& subject, SubjectNamer& namer)
+{
+    NewSubject created;
+    if (!prepareCreation(subject, namer, created))
+        return false;
+    const SubjectKey before(subject);
+    if (inTransaction(m_db, kPersonFailed, kSaveFailed, [&] { addSubjectRows(subject, created); }))
+        return true;
+    before.restore(subject);
+    return false;
+}
+
+void SubjectStore::writeSelections(const Subject& subject)
+{
+    runStep(kSaveFailed, [&] {
+        const QStringList& columns = Schema::selectionColumns();
+        for (TableWalk walk(m_db, Schema::kSelection); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kOrder) != subject.sequenceNumber)
+                continue;
+            const int item = walk.readInt16(Schema::kItem);
+            if (!isFaceItem(item) && !isMannerItem(item))
+                continue;
+            for (int k = 1; k <= Schema::kSelectionColumnCount; ++k) {
+                const int value = isFaceItem(item) ? subject.face.selection(item, k)
+                                                   : subject.manner.selection(item - Schema::kFaceItemCount, k);
+                walk.setValue(columns[k - 1], value);
+            }
+            walk.update();
+        }
+    });
+}
+
+void SubjectStore::SaveSelections(const Subject& subject)
+{
+    inTransaction(m_db, kSaveFailed, kSaveFailed, [&] { writeSelections(subject); });
+}
+
+int SubjectStore::physiognomyIndex(const Subject& subject)
+{
+    // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
+    QList<int> weights(kLifeIndexCount, 0);
+    LoadWeightRow(m_db, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights);
+    int sum = 0;
+    for (int w : std::as_const(weights))
+        sum += w;
+    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, sum);
+}
+
+void SubjectStore::writeIndexRows(const Subject& subject)
+{
+    runStep(kSaveFailed, [&] {
+        const QStringList& columns = Schema::indexColumns();
+        for (TableWalk walk(m_db, Schema::kExponent); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
+                continue;
+            for (int i = 0; i < kLifeIndexCount; ++i)
+                walk.setValue(columns[i], subject.indices[i]);
+            walk.update();
+        }
+    });
+    runStep(kAllPKFailed, [&] {
+        const QString& column = Schema::overallColumns().first();
+        for (TableWalk walk(m_db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
+                continue;
+            walk.setValue(column, subject.physiognomyIndex);
+            walk.update();
+        }
+    });
+}
+
+void SubjectStore::RecordIndices(Subject& subject)
+{
+    const int before = subject.physiognomyIndex;
+    subject.physiognomyIndex = physiognomyIndex(subject);
+    if (!inTransaction(m_db, kSaveFailed, kSaveFailed, [&] { writeIndexRows(subject); }))
+        subject.physiognomyIndex = before;
+}
+
+void SubjectStore::copyScores(int oldNumber, const Subject& subject)
+{
+    // A subject never saved has no scores to give.
+    if (oldNumber < 1)
+        return;
+    runStep(kAllPKFailed, [&] {
+        const QStringList& columns = Schema::overallColumns();
+        TableWalk walk(m_db, Schema::kAllPK);
+        bool found = false;
+        std::array<int, Schema::kOverallCount> scores{};
+        for (; !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kNumber) != oldNumber)
+                continue;
+            std::array<int, Schema::kOverallCount> row{};
+            for (int i = 0; i < Schema::kOverallCount; ++i)
+                row[i] = walk.readInt16(columns[i]);
+            scores = row;
+            found = true;
+        }
+        if (!found)
+            return;
+        // The physiognomy index (column 0) is the copy's own, written by RecordIndices.
+        for (walk.first(); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
+                continue;
+            for (int i = 1; i < Schema::kOverallCount; ++i)
+                walk.setValue(columns[i], scores[i]);
+            walk.update();
+        }
+    });
+}
+
+void SubjectStore::CopyOverallScores(int oldNumber, const Subject& subject)
+{
+    inTransaction(m_db, kAllPKFailed, kAllPKFailed, [&] { copyScores(oldNumber, subject); });
+}
+
+void SubjectStore::deleteRows(int number)
+{
+    runStep(kDeleteFailed, [&] {
+        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kOrder) == number) {
+                walk.remove();
+                break;
+            }
+        }
+        const std::pair<QString, QString> others[] = {
+            {Schema::kSelection, Schema::kOrder},
+            {Schema::kExponent, Schema::kNumber},
+            {Schema::kAllPK, Schema::kNumber},
+        };
+        for (const auto& [table, key] : others) {
+            for (TableWalk walk(m_db, table); !walk.atEnd(); walk.next())
+                if (walk.readInt16(key) == number)
+                    walk.remove();
+        }
+    });
+}
+
+void SubjectStore::DeleteSubject(int number)
+{
+    DeleteSubjectCommitted(number);
+}
+
+bool SubjectStore::DeleteSubjectCommitted(int number)
+{
+    return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number); });
+}
+
+bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
+{
+    const bool creating = subject.sequenceNumber == 0;
+    NewSubject created;
+    if (creating && !prepareCreation(subject, namer, created))
+        return false;
+    const SubjectKey before(subject);
+    const bool saved = inTransaction(m_db, creating ? kPersonFailed : kSaveFailed, kSaveFailed, [&] {
+        if (creating)
+            addSubjectRows(subject, created);
+        writeSelections(subject);
+        subject.indices = ComputeLifeIndices(subject.face, subject.manner);
+        subject.physiognomyIndex = physiognomyIndex(subject);
+        writeIndexRows(subject);
+    });
+    if (!saved)
+        before.restore(subject);
+    return saved;
+}
+
+bool SubjectStore::SaveSubjectAs(Subject& subject, SubjectNamer& namer)
+{
+    const int oldNumber = subject.sequenceNumber;
+    NewSubject created;
+    if (!prepareCreation(subject, namer, created))
+        return false;
+    const SubjectKey before(subject);
+    const bool saved = inTransaction(m_db, kPersonFailed, kSaveFailed, [&] {
+        addSubjectRows(subject, created);
+        writeSelections(subject);
+        subject.indices = ComputeLifeIndices(subject.face, subject.manner);
+        subject.physiognomyIndex = physiognomyIndex(subject);
+        writeIndexRows(subject);
+        copyScores(oldNumber, subject);
+    });
+    if (!saved)
+        before.restore(subject);
+    return saved;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "Subject.h"
+
+#include <QList>
+#include <QString>
+
+class Database;
+
+struct SubjectListEntry
+{
+    QString name;
+    QString sex;
+    int sequenceNumber = 0;
+};
+
+// The stored subjects as table person hands them out: at most 49 entries, in table order.
+using SubjectList = QList<SubjectListEntry>;
+
+// Asks the name and sex of a subject about to be stored; the save dialog implements it.
+class SubjectNamer
+{
+public:
+    virtual ~SubjectNamer() = default;
+    // caption is "保存对象" or "另存为对象"; name and sex come in empty. False when cancelled.
+    virtual bool askNameAndSex(const QString& caption, QString& name, QString& sex) = 0;
+};
+
+// Moves subjects between memory and the subject database. Every operation reports its own failures
+// through the message helper. Every operation that writes is one transaction: when it fails, the file
+// is left as it was and the subject's number, name, sex and physiognomy index are restored.
+class SubjectStore
+{
+public:
+    explicit SubjectStore(Database& db);
+
+    // At most 49 entries in table order; on a failure the entries read completely before it.
+    void ReadSubjectList(SubjectList& list);
+
+    // All or nothing: on success every selection of the subject is replaced by the stored rows (values
+    // without a row become "nothing selected") and the face deltas are rebuilt; on any failure the
+    // subject is untouched and false is returned.
+    bool LoadSelections(int number, Subject& subject);
+
+    // Takes the smallest free number, asks name and sex, and adds the subject's person row, 14 selection
+    // rows, exponent row and allPK row. False when the database is full, the user cancelled or a write
+    // failed.
+    bool CreateSubject(Subject& subject, SubjectNamer& namer);
+    void SaveSelections(const Subject& subject);
+    // Sets the physiognomy index from the stored current index weights and stores it with the indices.
+    void RecordIndices(Subject& subject);
+    void CopyOverallScores(int oldNumber, const Subject& subject);
+    void DeleteSubject(int number);
+
+    // The commands' whole writes, each one transaction; false when nothing was stored (cancelled, full or
+    // failed, the message already shown).
+    // CreateSubject when the subject was never saved, then SaveSelections, ComputeLifeIndices, RecordIndices.
+    bool SaveSubject(Subject& subject, SubjectNamer& namer);
+    // CreateSubject, SaveSelections, ComputeLifeIndices, RecordIndices, CopyOverallScores(previous number).
+    bool SaveSubjectAs(Subject& subject, SubjectNamer& namer);
+    // DeleteSubject, reporting whether the rows were removed.
+    bool DeleteSubjectCommitted(int number);
+
+private:
+    struct NewSubject
+    {
+        int number = 0;
+        QString name;
+        QString sex;
+    };
+
+    bool prepareCreation(const Subject& subject, SubjectNamer& namer, NewSubject& created);
+    void addSubjectRows(Subject& subject, const NewSubject& created);
+    void writeSelections(const Subject& subject);
+    int physiognomyIndex(const Subject& subject);
+    void writeIndexRows(const Subject& subject);
+    void copyScores(int oldNumber, const Subject& subject);
+    void deleteRows(int number);
+
+    Database& m_db;
+};

@@ -1,0 +1,110 @@
+#include "SubjectLifecycle.h"
+
+#include "FeatureCatalog.h"
+#include "Selections.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTitlePrefix = QStringLiteral("TessalyV2.31 — ");
+
+// Only the topics and options that exist are looked at: every other entry stays empty by construction.
+constexpr int kFaceTopicsScanned = FeatureCatalog::kMaxFaceTopicsPerRegion;
+
+} // namespace
+
+QString SavePromptText(PromptReason reason, int sequenceNumber)
+{
+    if (reason == PromptReason::General)
+        return QStringLiteral("    是否保存当前对象?");
+    if (sequenceNumber == 0)
+        return QStringLiteral("    是否保存当前对象,以便进入PK?");
+    return QStringLiteral("    是否保存当前对象,使其以新修改的数据进入PK?");
+}
+
+QString NewSubjectTitle()
+{
+    return kTitlePrefix + QStringLiteral("新建对象");
+}
+
+QString StoredSubjectTitle(const QString& name)
+{
+    return kTitlePrefix + QStringLiteral("当前人物：") + name;
+}
+
+int FindSubjectByName(const SubjectList& list, const QString& name)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
+bool SelectionResult::operator==(const SelectionResult& other) const
+{
+    return page == other.page && topic == other.topic && choice == other.choice && label == other.label;
+}
+
+QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const MannerSelections& manner)
+{
+    QList<SelectionResult> results;
+    for (int region = 1; region <= FeatureCatalog::kRegionCount; ++region) {
+        for (int topic = 1; topic <= kFaceTopicsScanned; ++topic) {
+            const int option = face.selection(region, topic);
+            if (option != 0) {
+                results.append({SelectionResult::Page::Face, region, topic,
+                                FeatureCatalog::optionLabel(region, topic, option)});
+            }
+        }
+    }
+    for (int topic = 1; topic <= MannerSelections::kTopicSlots; ++topic) {
+        for (int option = 1; option <= MannerSelections::kOptionSlots; ++option) {
+            if (manner.isTicked(topic, option))
+                results.append({SelectionResult::Page::Manner, topic, option,
+                                FeatureCatalog::mannerOptionLabel(topic, option)});
+        }
+    }
+    return results;
+}
+
+QStringList SelectionResultLabels(const QList<SelectionResult>& results)
+{
+    QStringList labels;
+    labels.reserve(results.size());
+    for (const SelectionResult& result : results)
+        labels.append(result.label);
+    return labels;
+}
+
+int RemoveSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
+                           MannerSelections& manner)
+{
+    int removed = 0;
+    const int count = std::min(results.size(), marks.size());
+    for (int i = 0; i < count; ++i) {
+        if (!marks.at(i))
+            continue;
+        const SelectionResult& result = results.at(i);
+        if (result.page == SelectionResult::Page::Face) {
+            if (face.selection(result.topic, result.choice) == 0)
+                continue;
+            face.clearTopic(result.topic, result.choice);
+        } else {
+            if (!manner.isTicked(result.topic, result.choice))
+                continue;
+            manner.setStoredSelection(result.topic, result.choice, 0);
+        }
+        ++removed;
+    }
+    RebuildFaceDeltas(face);
+    return removed;
+}
+
+QString SelectionResultsTitle(const QString& name)
+{
+    return name + QStringLiteral(" — 选择结果");
+}

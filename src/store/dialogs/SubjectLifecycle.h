@@ -1,0 +1,59 @@
+#pragma once
+
+#include "SubjectStore.h"
+
+#include <QList>
+#include <QString>
+
+class FaceSelections;
+class MannerSelections;
+
+// Why the save question is asked: before the current subject is replaced or the program ends, or before
+// one of the comparisons opens.
+enum class PromptReason
+{
+    General = 0,
+    PhysiognomyPk = 1,
+    OverallPk = 2,
+};
+
+// The question of the save prompt; the leading blanks are part of it.
+QString SavePromptText(PromptReason reason, int sequenceNumber);
+
+// The main window's title for a never-saved subject, and for a stored one.
+QString NewSubjectTitle();
+QString StoredSubjectTitle(const QString& name);
+
+// The first entry, in list order, whose name equals name exactly; -1 when none does.
+int FindSubjectByName(const SubjectList& list, const QString& name);
+
+// One chosen face option or ticked demeanour option, with the place it came from.
+struct SelectionResult
+{
+    enum class Page
+    {
+        Face,
+        Manner,
+    };
+
+    Page page = Page::Face;
+    int topic = 0;  // face: the region; demeanour: the topic
+    int choice = 0; // face: the topic within the region; demeanour: the option
+    QString label;  // the option's label, the only thing the list shows
+
+    bool operator==(const SelectionResult& other) const;
+};
+
+// Every face option chosen, region by region and topic by topic, then every demeanour option ticked,
+// topic by topic.
+QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const MannerSelections& manner);
+
+QStringList SelectionResultLabels(const QList<SelectionResult>& results);
+
+// Sets every marked result back to nothing selected and rebuilds the face deltas; marks[i] belongs to
+// results[i]. Returns how many selections were removed.
+int RemoveSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
+                           MannerSelections& manner);
+
+// The caption of the selection-results dialog.
+QString SelectionResultsTitle(const QString& name);

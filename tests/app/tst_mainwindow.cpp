@@ -1,0 +1,463 @@
+#include "CAboutDlg.h"
+#include "CCorvala20App.h"
+#include "CCorvala20View.h"
+#include "CExitConfirmDlg.h"
+#include "CMainFrame.h"
+#include "CPageTabCtrl.h"
+#include "CSvgPicture.h"
+#include "Messages.h"
+#include "ShowHelp.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+namespace {
+
+QString dump(const QStringList& texts)
+{
+    return QLatin1Char('[') + texts.join(QStringLiteral(", ")) + QLatin1Char(']');
+}
+
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanupTestCase();
+
+    void startsWithoutDatabase();
+    void frameIsFixedAndPlaced();
+    void applicationFont();
+    void initialState();
+    void menuEntries_data();
+    void menuEntries();
+    void pageCommandsSwitchPages_data();
+    void pageCommandsSwitchPages();
+    void selectPageReturns_data();
+    void selectPageReturns();
+    void addPageRefusesSeventeenth();
+    void picturesTakeTurns();
+    void aboutBox();
+    void helpFromMenuAndF1_data();
+    void helpFromMenuAndF1();
+    void exitConfirmation_data();
+    void exitConfirmation();
+
+private:
+    CMainFrame* frame() const { return m_app->mainFrame(); }
+    CCorvala20View* view() const { return frame()->view(); }
+    template <typename T> T* child(const QString& name) const { return frame()->findChild<T*>(name); }
+
+    CCorvala20App* m_app = nullptr;
+    QTemporaryDir m_emptyFolder;
+    QString m_previousFolder;
+    QStringList m_startupMessages;
+    bool m_started = false;
+};
+
+void TestMainWindow::initTestCase()
+{
+    m_app = CCorvala20App::instance();
+    QVERIFY(m_app);
+    QVERIFY(m_emptyFolder.isValid());
+
+    // Start in a folder without corvala.mdb.
+    m_previousFolder = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_emptyFolder.path()));
+    {
+        Messages::Recorder recorder;
+        m_started = m_app->InitInstance();
+        m_startupMessages = recorder.texts();
+    }
+    QVERIFY(frame());
+    QVERIFY(QTest::qWaitForWindowExposed(frame()));
+}
+
+void TestMainWindow::init()
+{
+    CHelpWindow::instance()->hide();
+    if (frame() && !frame()->isVisible()) {
+        frame()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame()));
+    }
+}
+
+void TestMainWindow::cleanupTestCase()
+{
+    m_app->ExitInstance(0);
+    QDir::setCurrent(m_previousFolder);
+}
+
+void TestMainWindow::startsWithoutDatabase()
+{
+    QVERIFY(m_started);
+    QVERIFY2(m_startupMessages == QStringList{QStringLiteral("连接数据库失败!")}, qPrintable(dump(m_startupMessages)));
+    QVERIFY(!m_app->database().isOpen());
+    QVERIFY(frame()->isVisible());
+    QCOMPARE(frame()->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+}
+
+void TestMainWindow::frameIsFixedAndPlaced()
+{
+    QCOMPARE(frame()->pos(), QPoint(60, 20));
+    QCOMPARE(frame()->minimumSize(), frame()->maximumSize());
+    // Fitted to the form: nothing of the form is cut off.
+    QVERIFY(frame()->centralWidget()->width() >= view()->sizeHint().width());
+    QVERIFY(frame()->centralWidget()->height() >= view()->sizeHint().height());
+    QVERIFY(!frame()->findChild<QStatusBar*>());
+    auto* toolBar = child<QToolBar>(QStringLiteral("mainToolBar"));
+    QVERIFY(toolBar);
+    QVERIFY(toolBar->isVisible());
+    QVERIFY(toolBar->actions().isEmpty());
+}
+
+void TestMainWindow::applicationFont()
+{
+    const QFont font = QApplication::font();
+    QCOMPARE(font.pointSize(), 10);
+    // The font actually used covers Chinese; the Noto Song face when it is installed.
+    QVERIFY(QFontDatabase::families(QFontDatabase::SimplifiedChinese).contains(QFontInfo(font).family()));
+    if (QFontDatabase::families().contains(QStringLiteral("Noto Serif CJK SC")))
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Noto Serif CJK SC"));
+    QCOMPARE(QFontInfo(child<QLineEdit>(QStringLiteral("nameEdit"))->font()).family(), QFontInfo(font).family());
+}
+
+void TestMainWindow::initialState()
+{
+    auto* panel = child<CPageTabCtrl>(QStringLiteral("pagePanel"));
+    QVERIFY(panel);
+    QCOMPARE(panel->count(), 2);
+    QCOMPARE(panel->currentIndex(), 0);
+    QVERIFY(child<QWidget>(QStringLiteral("facePage"))->isVisible());
+    QVERIFY(!child<QWidget>(QStringLiteral("mannerPage"))->isVisible());
+
+    auto* name = child<QLineEdit>(QStringLiteral("nameEdit"));
+    auto* sex = child<QLineEdit>(QStringLiteral("sexEdit"));
+    QCOMPARE(name->text(), QStringLiteral("新建对象"));
+    QCOMPARE(sex->text(), QStringLiteral("先生"));
+    QVERIFY(name->isReadOnly());
+    QVERIFY(sex->isReadOnly());
+    // Typing into the fields changes nothing.
+    QTest::keyClicks(name, QStringLiteral("abc"));
+    QCOMPARE(name->text(), QStringLiteral("新建对象"));
+
+    QCOMPARE(view()->subject().sequenceNumber, 0);
+    QCOMPARE(view()->subject().name, QStringLiteral("新建对象"));
+    QCOMPARE(view()->subject().sex, QStringLiteral("先生"));
+    QVERIFY(!view()->isModified());
+
+    auto* timer = view()->findChild<QTimer*>(QStringLiteral("pictureTimer"));
+    QVERIFY(timer);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 2000);
+
+    auto* product = child<CSvgPicture>(QStringLiteral("productPicture"));
+    auto* emblem = child<CSvgPicture>(QStringLiteral("emblemPicture"));
+    QVERIFY(product->isLoaded());
+    QVERIFY(emblem->isLoaded());
+    QCOMPARE(product->size(), QSize(138, 62));
+    QCOMPARE(emblem->geometry(), product->geometry());
+}
+
+void TestMainWindow::menuEntries_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("enabled");
+
+    const QString subject = QStringLiteral("人物对象");
+    const QString analysis = QStringLiteral("相学分析");
+    const QString pk = QStringLiteral("对象ＰＫ");
+    const QString look = QStringLiteral("查看");
+    const QString weights = QStringLiteral("重要值设定");
+    const QString help = QStringLiteral("帮助(&H)");
+    QTest::newRow("open") << subject << "openSubjectAction" << QStringLiteral("打开对象") << false;
+    QTest::newRow("save") << subject << "saveSubjectAction" << QStringLiteral("保存对象") << false;
+    QTest::newRow("save as") << subject << "saveSubjectAsAction" << QStringLiteral("另存为对象") << false;
+    QTest::newRow("new") << subject << "newSubjectAction" << QStringLiteral("新建对象") << false;
+    QTest::newRow("exit") << subject << "exitAction" << QStringLiteral("退出(&X)") << true;
+    QTest::newRow("face page") << analysis << "facePageAction" << QStringLiteral("相貌特征") << true;
+    QTest::newRow("manner page") << analysis << "mannerPageAction" << QStringLiteral("言谈举止") << true;
+    QTest::newRow("physiognomy pk") << pk << "physiognomyPkAction" << QStringLiteral("相理ＰＫ") << true;
+    QTest::newRow("overall pk") << pk << "overallPkAction" << QStringLiteral("全面ＰＫ") << true;
+    QTest::newRow("life indices") << look << "lifeIndicesAction" << QStringLiteral("十大人生指数") << true;
+    QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << false;
+    QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << false;
+    QTest::newRow("index weights") << weights << "indexWeightsAction" << QStringLiteral("相理ＰＫ重要值") << true;
+    QTest::newRow("overall weights") << weights << "overallWeightsAction" << QStringLiteral("全面ＰＫ重要值") << true;
+    QTest::newRow("help topics") << help << "helpTopicsAction" << QStringLiteral("帮助主题") << true;
+    QTest::newRow("about") << help << "aboutAction" << QStringLiteral("关于Tessaly") << true;
+}
+
+void TestMainWindow::menuEntries()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, action);
+    QFETCH(QString, text);
+    QFETCH(bool, enabled);
+
+    QMenu* owner = nullptr;
+    const auto menus = frame()->menuBar()->actions();
+    for (QAction* top : menus) {
+        if (top->menu() && top->text() == menu)
+            owner = top->menu();
+    }
+    QVERIFY2(owner, qPrintable(menu));
+    QAction* entry = nullptr;
+    for (QAction* candidate : owner->actions()) {
+        if (candidate->objectName() == action)
+            entry = candidate;
+    }
+    QVERIFY2(entry, qPrintable(action));
+    QCOMPARE(entry->text(), text);
+    QCOMPARE(entry->isEnabled(), enabled);
+}
+
+void TestMainWindow::pageCommandsSwitchPages_data()
+{
+    QTest::addColumn<bool>("useMenu");
+    QTest::newRow("buttons") << false;
+    QTest::newRow("menu") << true;
+}
+
+void TestMainWindow::pageCommandsSwitchPages()
+{
+    QFETCH(bool, useMenu);
+    auto* face = child<QWidget>(QStringLiteral("facePage"));
+    auto* manner = child<QWidget>(QStringLiteral("mannerPage"));
+    const auto showManner = [&] {
+        if (useMenu)
+            child<QAction>(QStringLiteral("mannerPageAction"))->trigger();
+        else
+            QTest::mouseClick(child<QPushButton>(QStringLiteral("mannerPageButton")), Qt::LeftButton);
+    };
+    const auto showFace = [&] {
+        if (useMenu)
+            child<QAction>(QStringLiteral("facePageAction"))->trigger();
+        else
+            QTest::mouseClick(child<QPushButton>(QStringLiteral("facePageButton")), Qt::LeftButton);
+    };
+
+    showManner();
+    QVERIFY(manner->isVisible());
+    QVERIFY(!face->isVisible());
+    showManner();
+    QVERIFY(manner->isVisible());
+    QVERIFY(!face->isVisible());
+    showFace();
+    QVERIFY(face->isVisible());
+    QVERIFY(!manner->isVisible());
+
+    // The panel itself switches nothing when clicked.
+    QTest::mouseClick(child<CPageTabCtrl>(QStringLiteral("pagePanel")), Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(face->isVisible());
+}
+
+void TestMainWindow::selectPageReturns_data()
+{
+    QTest::addColumn<QList<int>>("requests");
+    QTest::addColumn<QList<int>>("results");
+    QTest::addColumn<int>("shown");
+
+    QTest::newRow("first page again") << QList<int>{0} << QList<int>{0} << 0;
+    QTest::newRow("to the second") << QList<int>{1} << QList<int>{0} << 1;
+    QTest::newRow("second twice") << QList<int>{1, 1} << QList<int>{0, 1} << 1;
+    QTest::newRow("there and back") << QList<int>{1, 0} << QList<int>{0, 1} << 0;
+    QTest::newRow("negative") << QList<int>{-1} << QList<int>{-1} << 0;
+    QTest::newRow("count") << QList<int>{2} << QList<int>{-1} << 0;
+    QTest::newRow("far out after a switch") << QList<int>{1, 16, -5} << QList<int>{0, -1, -1} << 1;
+}
+
+void TestMainWindow::selectPageReturns()
+{
+    QFETCH(QList<int>, requests);
+    QFETCH(QList<int>, results);
+    QFETCH(int, shown);
+
+    QWidget host;
+    auto* panel = new CPageTabCtrl(&host);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    QVERIFY(panel->AddPage(first));
+    QVERIFY(panel->AddPage(second));
+    QVERIFY(panel->CreatePages());
+    host.show();
+
+    for (int i = 0; i < requests.size(); ++i)
+        QCOMPARE(panel->SelectPage(requests[i]), results[i]);
+    QCOMPARE(panel->currentIndex(), shown);
+    QCOMPARE(first->isVisible(), shown == 0);
+    QCOMPARE(second->isVisible(), shown == 1);
+}
+
+void TestMainWindow::addPageRefusesSeventeenth()
+{
+    CPageTabCtrl panel;
+    QList<QWidget*> pages;
+    for (int i = 0; i < 16; ++i) {
+        pages << new QWidget;
+        QVERIFY(panel.AddPage(pages.last()));
+    }
+    QWidget* extra = new QWidget(&panel);
+    QVERIFY(!panel.AddPage(extra));
+    QCOMPARE(panel.count(), 16);
+
+    QVERIFY(panel.CreatePages());
+    panel.show();
+    QVERIFY(pages.first()->isVisible());
+    for (int i = 1; i < 16; ++i)
+        QVERIFY(!pages[i]->isVisible());
+    QCOMPARE(panel.SelectPage(15), 0);
+    QVERIFY(pages[15]->isVisible());
+    QCOMPARE(panel.SelectPage(16), -1);
+    QVERIFY(pages[15]->isVisible());
+
+    CPageTabCtrl empty;
+    QVERIFY(!empty.CreatePages());
+}
+
+void TestMainWindow::picturesTakeTurns()
+{
+    auto* timer = view()->findChild<QTimer*>(QStringLiteral("pictureTimer"));
+    auto* product = child<CSvgPicture>(QStringLiteral("productPicture"));
+    auto* emblem = child<CSvgPicture>(QStringLiteral("emblemPicture"));
+    QVERIFY(emblem->isVisible());
+    QVERIFY(!product->isVisible());
+
+    timer->setInterval(30);
+    QTRY_VERIFY(product->isVisible());
+    QVERIFY(!emblem->isVisible());
+    QTRY_VERIFY(emblem->isVisible());
+    QVERIFY(!product->isVisible());
+    timer->stop();
+    timer->setInterval(CCorvala20View::kPictureInterval);
+    timer->start();
+}
+
+void TestMainWindow::aboutBox()
+{
+    QString caption;
+    QStringList labels;
+    bool wasAbout = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        wasAbout = qobject_cast<CAboutDlg*>(modal) != nullptr;
+        if (!modal)
+            return;
+        caption = modal->windowTitle();
+        for (QLabel* label : modal->findChildren<QLabel*>())
+            labels << label->text();
+        modal->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+    });
+    child<QAction>(QStringLiteral("aboutAction"))->trigger();
+    QVERIFY(wasAbout);
+    QCOMPARE(caption, QStringLiteral("关于  Tessaly"));
+    QVERIFY2(labels.contains(QStringLiteral("Tessaly 2.31 版")), qPrintable(dump(labels)));
+}
+
+void TestMainWindow::helpFromMenuAndF1_data()
+{
+    QTest::addColumn<bool>("useKey");
+    QTest::newRow("menu") << false;
+    QTest::newRow("F1") << true;
+}
+
+void TestMainWindow::helpFromMenuAndF1()
+{
+    QFETCH(bool, useKey);
+    if (!QFile::exists(HelpFilePath()))
+        QSKIP("the help file has not been written yet");
+    frame()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame()));
+    if (useKey)
+        QTest::keyClick(frame(), Qt::Key_F1);
+    else
+        child<QAction>(QStringLiteral("helpTopicsAction"))->trigger();
+    QTRY_VERIFY(CHelpWindow::instance()->isVisible());
+    QVERIFY(frame()->isVisible());
+}
+
+void TestMainWindow::exitConfirmation_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("closes");
+
+    for (const QString way : {QStringLiteral("close box"), QStringLiteral("exit entry")}) {
+        QTest::addRow("%s, cancel", qPrintable(way)) << way << QStringLiteral("cancel") << false;
+        QTest::addRow("%s, Escape", qPrintable(way)) << way << QStringLiteral("escape") << false;
+        QTest::addRow("%s, OK", qPrintable(way)) << way << QStringLiteral("ok") << true;
+    }
+}
+
+void TestMainWindow::exitConfirmation()
+{
+    QFETCH(QString, way);
+    QFETCH(QString, answer);
+    QFETCH(bool, closes);
+
+    QString caption;
+    QString question;
+    QStringList buttons;
+    bool asked = false;
+    QTimer::singleShot(0, this, [&] {
+        auto* dialog = qobject_cast<CExitConfirmDlg*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        asked = true;
+        caption = dialog->windowTitle();
+        question = dialog->findChild<QLabel*>(QStringLiteral("questionLabel"))->text();
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+        auto* cancel = dialog->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+        buttons << ok->text() << cancel->text();
+        if (answer == QLatin1String("ok"))
+            QTest::mouseClick(ok, Qt::LeftButton);
+        else if (answer == QLatin1String("cancel"))
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        else
+            QTest::keyClick(dialog, Qt::Key_Escape);
+    });
+    if (way == QLatin1String("exit entry")) {
+        child<QAction>(QStringLiteral("exitAction"))->trigger();
+    } else {
+        // What the window system sends for the close box, the system menu and Alt+F4.
+        QCloseEvent close;
+        QCoreApplication::sendEvent(frame()->windowHandle(), &close);
+    }
+
+    QVERIFY(asked);
+    QCOMPARE(caption, QStringLiteral("是否退出"));
+    QCOMPARE(question, QStringLiteral("您确定要退出吗?"));
+    QCOMPARE(buttons, (QStringList{QStringLiteral("确 定"), QStringLiteral("取 消")}));
+    QTRY_COMPARE(frame()->isVisible(), !closes);
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+int main(int argc, char* argv[])
+{
+    CCorvala20App app(argc, argv);
+    // The tests close and reopen the main window.
+    app.setQuitOnLastWindowClosed(false);
+    TestMainWindow test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_mainwindow.moc"

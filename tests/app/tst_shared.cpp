@@ -1,0 +1,325 @@
+#include "CHintDlg.h"
+#include "COptionButton.h"
+#include "MessageBoxPresenter.h"
+#include "Messages.h"
+#include "ShowHelp.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBrowser>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Runs step on the next turn of the event loop, which is inside the modal loop about to start.
+template <typename Step> void whenModalOpens(Step step)
+{
+    QTimer::singleShot(0, qApp, step);
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Tells whether a window is held by a modal dialog, from the events Qt sends it.
+class BlockWatcher : public QObject
+{
+public:
+    bool blocked = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::WindowBlocked)
+            blocked = true;
+        else if (event->type() == QEvent::WindowUnblocked)
+            blocked = false;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+class TestShared : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void optionButtonFrame_data();
+    void optionButtonFrame();
+    void optionButtonDrawsItsLabel();
+
+    void hintDialogShowsCaptionAndText();
+    void hintDialogCloses_data();
+    void hintDialogCloses();
+
+    void messageBoxIsWarningWithOneChineseOkButton();
+
+    void helpFileCopiedBesideExecutable();
+    void helpFoundFromAnotherFolder();
+    void missingHelpShowsNothing();
+    void helpOpenedFromModalDialogOutlivesIt();
+};
+
+void TestShared::init()
+{
+    CHelpWindow::instance()->hide();
+}
+
+void TestShared::optionButtonFrame_data()
+{
+    QTest::addColumn<QString>("styleSheet");
+    QTest::newRow("no style sheet") << QString();
+    QTest::newRow("style sheet on the parent")
+        << QStringLiteral("QPushButton { background: #0000ff; color: #ff0000; border: 3px solid #00ff00; }");
+}
+
+void TestShared::optionButtonFrame()
+{
+    QFETCH(QString, styleSheet);
+    QWidget parent;
+    parent.setStyleSheet(styleSheet);
+    auto* button = new COptionButton(QStringLiteral("眉毛浓密"), &parent);
+    button->resize(120, 24);
+    parent.resize(140, 40);
+
+    const auto edgePixels = [](const QImage& image) {
+        const int w = image.width();
+        const int h = image.height();
+        return QList<QPoint>{{0, 0},         {w / 2, 0},     {w - 1, 0}, {w - 1, h / 2},
+                             {w - 1, h - 1}, {w / 2, h - 1}, {0, h - 1}, {0, h / 2}};
+    };
+    const QRgb face = COptionButton::faceColor().rgb();
+    const QRgb frame = COptionButton::highlightFrameColor().rgb();
+
+    QVERIFY(!button->isHighlighted());
+    QImage image = button->grab().toImage();
+    for (const QPoint& p : edgePixels(image))
+        QCOMPARE(image.pixel(p), face);
+
+    button->SetHighlight();
+    button->SetHighlight(); // twice draws the same frame
+    QVERIFY(button->isHighlighted());
+    image = button->grab().toImage();
+    for (const QPoint& p : edgePixels(image))
+        QCOMPARE(image.pixel(p), frame);
+    // One pixel wide: just inside the frame is the face again.
+    QCOMPARE(image.pixel(1, 1), face);
+    QCOMPARE(image.pixel(image.width() - 2, image.height() - 2), face);
+
+    button->ClearHighlight();
+    QVERIFY(!button->isHighlighted());
+    image = button->grab().toImage();
+    for (const QPoint& p : edgePixels(image))
+        QCOMPARE(image.pixel(p), face);
+}
+
+void TestShared::optionButtonDrawsItsLabel()
+{
+    COptionButton button(QStringLiteral("鼻梁高挺"));
+    button.resize(160, 30);
+    const QImage image = button.grab().toImage();
+    const QRgb text = COptionButton::textColor().rgb();
+
+    // The label lies on the left half, on the middle rows, in its own colour.
+    int left = image.width();
+    int top = image.height();
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - qRed(text)) < 60 && qAbs(c.green() - qGreen(text)) < 60 &&
+                qAbs(c.blue() - qBlue(text)) < 60) {
+                left = qMin(left, x);
+                top = qMin(top, y);
+                bottom = qMax(bottom, y);
+            }
+        }
+    }
+    QVERIFY2(bottom >= 0, "no text drawn");
+    QVERIFY(left < 10);
+    QVERIFY(qAbs((top + bottom) / 2 - image.height() / 2) <= 3);
+}
+
+void TestShared::hintDialogShowsCaptionAndText()
+{
+    const QString text = QStringLiteral("\n    眼大而有神，感情丰富。\n    第二段。");
+    CHintDlg dialog(QStringLiteral("恋爱策略 — 眼大"), text);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("恋爱策略 — 眼大"));
+    auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
+    QVERIFY(edit);
+    QCOMPARE(edit->toPlainText(), text);
+    auto* close = dialog.findChild<QPushButton*>(QStringLiteral("closeButton"));
+    QVERIFY(close);
+    QCOMPARE(close->text(), QStringLiteral("关  闭"));
+
+    CHintDlg empty{QString(), QString()};
+    QCOMPARE(empty.windowTitle(), QString());
+    QVERIFY(empty.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))->toPlainText().isEmpty());
+}
+
+void TestShared::hintDialogCloses_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::newRow("close button") << 0;
+    QTest::newRow("Enter") << int(Qt::Key_Return);
+    QTest::newRow("Escape") << int(Qt::Key_Escape);
+}
+
+void TestShared::hintDialogCloses()
+{
+    QFETCH(int, key);
+    CHintDlg dialog(QStringLiteral("性情 — 步履轻快"), QStringLiteral("\n    text"));
+    bool sawDialog = false;
+    whenModalOpens([&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        sawDialog = modal == &dialog;
+        if (key == 0)
+            QTest::mouseClick(dialog.findChild<QPushButton*>(QStringLiteral("closeButton")), Qt::LeftButton);
+        else
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : modal, Qt::Key(key));
+    });
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    connect(&failsafe, &QTimer::timeout, &dialog, &QDialog::reject);
+    failsafe.start(5000);
+    dialog.exec();
+    QVERIFY(sawDialog);
+    QVERIFY2(failsafe.isActive(), "the dialog did not close by itself");
+    QVERIFY(!dialog.isVisible());
+}
+
+void TestShared::messageBoxIsWarningWithOneChineseOkButton()
+{
+    const Messages::Presenter previous = Messages::setPresenter({});
+    InstallMessageBoxPresenter();
+
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QStringList buttonTexts;
+    whenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        title = box->windowTitle();
+        text = box->text();
+        icon = box->icon();
+        for (QAbstractButton* button : box->buttons())
+            buttonTexts << button->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    Messages::show(QStringLiteral("读取数据库失败!"));
+    Messages::setPresenter(previous);
+
+    QCOMPARE(title, QStringLiteral("corvala20"));
+    QCOMPARE(text, QStringLiteral("读取数据库失败!"));
+    QCOMPARE(icon, QMessageBox::Warning);
+    QCOMPARE(buttonTexts, QStringList{QStringLiteral("确定")});
+}
+
+void TestShared::helpFileCopiedBesideExecutable()
+{
+    const QString source = QStringLiteral(TESSALY_HELP_SOURCE);
+    if (!QFile::exists(source))
+        QSKIP("the help file has not been written yet");
+    QCOMPARE(readAll(HelpFilePath()), readAll(source));
+    QCOMPARE(QFileInfo(HelpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+void TestShared::helpFoundFromAnotherFolder()
+{
+    if (!QFile::exists(HelpFilePath()))
+        QSKIP("the help file has not been written yet");
+    QTemporaryDir elsewhere;
+    QVERIFY(elsewhere.isValid());
+    // A help file of the same name in the current folder must not be taken instead.
+    QFile decoy(elsewhere.filePath(QStringLiteral("corvala20.html")));
+    QVERIFY(decoy.open(QIODevice::WriteOnly));
+    decoy.write("<html><body>decoy</body></html>");
+    decoy.close();
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(elsewhere.path()));
+
+    Messages::Recorder recorder;
+    ShowHelp();
+    QDir::setCurrent(previous);
+
+    CHelpWindow* window = CHelpWindow::instance();
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->browser()->source(), QUrl::fromLocalFile(QFileInfo(HelpFilePath()).absoluteFilePath()));
+    QVERIFY(!window->browser()->toPlainText().contains(QStringLiteral("decoy")));
+    QVERIFY(!window->browser()->toPlainText().trimmed().isEmpty());
+    QVERIFY(recorder.texts().isEmpty());
+
+    // A second request reuses the same window.
+    ShowHelp();
+    QCOMPARE(CHelpWindow::instance(), window);
+    int helpWindows = 0;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        helpWindows += qobject_cast<CHelpWindow*>(w) ? 1 : 0;
+    QCOMPARE(helpWindows, 1);
+}
+
+void TestShared::missingHelpShowsNothing()
+{
+    QTemporaryDir dir;
+    Messages::Recorder recorder;
+    CHelpWindow* window = CHelpWindow::instance();
+    const QUrl before = window->browser()->source();
+    QVERIFY(!window->showFile(dir.filePath(QStringLiteral("corvala20.html"))));
+    QVERIFY(!window->isVisible());
+    QCOMPARE(window->browser()->source(), before);
+    QVERIFY(recorder.texts().isEmpty());
+}
+
+void TestShared::helpOpenedFromModalDialogOutlivesIt()
+{
+    if (!QFile::exists(HelpFilePath()))
+        QSKIP("the help file has not been written yet");
+    CHelpWindow* window = CHelpWindow::instance();
+    BlockWatcher watcher;
+    window->installEventFilter(&watcher);
+
+    bool helpShownWithDialogOpen = false;
+    bool helpBlocked = true;
+    {
+        // A dialog like the ones with a 帮助 button: modal, and its help button leaves it open.
+        QDialog dialog;
+        auto* help = new QPushButton(QStringLiteral("帮助"), &dialog);
+        help->setAutoDefault(false);
+        (new QVBoxLayout(&dialog))->addWidget(help);
+        connect(help, &QPushButton::clicked, &dialog, [] { ShowHelp(); });
+
+        whenModalOpens([&] {
+            QTest::mouseClick(help, Qt::LeftButton);
+            QApplication::processEvents();
+            helpShownWithDialogOpen = window->isVisible() && dialog.isVisible();
+            helpBlocked = watcher.blocked;
+            dialog.accept();
+        });
+        dialog.exec();
+    }
+    QApplication::processEvents();
+    window->removeEventFilter(&watcher);
+
+    QVERIFY(helpShownWithDialogOpen);
+    QVERIFY2(!helpBlocked, "the modal dialog holds the help window");
+    QVERIFY(window->isVisible());
+}
+
+QTEST_MAIN(TestShared)
+#include "tst_shared.moc"

@@ -1,0 +1,228 @@
+#include "CWeightsDlg.h"
+#include "CompareFixture.h"
+#include "Messages.h"
+#include "Schema.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+QList<int> tens(int count)
+{
+    return QList<int>(count, 10);
+}
+
+QSpinBox* field(QWidget& dialog, int i)
+{
+    return dialog.findChild<QSpinBox*>(QStringLiteral("weightField%1").arg(i));
+}
+
+QString sumText(QWidget& dialog)
+{
+    return dialog.findChild<QLineEdit*>(QStringLiteral("sumEdit"))->text();
+}
+
+void click(QWidget& dialog, const char* button)
+{
+    QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+QLineEdit* editOf(QSpinBox* box)
+{
+    return box->findChild<QLineEdit*>();
+}
+
+// Replaces a field's text the way a user does: select it all, then type.
+void retype(QSpinBox* box, const QString& text)
+{
+    box->setFocus();
+    editOf(box)->selectAll();
+    QTest::keyClicks(editOf(box), text);
+}
+
+} // namespace
+
+class TestWeights : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void runningSumRule_data();
+    void runningSumRule();
+    void typingPastTheLimitIsCutBack();
+    void pastedValueIsCutToWhatTheOthersLeave();
+    void reachingTheLimitExactlyIsAccepted();
+    void spinArrowsAreCutLikeTyping();
+    void zeroSumIsRefused();
+    void defaultsCanBeStoredAsCurrent();
+    void cancelStoresNothing();
+    void missingCurrentRowStartsAtZeroAndStoresNothing();
+    void emptiedFieldIsPointedOutOnSave();
+};
+
+void TestWeights::runningSumRule_data()
+{
+    QTest::addColumn<QList<int>>("weights");
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::addColumn<bool>("cut");
+    QTest::newRow("under") << QList<int>{10, 20, 30} << 1 << 100 << QList<int>{10, 20, 30} << false;
+    QTest::newRow("exactly the limit") << QList<int>{50, 30} << 0 << 80 << QList<int>{50, 30} << false;
+    QTest::newRow("one over") << QList<int>{15, 10, 10, 10, 10, 10, 10, 10, 10, 10} << 0 << 100 << tens(10) << true;
+    QTest::newRow("pasted 999") << QList<int>{10, 5, 5, 0, 0, 5, 5, 999} << 7 << 80
+                                << QList<int>{10, 5, 5, 0, 0, 5, 5, 50} << true;
+    // Other weights already over the limit (a damaged row): the changed one goes to 0, never below.
+    QTest::newRow("never negative") << QList<int>{90, 20, 5} << 2 << 100 << QList<int>{90, 20, 0} << true;
+}
+
+void TestWeights::runningSumRule()
+{
+    QFETCH(QList<int>, weights);
+    QFETCH(int, changed);
+    QFETCH(int, limit);
+    QFETCH(QList<int>, expected);
+    QFETCH(bool, cut);
+    QCOMPARE(ApplyRunningSum(weights, changed, limit), cut);
+    QCOMPARE(weights, expected);
+}
+
+void TestWeights::typingPastTheLimitIsCutBack()
+{
+    CompareFixture fx;
+    QVERIFY(fx.isReady());
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("设定十大指数重要值"));
+    QCOMPARE(sumText(dialog), QStringLiteral("100"));
+    dialog.show();
+    retype(field(dialog, 0), QStringLiteral("15"));
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("重要值之和不能超过100！")});
+    QCOMPARE(field(dialog, 0)->value(), 10);
+    QCOMPARE(sumText(dialog), QStringLiteral("100"));
+}
+
+void TestWeights::pastedValueIsCutToWhatTheOthersLeave()
+{
+    CompareFixture fx;
+    fx.setWeightRow(Schema::kAllPKImportant, 2, {10, 5, 5, 0, 0, 5, 5, 10});
+    Messages::Recorder messages;
+    COverallWeightsDlg dialog(fx.db());
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("设定全面ＰＫ重要值"));
+    dialog.show();
+    QLineEdit* edit = editOf(field(dialog, 7));
+    edit->selectAll();
+    edit->insert(QStringLiteral("999")); // one change, as a paste makes it
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("重要值之和不能超过80！")});
+    QCOMPARE(field(dialog, 7)->value(), 50);
+    QCOMPARE(sumText(dialog), QStringLiteral("80"));
+}
+
+void TestWeights::reachingTheLimitExactlyIsAccepted()
+{
+    CompareFixture fx;
+    fx.setWeightRow(Schema::kExponentImportant, 2, {0, 10, 10, 10, 10, 10, 10, 10, 10, 10});
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    // The first edit after opening already runs the rule: nothing swallows it.
+    retype(field(dialog, 0), QStringLiteral("10"));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(field(dialog, 0)->value(), 10);
+    QCOMPARE(sumText(dialog), QStringLiteral("100"));
+}
+
+void TestWeights::spinArrowsAreCutLikeTyping()
+{
+    CompareFixture fx;
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    field(dialog, 3)->stepUp();
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("重要值之和不能超过100！")});
+    QCOMPARE(field(dialog, 3)->value(), 10);
+    QCOMPARE(sumText(dialog), QStringLiteral("100"));
+}
+
+void TestWeights::zeroSumIsRefused()
+{
+    CompareFixture fx;
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    click(dialog, "zeroButton");
+    QCOMPARE(sumText(dialog), QStringLiteral("0"));
+    click(dialog, "saveButton");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("重要值之和不能为零！")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(fx.readRow(Schema::kExponentImportant, 2, Schema::indexColumns()), tens(10));
+}
+
+void TestWeights::defaultsCanBeStoredAsCurrent()
+{
+    CompareFixture fx;
+    const QList<int> defaults = {20, 0, 10, 10, 10, 10, 10, 10, 10, 0};
+    fx.setWeightRow(Schema::kExponentImportant, 1, defaults);
+    fx.setWeightRow(Schema::kExponentImportant, 2, {1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    QCOMPARE(sumText(dialog), QStringLiteral("10"));
+    click(dialog, "defaultsButton");
+    QCOMPARE(sumText(dialog), QStringLiteral("90"));
+    click(dialog, "saveButton");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.weights(), defaults);
+    QCOMPARE(fx.readRow(Schema::kExponentImportant, 2, Schema::indexColumns()), defaults);
+    QCOMPARE(fx.readRow(Schema::kExponentImportant, 1, Schema::indexColumns()), defaults);
+}
+
+void TestWeights::cancelStoresNothing()
+{
+    CompareFixture fx;
+    fx.setWeightRow(Schema::kAllPKImportant, 1, {5, 5, 5, 5, 5, 5, 5, 5});
+    COverallWeightsDlg dialog(fx.db());
+    dialog.show();
+    click(dialog, "defaultsButton");
+    click(dialog, "cancelButton");
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()), tens(8));
+}
+
+void TestWeights::missingCurrentRowStartsAtZeroAndStoresNothing()
+{
+    CompareFixture fx;
+    fx.removeWeightRow(Schema::kAllPKImportant, 2);
+    Messages::Recorder messages;
+    COverallWeightsDlg dialog(fx.db());
+    dialog.show();
+    QCOMPARE(sumText(dialog), QStringLiteral("0"));
+    retype(field(dialog, 2), QStringLiteral("30"));
+    click(dialog, "saveButton");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(dialog.weightSum(), 30);
+    QVERIFY(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()).isEmpty());
+}
+
+void TestWeights::emptiedFieldIsPointedOutOnSave()
+{
+    CompareFixture fx;
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    QSpinBox* box = field(dialog, 4);
+    editOf(box)->selectAll();
+    QTest::keyClick(editOf(box), Qt::Key_Delete);
+    QVERIFY(box->cleanText().isEmpty());
+    QVERIFY(messages.texts().isEmpty()); // a number being retyped is no error yet
+    click(dialog, "saveButton");
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(box->text(), QStringLiteral("10"));
+}
+
+QTEST_MAIN(TestWeights)
+#include "tst_weights.moc"

@@ -1,0 +1,437 @@
+#include "CFacePage.h"
+#include "COptionButton.h"
+#include "DeltaTable.h"
+#include "FeatureCatalog.h"
+#include "InterpretationTexts.h"
+#include "ModalProbe.h"
+#include "Selections.h"
+
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+class TestFacePage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsClearedWithNoTopicShown();
+    void topicShowsItsOptionRows_data();
+    void topicShowsItsOptionRows();
+    void choiceComesBackWithTheTopic();
+    void labelButtonAndRadioAreIndependent();
+    void choosingRecordsTheOptionAndItsDeltas();
+    void textButtonsOpenTheirDialogs_data();
+    void textButtonsOpenTheirDialogs();
+    void indexChangeOfAnAllZeroOption();
+    void clearingTheChoice();
+    void showCurrentTopicFollowsTheState();
+    void regionChangeHidesTheRows();
+    void optionLabelTableFillsOnce();
+    void fitsThePanelWithoutCuttingLabels();
+
+private:
+    void showTopic(int region, int topic);
+    QRadioButton* radio(int k) const;
+    COptionButton* label(int k) const;
+    QPushButton* button(const char* name) const;
+    int markedRadio() const;
+    int highlightedLabel() const;
+
+    std::unique_ptr<FaceSelections> m_state;
+    std::unique_ptr<CFacePage> m_page;
+};
+
+void TestFacePage::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 10));
+}
+
+void TestFacePage::init()
+{
+    m_state = std::make_unique<FaceSelections>();
+    m_page = std::make_unique<CFacePage>(*m_state);
+    m_page->resize(625, 300);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TestFacePage::cleanup()
+{
+    m_page.reset();
+    m_state.reset();
+}
+
+void TestFacePage::showTopic(int region, int topic)
+{
+    auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QVERIFY(regions && topics);
+    regions->setCurrentItem(regions->topLevelItem(region - 1));
+    topics->setCurrentItem(topics->topLevelItem(topic - 1));
+}
+
+QRadioButton* TestFacePage::radio(int k) const
+{
+    return m_page->findChild<QRadioButton*>(QStringLiteral("optionRadio%1").arg(k));
+}
+
+COptionButton* TestFacePage::label(int k) const
+{
+    return m_page->findChild<COptionButton*>(QStringLiteral("optionLabel%1").arg(k));
+}
+
+QPushButton* TestFacePage::button(const char* name) const
+{
+    return m_page->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// The marked radio, 0 for none; -1 when more than one is marked.
+int TestFacePage::markedRadio() const
+{
+    int marked = 0;
+    for (int k = 1; k <= 6; ++k) {
+        if (radio(k)->isChecked())
+            marked = marked == 0 ? k : -1;
+    }
+    return marked;
+}
+
+int TestFacePage::highlightedLabel() const
+{
+    int highlighted = 0;
+    for (int k = 1; k <= 6; ++k) {
+        if (label(k)->isHighlighted())
+            highlighted = highlighted == 0 ? k : -1;
+    }
+    return highlighted;
+}
+
+void TestFacePage::startsClearedWithNoTopicShown()
+{
+    FaceSelections state;
+    state.choose(1, 1, 2);
+    state.setOptionCount(1, 1, 3);
+    CFacePage page(state);
+    QCOMPARE(state, FaceSelections());
+    QVERIFY(!page.isModified());
+    QCOMPARE(page.currentOption(), 0);
+
+    auto* regions = page.findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    QCOMPARE(regions->topLevelItemCount(), 9);
+    for (int r = 1; r <= 9; ++r)
+        QCOMPARE(regions->topLevelItem(r - 1)->text(0), FeatureCatalog::regionName(r));
+    QCOMPARE(page.findChild<QTreeWidget*>(QStringLiteral("topicTree"))->topLevelItemCount(), 0);
+    for (int k = 1; k <= 6; ++k) {
+        QVERIFY(!page.findChild<QRadioButton*>(QStringLiteral("optionRadio%1").arg(k))->isVisibleTo(&page));
+        QVERIFY(!page.findChild<COptionButton*>(QStringLiteral("optionLabel%1").arg(k))->isVisibleTo(&page));
+    }
+    QCOMPARE(page.findChild<QGroupBox*>()->title(), QStringLiteral("   选择项   "));
+}
+
+void TestFacePage::topicShowsItsOptionRows_data()
+{
+    QTest::addColumn<int>("region");
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("嘴唇的厚薄") << 5 << 4 << 5;
+    QTest::newRow("眼睛的凹凸") << 1 << 2 << 2;
+    QTest::newRow("眼睛的大小") << 1 << 1 << 3;
+    QTest::newRow("人中的深浅长短") << 6 << 1 << 4;
+}
+
+void TestFacePage::topicShowsItsOptionRows()
+{
+    QFETCH(int, region);
+    QFETCH(int, topic);
+    QFETCH(int, rows);
+
+    // A five-row topic first, so fewer rows must really be hidden again.
+    showTopic(7, 2);
+    showTopic(region, topic);
+    QCOMPARE(m_page->currentRegion(), region);
+    QCOMPARE(m_page->currentTopic(), topic);
+    for (int k = 1; k <= 6; ++k) {
+        QCOMPARE(radio(k)->isVisible(), k <= rows);
+        QCOMPARE(label(k)->isVisible(), k <= rows);
+        if (k <= rows)
+            QCOMPARE(label(k)->text(), FeatureCatalog::optionLabel(region, topic, k));
+    }
+    QCOMPARE(m_state->entry(region, topic).optionCount, rows);
+    QCOMPARE(m_page->currentOption(), 1);
+    QCOMPARE(highlightedLabel(), 1);
+    QCOMPARE(markedRadio(), 0);
+    // Showing topics changes no selection.
+    QVERIFY(!m_page->isModified());
+    QCOMPARE(m_state->selection(region, topic), 0);
+}
+
+void TestFacePage::choiceComesBackWithTheTopic()
+{
+    showTopic(1, 1);
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 2);
+
+    showTopic(1, 2);
+    QCOMPARE(markedRadio(), 0);
+    showTopic(3, 1);
+    QCOMPARE(markedRadio(), 0);
+
+    showTopic(1, 1);
+    QCOMPARE(markedRadio(), 2);
+    QCOMPARE(m_page->currentOption(), 1);
+    QCOMPARE(highlightedLabel(), 1);
+    QCOMPARE(m_state->selection(1, 1), 2);
+}
+
+void TestFacePage::labelButtonAndRadioAreIndependent()
+{
+    showTopic(1, 1);
+
+    QTest::mouseClick(label(2), Qt::LeftButton);
+    QCOMPARE(m_page->currentOption(), 2);
+    QCOMPARE(highlightedLabel(), 2);
+    QCOMPARE(markedRadio(), 0);
+    QCOMPARE(m_state->selection(1, 1), 0);
+    QVERIFY(!m_page->isModified());
+
+    QTest::mouseClick(radio(3), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 3);
+    QCOMPARE(m_state->selection(1, 1), 3);
+    QCOMPARE(m_page->currentOption(), 2);
+    QCOMPARE(highlightedLabel(), 2);
+
+    // The meaning still reads the option made current, not the one chosen.
+    auto seen = ModalProbe::clickAndRead(button("meaningButton"));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->title, QStringLiteral("相理意义 — 小眼睛"));
+    QCOMPARE(seen->text, InterpretationTexts::text(FeatureCatalog::meaningId(1, 1, 2)));
+
+    QTest::mouseClick(label(1), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 3);
+    QCOMPARE(m_state->selection(1, 1), 3);
+}
+
+void TestFacePage::choosingRecordsTheOptionAndItsDeltas()
+{
+    showTopic(1, 1);
+    QTest::mouseClick(radio(1), Qt::LeftButton);
+    QVERIFY(m_page->isModified());
+    QCOMPARE(m_state->entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
+
+    // A second choice replaces the first: the topic never counts twice.
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 2);
+    QCOMPARE(m_state->selection(1, 1), 2);
+    QCOMPARE(m_state->entry(1, 1).deltas, DeltaTable::face(1, 1, 2));
+
+    // An option without deltas still answers the topic.
+    showTopic(5, 1);
+    m_page->setModified(false);
+    QTest::mouseClick(radio(3), Qt::LeftButton);
+    QVERIFY(m_page->isModified());
+    QCOMPARE(m_state->selection(5, 1), 3);
+    QCOMPARE(m_state->entry(5, 1).deltas, Deltas{});
+    QCOMPARE(m_state->selection(1, 1), 2);
+}
+
+void TestFacePage::textButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<int>("region");
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("textId");
+
+    QTest::newRow("description") << 1 << 1 << 1 << "descriptionButton"
+                                 << "项目释义 — 眼睛的大小" << FeatureCatalog::descriptionId(1, 1);
+    QTest::newRow("description with blanks in the name") << 1 << 3 << 2 << "descriptionButton"
+                                                         << "项目释义 — 眼  白" << FeatureCatalog::descriptionId(1, 3);
+    QTest::newRow("meaning of option 1") << 1 << 1 << 1 << "meaningButton"
+                                         << "相理意义 — 大眼睛" << FeatureCatalog::meaningId(1, 1, 1);
+    QTest::newRow("meaning of option 5") << 5 << 4 << 5 << "meaningButton"
+                                         << "相理意义 — 嘴唇薄" << FeatureCatalog::meaningId(5, 4, 5);
+    QTest::newRow("strategy of option 3") << 5 << 4 << 3 << "strategyButton"
+                                          << "恋爱策略 — 嘴唇厚，肉向外翻涌" << FeatureCatalog::strategyId(5, 4, 3);
+    QTest::newRow("blank strategy") << 4 << 4 << 2 << "strategyButton"
+                                    << "恋爱策略 — 无耳垂或耳垂浅薄" << 386;
+}
+
+void TestFacePage::textButtonsOpenTheirDialogs()
+{
+    QFETCH(int, region);
+    QFETCH(int, topic);
+    QFETCH(int, current);
+    QFETCH(QString, buttonName);
+    QFETCH(QString, title);
+    QFETCH(int, textId);
+
+    showTopic(region, topic);
+    QTest::mouseClick(label(current), Qt::LeftButton);
+
+    auto seen = ModalProbe::clickAndRead(button(buttonName.toLatin1().constData()));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->className, QStringLiteral("CHintDlg"));
+    QCOMPARE(seen->title, title);
+    QVERIFY2(InterpretationTexts::contains(textId), "the text of this identifier is missing");
+    QCOMPARE(seen->text, InterpretationTexts::text(textId));
+    QVERIFY(!m_page->isModified());
+}
+
+void TestFacePage::indexChangeOfAnAllZeroOption()
+{
+    // "隐牙": the index dialog shows nothing at all.
+    showTopic(7, 2);
+    QTest::mouseClick(label(5), Qt::LeftButton);
+    auto seen = ModalProbe::clickAndRead(button("indexChangeButton"));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->className, QStringLiteral("CIndexChangeDlg"));
+    QCOMPARE(seen->title, QStringLiteral("当前指数 — 隐牙"));
+    QCOMPARE(seen->changes, QStringList(10, QString()));
+    QCOMPARE(seen->upArrows, QList<bool>(10, false));
+    QCOMPARE(seen->downArrows, QList<bool>(10, false));
+
+    // "大眼睛", current while "小眼睛" is chosen: the figures are those of the current option.
+    showTopic(1, 1);
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    seen = ModalProbe::clickAndRead(button("indexChangeButton"));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->title, QStringLiteral("当前指数 — 大眼睛"));
+    QCOMPARE(seen->changes, (QStringList{"", "", "", "2", "10", "20", "15", "5", "10", ""}));
+}
+
+void TestFacePage::clearingTheChoice()
+{
+    showTopic(1, 2);
+    QTest::mouseClick(radio(1), Qt::LeftButton);
+    showTopic(1, 1);
+    QTest::mouseClick(radio(3), Qt::LeftButton);
+    m_page->setModified(false);
+
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 0);
+    QCOMPARE(m_state->selection(1, 1), 0);
+    QCOMPARE(m_state->entry(1, 1).deltas, Deltas{});
+    QVERIFY(m_page->isModified());
+    QCOMPARE(m_state->selection(1, 2), 1);
+
+    // Even with nothing chosen the press counts as a change.
+    m_page->setModified(false);
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    QVERIFY(m_page->isModified());
+
+    // After clearing, a radio can be marked again (the group must not be stuck without a mark).
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    QCOMPARE(markedRadio(), 2);
+    QCOMPARE(m_state->selection(1, 1), 2);
+}
+
+void TestFacePage::showCurrentTopicFollowsTheState()
+{
+    showTopic(1, 1);
+    QTest::mouseClick(radio(1), Qt::LeftButton);
+    QTest::mouseClick(label(3), Qt::LeftButton);
+
+    // As after opening a stored subject: selections set, deltas derived, the page told to show again.
+    m_state->setStoredSelection(1, 1, 3);
+    RebuildFaceDeltas(*m_state);
+    m_page->ShowCurrentTopic();
+    QCOMPARE(markedRadio(), 3);
+    QCOMPARE(m_page->currentOption(), 1);
+    QCOMPARE(highlightedLabel(), 1);
+
+    // As for a new subject: nothing chosen shows no mark at all.
+    ClearFaceSelections(*m_state);
+    m_page->ShowCurrentTopic();
+    QCOMPARE(markedRadio(), 0);
+    QCOMPARE(m_state->entry(1, 1).optionCount, 3);
+}
+
+void TestFacePage::regionChangeHidesTheRows()
+{
+    showTopic(1, 1);
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    QTest::mouseClick(label(3), Qt::LeftButton);
+
+    auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    regions->setCurrentItem(regions->topLevelItem(1));
+    QCOMPARE(m_page->currentRegion(), 2);
+    QCOMPARE(topics->topLevelItemCount(), 5);
+    for (int t = 1; t <= 5; ++t)
+        QCOMPARE(topics->topLevelItem(t - 1)->text(0), FeatureCatalog::topicName(2, t));
+    for (int k = 1; k <= 6; ++k)
+        QVERIFY(!radio(k)->isVisible() && !label(k)->isVisible());
+
+    // The texts of the topic shown last still answer the text buttons.
+    auto seen = ModalProbe::clickAndRead(button("strategyButton"));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->title, QStringLiteral("恋爱策略 — 细长眼睛"));
+    QCOMPARE(seen->text, InterpretationTexts::text(FeatureCatalog::strategyId(1, 1, 3)));
+
+    // With no topic on show, neither a clear nor a refresh reaches a topic of the new region.
+    m_state->choose(2, 1, 1);
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    m_page->ShowCurrentTopic();
+    QCOMPARE(m_state->selection(1, 1), 2);
+    QCOMPARE(m_state->selection(2, 1), 1);
+    QVERIFY(!radio(1)->isVisible());
+}
+
+void TestFacePage::optionLabelTableFillsOnce()
+{
+    QVERIFY(!m_page->optionLabelsLoaded());
+    QCOMPARE(m_page->optionLabel(1, 1, 1), QString());
+    m_page->LoadOptionLabels();
+    QVERIFY(m_page->optionLabelsLoaded());
+    int labels = 0;
+    for (int r = 1; r <= 9; ++r)
+        for (int t = 1; t <= 11; ++t)
+            for (int k = 1; k <= 5; ++k) {
+                QCOMPARE(m_page->optionLabel(r, t, k), FeatureCatalog::optionLabel(r, t, k));
+                labels += m_page->optionLabel(r, t, k).isEmpty() ? 0 : 1;
+            }
+    QCOMPARE(labels, FeatureCatalog::kFaceOptionCount);
+    QCOMPARE(m_page->optionLabel(0, 1, 1), QString());
+    QCOMPARE(m_page->optionLabel(9, 12, 1), QString());
+}
+
+void TestFacePage::fitsThePanelWithoutCuttingLabels()
+{
+    const QSize panel(625, 300);
+    const QSize needed = m_page->minimumSizeHint();
+    QVERIFY2(needed.width() <= panel.width() && needed.height() <= panel.height(),
+             qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
+
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r) {
+        for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t) {
+            showTopic(r, t);
+            for (int k = 1; k <= FeatureCatalog::optionCount(r, t); ++k) {
+                COptionButton* l = label(k);
+                const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+                QVERIFY2(l->width() >= textWidth + 4, qPrintable(l->text()));
+                QVERIFY2(l->height() >= l->fontMetrics().height(), qPrintable(l->text()));
+                QVERIFY(m_page->rect().contains(l->geometry().translated(l->parentWidget()->pos())));
+            }
+        }
+    }
+
+    // A font set after the page was built widens the labels with it.
+    showTopic(5, 1);
+    m_page->setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 13));
+    m_page->resize(800, 400);
+    QTRY_VERIFY(label(3)->width() >= label(3)->fontMetrics().horizontalAdvance(label(3)->text()) + 4);
+    QVERIFY(label(3)->height() >= label(3)->fontMetrics().height());
+}
+
+QTEST_MAIN(TestFacePage)
+#include "tst_facepage.moc"

@@ -1,0 +1,365 @@
+#include "CMannerPage.h"
+#include "COptionButton.h"
+#include "DeltaTable.h"
+#include "FeatureCatalog.h"
+#include "IndexFigures.h"
+#include "InterpretationTexts.h"
+#include "ModalProbe.h"
+#include "Selections.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+class TestMannerPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startsClearedWithNoTopicShown();
+    void topicShowsItsOptionRows_data();
+    void topicShowsItsOptionRows();
+    void ticksComeBackWithTheTopic();
+    void tickingTwiceUnticks();
+    void labelButtonNeverTicks();
+    void clearingUnticksTheCurrentTopicOnly();
+    void textButtonsOpenTheirDialogs_data();
+    void textButtonsOpenTheirDialogs();
+    void indexChangeShowsTheDeltasTickedOrNot();
+    void showCurrentTopicFollowsTheState();
+    void optionLabelTableFillsOnce();
+    void fitsThePanelWithoutCuttingLabels();
+
+private:
+    void showTopic(int topic);
+    QCheckBox* check(int k) const;
+    COptionButton* label(int k) const;
+    QPushButton* button(const char* name) const;
+    QList<int> tickedRows() const;
+
+    std::unique_ptr<MannerSelections> m_state;
+    std::unique_ptr<CMannerPage> m_page;
+};
+
+void TestMannerPage::initTestCase()
+{
+    QApplication::setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 10));
+}
+
+void TestMannerPage::init()
+{
+    m_state = std::make_unique<MannerSelections>();
+    m_page = std::make_unique<CMannerPage>(*m_state);
+    m_page->resize(625, 300);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TestMannerPage::cleanup()
+{
+    m_page.reset();
+    m_state.reset();
+}
+
+void TestMannerPage::showTopic(int topic)
+{
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QVERIFY(topics);
+    topics->setCurrentItem(topics->topLevelItem(topic - 1));
+}
+
+QCheckBox* TestMannerPage::check(int k) const
+{
+    return m_page->findChild<QCheckBox*>(QStringLiteral("optionCheck%1").arg(k));
+}
+
+COptionButton* TestMannerPage::label(int k) const
+{
+    return m_page->findChild<COptionButton*>(QStringLiteral("optionLabel%1").arg(k));
+}
+
+QPushButton* TestMannerPage::button(const char* name) const
+{
+    return m_page->findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QList<int> TestMannerPage::tickedRows() const
+{
+    QList<int> rows;
+    for (int k = 1; k <= 10; ++k) {
+        if (check(k)->isChecked())
+            rows << k;
+    }
+    return rows;
+}
+
+void TestMannerPage::startsClearedWithNoTopicShown()
+{
+    MannerSelections state;
+    state.toggle(1, 1);
+    state.toggle(4, 10);
+    CMannerPage page(state);
+    QCOMPARE(state, MannerSelections());
+    QCOMPARE(state.entry(4, 10).deltas, DeltaTable::manner(4, 10));
+    QVERIFY(!page.isModified());
+    QCOMPARE(page.currentTopic(), 0);
+    QCOMPARE(page.currentOption(), 0);
+
+    auto* topics = page.findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QCOMPARE(topics->topLevelItemCount(), 5);
+    for (int t = 1; t <= 5; ++t)
+        QCOMPARE(topics->topLevelItem(t - 1)->text(0), FeatureCatalog::mannerTopicName(t));
+    for (int k = 1; k <= 10; ++k) {
+        QVERIFY(!page.findChild<QCheckBox*>(QStringLiteral("optionCheck%1").arg(k))->isVisibleTo(&page));
+        QVERIFY(!page.findChild<COptionButton*>(QStringLiteral("optionLabel%1").arg(k))->isVisibleTo(&page));
+    }
+    QCOMPARE(page.findChild<QGroupBox*>()->title(), QStringLiteral("   选择项   "));
+}
+
+void TestMannerPage::topicShowsItsOptionRows_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<int>("rows");
+    QTest::newRow("声音") << 4 << 10;
+    QTest::newRow("坐相") << 2 << 6;
+    QTest::newRow("走相") << 1 << 8;
+}
+
+void TestMannerPage::topicShowsItsOptionRows()
+{
+    QFETCH(int, topic);
+    QFETCH(int, rows);
+
+    showTopic(4);
+    showTopic(topic);
+    QCOMPARE(m_page->currentTopic(), topic);
+    for (int k = 1; k <= 10; ++k) {
+        QCOMPARE(check(k)->isVisible(), k <= rows);
+        QCOMPARE(label(k)->isVisible(), k <= rows);
+        if (k <= rows)
+            QCOMPARE(label(k)->text(), FeatureCatalog::mannerOptionLabel(topic, k));
+        QCOMPARE(label(k)->isHighlighted(), k == 1);
+    }
+    QCOMPARE(m_page->currentOption(), 1);
+    QVERIFY(tickedRows().isEmpty());
+    QVERIFY(!m_page->isModified());
+}
+
+void TestMannerPage::ticksComeBackWithTheTopic()
+{
+    showTopic(1);
+    QTest::mouseClick(check(1), Qt::LeftButton);
+    QTest::mouseClick(check(3), Qt::LeftButton);
+    QCOMPARE(tickedRows(), (QList<int>{1, 3}));
+    QVERIFY(m_page->isModified());
+
+    showTopic(4);
+    QVERIFY(tickedRows().isEmpty());
+    QTest::mouseClick(check(10), Qt::LeftButton);
+
+    showTopic(1);
+    QCOMPARE(tickedRows(), (QList<int>{1, 3}));
+    QVERIFY(m_state->isTicked(1, 1) && m_state->isTicked(1, 3) && !m_state->isTicked(1, 2));
+    showTopic(4);
+    QCOMPARE(tickedRows(), QList<int>{10});
+}
+
+void TestMannerPage::tickingTwiceUnticks()
+{
+    showTopic(3);
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    QVERIFY(check(2)->isChecked());
+    QCOMPARE(m_state->selection(3, 2), 1);
+    QVERIFY(m_page->isModified());
+
+    m_page->setModified(false);
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    QVERIFY(!check(2)->isChecked());
+    QCOMPARE(m_state->selection(3, 2), 0);
+    QVERIFY(m_page->isModified());
+    // The deltas are the option's whatever its tick.
+    QCOMPARE(m_state->entry(3, 2).deltas, DeltaTable::manner(3, 2));
+}
+
+void TestMannerPage::labelButtonNeverTicks()
+{
+    showTopic(5);
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    m_page->setModified(false);
+
+    QTest::mouseClick(label(2), Qt::LeftButton);
+    QTest::mouseClick(label(4), Qt::LeftButton);
+    QCOMPARE(m_page->currentOption(), 4);
+    for (int k = 1; k <= 10; ++k)
+        QCOMPARE(label(k)->isHighlighted(), k == 4);
+    QCOMPARE(tickedRows(), QList<int>{2});
+    QVERIFY(m_state->isTicked(5, 2) && !m_state->isTicked(5, 4));
+    QVERIFY(!m_page->isModified());
+
+    // Ticking leaves the option read by the text buttons where it was.
+    QTest::mouseClick(check(6), Qt::LeftButton);
+    QCOMPARE(m_page->currentOption(), 4);
+}
+
+void TestMannerPage::clearingUnticksTheCurrentTopicOnly()
+{
+    showTopic(1);
+    QTest::mouseClick(check(1), Qt::LeftButton);
+    showTopic(4);
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    QTest::mouseClick(check(10), Qt::LeftButton);
+    m_page->setModified(false);
+
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    QVERIFY(tickedRows().isEmpty());
+    for (int k = 1; k <= 14; ++k)
+        QCOMPARE(m_state->selection(4, k), 0);
+    QVERIFY(m_page->isModified());
+    QVERIFY(m_state->isTicked(1, 1));
+
+    showTopic(1);
+    QCOMPARE(tickedRows(), QList<int>{1});
+
+    // A box cleared by the button ticks again on the next click.
+    showTopic(4);
+    QTest::mouseClick(check(2), Qt::LeftButton);
+    QVERIFY(check(2)->isChecked() && m_state->isTicked(4, 2));
+}
+
+void TestMannerPage::textButtonsOpenTheirDialogs_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("buttonName");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("textId");
+
+    QTest::newRow("temperament of the first") << 1 << 1 << "temperamentButton"
+                                              << "性情 — 走路抬腿高" << FeatureCatalog::temperamentId(1, 1);
+    QTest::newRow("fate of the first") << 1 << 1 << "fateButton"
+                                       << "命运 — 走路抬腿高" << FeatureCatalog::fateId(1, 1);
+    QTest::newRow("temperament of the tenth")
+        << 4 << 10 << "temperamentButton"
+        << "性情 — 话音先弱后强，先轻后重" << FeatureCatalog::temperamentId(4, 10);
+    QTest::newRow("fate of the last speech option") << 5 << 6 << "fateButton"
+                                                    << "命运 — 说话时伸出舌头上下乱舔" << FeatureCatalog::fateId(5, 6);
+}
+
+void TestMannerPage::textButtonsOpenTheirDialogs()
+{
+    QFETCH(int, topic);
+    QFETCH(int, current);
+    QFETCH(QString, buttonName);
+    QFETCH(QString, title);
+    QFETCH(int, textId);
+
+    showTopic(topic);
+    QTest::mouseClick(label(current), Qt::LeftButton);
+    auto seen = ModalProbe::clickAndRead(button(buttonName.toLatin1().constData()));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->className, QStringLiteral("CHintDlg"));
+    QCOMPARE(seen->title, title);
+    QVERIFY2(InterpretationTexts::contains(textId), "the text of this identifier is missing");
+    QCOMPARE(seen->text, InterpretationTexts::text(textId));
+    QVERIFY(!m_page->isModified());
+}
+
+void TestMannerPage::indexChangeShowsTheDeltasTickedOrNot()
+{
+    // "走路抬腿高": wealth −5, honesty −8, thrift +2, gentleness −21, sexual ability +2.
+    const QStringList changes{"", "5", "", "8", "2", "", "21", "", "", "2"};
+    const QList<bool> up{false, false, false, false, true, false, false, false, false, true};
+    const QList<bool> down{false, true, false, true, false, false, true, false, false, false};
+
+    showTopic(1);
+    for (bool ticked : {false, true}) {
+        auto seen = ModalProbe::clickAndRead(button("indexChangeButton"));
+        QTRY_VERIFY(seen->opened);
+        QCOMPARE(seen->className, QStringLiteral("CIndexChangeDlg"));
+        QCOMPARE(seen->title, QStringLiteral("当前指数 — 走路抬腿高"));
+        QCOMPARE(seen->changes, changes);
+        QCOMPARE(seen->upArrows, up);
+        QCOMPARE(seen->downArrows, down);
+        QCOMPARE(m_state->isTicked(1, 1), ticked);
+        QTest::mouseClick(check(1), Qt::LeftButton);
+    }
+
+    // Another current option shows its own row.
+    showTopic(4);
+    QTest::mouseClick(label(7), Qt::LeftButton);
+    auto seen = ModalProbe::clickAndRead(button("indexChangeButton"));
+    QTRY_VERIFY(seen->opened);
+    QCOMPARE(seen->title, QStringLiteral("当前指数 — 个小声音大"));
+    QStringList expected;
+    for (int d : DeltaTable::manner(4, 7))
+        expected << IndexFigures::changeText(d);
+    QCOMPARE(seen->changes, expected);
+}
+
+void TestMannerPage::showCurrentTopicFollowsTheState()
+{
+    showTopic(2);
+    QTest::mouseClick(check(1), Qt::LeftButton);
+    QTest::mouseClick(label(5), Qt::LeftButton);
+
+    // As after opening a stored subject.
+    ClearMannerSelections(*m_state);
+    m_state->setStoredSelection(2, 4, 1);
+    m_state->setStoredSelection(2, 6, 1);
+    m_page->ShowCurrentTopic();
+    QCOMPARE(tickedRows(), (QList<int>{4, 6}));
+    QCOMPARE(m_page->currentOption(), 1);
+    QVERIFY(label(1)->isHighlighted() && !label(5)->isHighlighted());
+
+    // The next click toggles from the state, not from a stale box.
+    QTest::mouseClick(check(4), Qt::LeftButton);
+    QVERIFY(!m_state->isTicked(2, 4));
+    QVERIFY(!check(4)->isChecked());
+}
+
+void TestMannerPage::optionLabelTableFillsOnce()
+{
+    QVERIFY(!m_page->optionLabelsLoaded());
+    QCOMPARE(m_page->optionLabel(1, 1), QString());
+    m_page->LoadOptionLabels();
+    QVERIFY(m_page->optionLabelsLoaded());
+    int labels = 0;
+    for (int t = 1; t <= 5; ++t)
+        for (int k = 1; k <= 10; ++k) {
+            QCOMPARE(m_page->optionLabel(t, k), FeatureCatalog::mannerOptionLabel(t, k));
+            labels += m_page->optionLabel(t, k).isEmpty() ? 0 : 1;
+        }
+    QCOMPARE(labels, FeatureCatalog::kMannerOptionCount);
+    QCOMPARE(m_page->optionLabel(6, 1), QString());
+    QCOMPARE(m_page->optionLabel(4, 11), QString());
+}
+
+void TestMannerPage::fitsThePanelWithoutCuttingLabels()
+{
+    const QSize panel(625, 300);
+    const QSize needed = m_page->minimumSizeHint();
+    QVERIFY2(needed.width() <= panel.width() && needed.height() <= panel.height(),
+             qPrintable(QStringLiteral("needs %1 x %2").arg(needed.width()).arg(needed.height())));
+
+    for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t) {
+        showTopic(t);
+        for (int k = 1; k <= FeatureCatalog::mannerOptionCount(t); ++k) {
+            COptionButton* l = label(k);
+            const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
+            QVERIFY2(l->width() >= textWidth + 4, qPrintable(l->text()));
+            QVERIFY2(l->height() >= l->fontMetrics().height(), qPrintable(l->text()));
+            QVERIFY(m_page->rect().contains(l->geometry().translated(l->parentWidget()->pos())));
+        }
+    }
+}
+
+QTEST_MAIN(TestMannerPage)
+#include "tst_mannerpage.moc"

@@ -1,0 +1,748 @@
+// Kills a process that writes subjects with SIGKILL at random moments and checks the file after every
+// kill: it must open, pass SQLite's integrity check, keep the rules that tie a subject's rows together,
+// and hold exactly the state before or after the command that was running, never a lost or half-written
+// subject.
+//
+// The writer is this program started again with --writer. It tells the checker, over its standard
+// output, the state it started from and, before each command, the state that command will leave, so a
+// checker that only looks at the file afterwards knows the two states it may find.
+//
+//   crash_harness                      the short run: 50 kills, a random seed
+//   crash_harness --kills 1000         the long run
+//   crash_harness --seed 1234          the same kill delays and writer seeds again
+
+#include "Database.h"
+#include "DatabaseContent.h"
+#include "DeliveredDatabase.h"
+#include "FeatureCatalog.h"
+#include "Messages.h"
+#include "Schema.h"
+#include "StoreModel.h"
+#include "SubjectStore.h"
+#include "TableWalk.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+const QString kDatabaseFileName = QStringLiteral("corvala.mdb");
+const QString kJournalSuffix = QStringLiteral("-journal");
+
+// Long enough for a few commands, each of which waits for the disk at its commit.
+constexpr int kMaxKillDelayUs = 160000;
+// Some kills come before the writer has opened the file, while it may be rolling a journal back.
+constexpr int kEarlyKillOneIn = 8;
+constexpr int kMaxEarlyDelayUs = 120000;
+constexpr int kReadyTimeoutMs = 120000;
+
+struct HarnessOptions
+{
+    int kills = 50;
+    bool seedGiven = false;
+    quint32 seed = 0;
+};
+
+HarnessOptions g_options;
+
+// ---------------------------------------------------------------------------------------------------
+// The writer
+
+enum class Mix
+{
+    Grow,
+    Shrink,
+    Balanced,
+};
+
+void say(const QByteArray& line)
+{
+    // One write per line: a pipe keeps it whole even when the process dies right after.
+    const QByteArray text = line + '\n';
+    qsizetype done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.constData() + done, static_cast<size_t>(text.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return;
+        done += n;
+    }
+}
+
+class FixedNamer : public SubjectNamer
+{
+public:
+    FixedNamer(QString name, QString sex) : m_name(std::move(name)), m_sex(std::move(sex)) {}
+    bool askNameAndSex(const QString&, QString& name, QString& sex) override
+    {
+        name = m_name;
+        sex = m_sex;
+        return true;
+    }
+
+private:
+    QString m_name;
+    QString m_sex;
+};
+
+void chooseRandomly(Subject& subject, QRandomGenerator& rng, int changes)
+{
+    for (int i = 0; i < changes; ++i) {
+        if (rng.bounded(3) == 0) {
+            const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::mannerTopicCount())));
+            subject.manner.toggle(topic, 1 + int(rng.bounded(quint32(FeatureCatalog::mannerOptionCount(topic)))));
+            continue;
+        }
+        const int region = 1 + int(rng.bounded(quint32(FeatureCatalog::regionCount())));
+        const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::topicCount(region))));
+        const int option = int(rng.bounded(quint32(FeatureCatalog::optionCount(region, topic) + 1)));
+        if (option == 0)
+            subject.face.clearTopic(region, topic);
+        else
+            subject.face.choose(region, topic, option);
+    }
+}
+
+QString randomName(QRandomGenerator& rng)
+{
+    static const QStringList family = {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"),
+                                       QStringLiteral("刘"), QStringLiteral("陈"), QStringLiteral("杨")};
+    return family[int(rng.bounded(quint32(family.size())))] + QString::number(rng.bounded(1000));
+}
+
+class Writer
+{
+public:
+    Writer(Database& db, quint32 seed, Mix mix) : m_db(db), m_store(db), m_rng(seed), m_mix(mix) {}
+
+    // Runs commands until `ops` are done (forever when 0). False, after a "violation" line, when the store
+    // did something other than what it should.
+    bool run(int ops)
+    {
+        Content content;
+        QString error;
+        if (!ReadContent(m_db, content, &error))
+            return fail(0, QStringLiteral("cannot read the file: ") + error);
+        m_model = StoreModel(content);
+        say("start " + ContentDigest(content));
+        for (int k = 1; ops == 0 || k <= ops; ++k)
+            if (!runOne(k))
+                return false;
+        return true;
+    }
+
+private:
+    bool fail(int k, const QString& text)
+    {
+        say("violation " + QByteArray::number(k) + ' ' + text.toUtf8());
+        return false;
+    }
+
+    SubjectList stored()
+    {
+        QStringList ignored;
+        return m_model.readSubjectList(ignored);
+    }
+
+    bool runOne(int k)
+    {
+        const SubjectList subjects = stored();
+        int weights[5];
+        switch (m_mix) {
+        case Mix::Grow:
+            weights[0] = 40, weights[1] = 20, weights[2] = 15, weights[3] = 5, weights[4] = 5;
+            break;
+        case Mix::Shrink:
+            weights[0] = 5, weights[1] = 20, weights[2] = 5, weights[3] = 40, weights[4] = 5;
+            break;
+        case Mix::Balanced:
+            weights[0] = 15, weights[1] = 25, weights[2] = 10, weights[3] = 15, weights[4] = 5;
+            break;
+        }
+        if (subjects.isEmpty())
+            weights[1] = weights[2] = weights[3] = weights[4] = 0;
+        int total = 0;
+        for (int w : weights)
+            total += w;
+        int pick = int(m_rng.bounded(quint32(total)));
+        int op = 0;
+        while (pick >= weights[op])
+            pick -= weights[op++];
+        const SubjectListEntry entry = subjects.isEmpty() ? SubjectListEntry{}
+                                                          : subjects[int(m_rng.bounded(quint32(subjects.size())))];
+        switch (op) {
+        case 0:
+            return firstSave(k);
+        case 1:
+            return saveStored(k, entry, false);
+        case 2:
+            return saveStored(k, entry, true);
+        case 3:
+            return deleteSubject(k, entry.sequenceNumber);
+        default:
+            return storeMarks(k, entry.sequenceNumber);
+        }
+    }
+
+    // Announces the state the command will leave, runs it, and checks what it reported.
+    template <typename Run>
+    bool command(int k, const QString& what, StoreModel& expected, const StoreModel::Outcome& outcome, Run&& run)
+    {
+        say("expect " + QByteArray::number(k) + ' ' + ContentDigest(expected.content()) + ' ' + what.toUtf8());
+        Messages::Recorder recorder;
+        const auto [ok, number] = run();
+        if (ok != outcome.ok || recorder.texts() != outcome.messages || number != outcome.number)
+            return fail(k, QStringLiteral("%1: reported %2 with messages [%3] and number %4, expected %5 with [%6] and %7")
+                               .arg(what)
+                               .arg(ok)
+                               .arg(recorder.texts().join(QLatin1Char(',')))
+                               .arg(number)
+                               .arg(outcome.ok)
+                               .arg(outcome.messages.join(QLatin1Char(',')))
+                               .arg(outcome.number));
+        if (outcome.messages.contains(QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。")))
+            say("note full");
+        m_model = expected;
+        say("done " + QByteArray::number(k));
+        return true;
+    }
+
+    bool firstSave(int k)
+    {
+        Subject subject;
+        chooseRandomly(subject, m_rng, 12);
+        const QString name = randomName(m_rng);
+        const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
+        StoreModel expected = m_model;
+        const StoreModel::Outcome outcome = expected.saveSubject(subject, name, sex);
+        return command(k, QStringLiteral("first save"), expected, outcome, [&] {
+            FixedNamer namer(name, sex);
+            const bool ok = m_store.SaveSubject(subject, namer);
+            return std::pair{ok, subject.sequenceNumber};
+        });
+    }
+
+    bool saveStored(int k, const SubjectListEntry& entry, bool asNew)
+    {
+        Subject subject;
+        subject.sequenceNumber = entry.sequenceNumber;
+        subject.name = entry.name;
+        subject.sex = entry.sex;
+        FaceSelections face;
+        MannerSelections manner;
+        QStringList ignored;
+        m_model.loadSelections(entry.sequenceNumber, face, manner, ignored);
+        {
+            Messages::Recorder recorder;
+            if (!m_store.LoadSelections(entry.sequenceNumber, subject) || !recorder.texts().isEmpty())
+                return fail(k, QStringLiteral("subject %1 could not be opened").arg(entry.sequenceNumber));
+        }
+        if (subject.face != face || subject.manner != manner)
+            return fail(k, QStringLiteral("subject %1 opened with other selections than stored").arg(entry.sequenceNumber));
+        chooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
+
+        StoreModel expected = m_model;
+        if (!asNew) {
+            const StoreModel::Outcome outcome = expected.saveSubject(subject, {}, {});
+            return command(k, QStringLiteral("save %1").arg(entry.sequenceNumber), expected, outcome, [&] {
+                FixedNamer namer({}, {});
+                const bool ok = m_store.SaveSubject(subject, namer);
+                return std::pair{ok, subject.sequenceNumber};
+            });
+        }
+        const QString name = randomName(m_rng);
+        const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
+        const StoreModel::Outcome outcome = expected.saveSubjectAs(subject, name, sex);
+        return command(k, QStringLiteral("save %1 under a new name").arg(entry.sequenceNumber), expected, outcome, [&] {
+            FixedNamer namer(name, sex);
+            const bool ok = m_store.SaveSubjectAs(subject, namer);
+            return std::pair{ok, subject.sequenceNumber};
+        });
+    }
+
+    bool deleteSubject(int k, int number)
+    {
+        StoreModel expected = m_model;
+        const StoreModel::Outcome outcome = expected.deleteSubject(number);
+        return command(k, QStringLiteral("delete %1").arg(number), expected, outcome, [&] {
+            return std::pair{m_store.DeleteSubjectCommitted(number), 0};
+        });
+    }
+
+    // The marks the overall comparison stores, written the way it writes them: one transaction over allPK.
+    bool storeMarks(int k, int number)
+    {
+        QList<int> marks;
+        for (int i = 1; i < Schema::kOverallCount; ++i)
+            marks << int(m_rng.bounded(101));
+        StoreModel expected = m_model;
+        const StoreModel::Outcome outcome = expected.storeMarks(number, marks);
+        return command(k, QStringLiteral("marks of %1").arg(number), expected, outcome, [&] {
+            try {
+                Transaction transaction(m_db);
+                const QStringList& columns = Schema::overallColumns();
+                for (TableWalk walk(m_db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
+                    if (walk.readInt16(Schema::kNumber) != number)
+                        continue;
+                    for (int i = 1; i < columns.size(); ++i)
+                        walk.setValue(columns[i], marks[i - 1]);
+                    walk.update();
+                }
+                transaction.commit();
+            } catch (const DbError&) {
+                Messages::show(QStringLiteral("保存数据失败!"));
+                return std::pair{false, number};
+            }
+            return std::pair{true, number};
+        });
+    }
+
+    Database& m_db;
+    SubjectStore m_store;
+    QRandomGenerator m_rng;
+    Mix m_mix;
+    StoreModel m_model;
+};
+
+// crash_harness --writer <database> <seed> <grow|shrink|balanced> <ops, 0 = until killed>
+int runWriter(int argc, char** argv)
+{
+    if (argc != 6)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const quint32 seed = QByteArray(argv[3]).toUInt();
+    const QByteArray mixName(argv[4]);
+    const Mix mix = mixName == "grow" ? Mix::Grow : mixName == "shrink" ? Mix::Shrink : Mix::Balanced;
+    const int ops = QByteArray(argv[5]).toInt();
+
+    Database db;
+    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
+        say("violation 0 the writer cannot open the file");
+        return 3;
+    }
+    Writer writer(db, seed, mix);
+    return writer.run(ops) ? 0 : 3;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// The checker
+
+QByteArray mixName(Mix mix)
+{
+    switch (mix) {
+    case Mix::Grow:
+        return "grow";
+    case Mix::Shrink:
+        return "shrink";
+    case Mix::Balanced:
+        return "balanced";
+    }
+    return {};
+}
+
+// A running writer, its output read line by line.
+class WriterProcess
+{
+public:
+    ~WriterProcess()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    bool start(const QString& databasePath, const QString& password, quint32 seed, Mix mix, int ops)
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+
+        // The password travels as the program's own setting does, never on the command line.
+        QList<QByteArray> environment;
+        for (char** e = environ; *e; ++e)
+            if (std::strncmp(*e, "CORVALA_DB_PASSWORD=", 20) != 0)
+                environment << QByteArray(*e);
+        environment << "CORVALA_DB_PASSWORD=" + password.toUtf8();
+        std::vector<char*> envp;
+        for (QByteArray& e : environment)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+        QByteArray path = databasePath.toLocal8Bit();
+        QByteArray seedText = QByteArray::number(seed);
+        QByteArray mixText = mixName(mix);
+        QByteArray opsText = QByteArray::number(ops);
+        QByteArray writerFlag = "--writer";
+        char* argv[] = {program.data(), writerFlag.data(), path.data(), seedText.data(),
+                        mixText.data(),  opsText.data(),    nullptr};
+        const int rc = posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, envp.data());
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        m_fd = fds[0];
+        if (rc != 0) {
+            m_pid = -1;
+            return false;
+        }
+        return true;
+    }
+
+    // Reads lines until `predicate` holds for one, the output ends or the time is up.
+    template <typename Predicate>
+    bool waitForLine(Predicate&& predicate, int timeoutMs)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            while (m_next < m_lines.size())
+                if (predicate(m_lines[m_next++]))
+                    return true;
+            const int left = timeoutMs - int(timer.elapsed());
+            if (m_ended || left <= 0)
+                return false;
+            readSome(left);
+        }
+    }
+
+    // Kills the writer (unless it already ended) and collects the rest of its output. The exit status.
+    int killAndReap(bool kill)
+    {
+        if (kill)
+            ::kill(m_pid, SIGKILL);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+        while (!m_ended)
+            readSome(10000);
+        return status;
+    }
+
+    const QList<QByteArray>& lines() const { return m_lines; }
+
+private:
+    void readSome(int timeoutMs)
+    {
+        pollfd pfd{m_fd, POLLIN, 0};
+        if (::poll(&pfd, 1, timeoutMs) <= 0)
+            return;
+        char buffer[4096];
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            return;
+        if (n <= 0) {
+            m_ended = true;
+            return;
+        }
+        m_partial.append(buffer, n);
+        qsizetype end;
+        while ((end = m_partial.indexOf('\n')) >= 0) {
+            m_lines << m_partial.left(end);
+            m_partial.remove(0, end + 1);
+        }
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    bool m_ended = false;
+    QByteArray m_partial;
+    QList<QByteArray> m_lines;
+    qsizetype m_next = 0;
+};
+
+// What the writer said before it died.
+struct WriterReport
+{
+    bool started = false;
+    QByteArray startDigest;
+    QByteArray confirmed;       // the state after the last command it finished
+    QByteArray pending;         // the state the running command would leave; empty when none ran
+    QString pendingCommand;
+    int commandsDone = 0;
+    int fullRefusals = 0;
+    QStringList violations;
+};
+
+WriterReport readReport(const QList<QByteArray>& lines)
+{
+    WriterReport report;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words[0] == "start" && words.size() == 2) {
+            report.started = true;
+            report.startDigest = report.confirmed = words[1];
+        } else if (words[0] == "expect" && words.size() >= 3) {
+            report.pending = words[2];
+            report.pendingCommand = QString::fromUtf8(words.mid(3).join(' '));
+        } else if (words[0] == "done") {
+            report.confirmed = report.pending;
+            report.pending.clear();
+            ++report.commandsDone;
+        } else if (words[0] == "note" && words.value(1) == "full") {
+            ++report.fullRefusals;
+        } else if (words[0] == "violation") {
+            report.violations << QStringLiteral("the writer: ") + QString::fromUtf8(line.mid(10));
+        }
+    }
+    return report;
+}
+
+bool copyFile(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+// The database of `folder` and its journal, if there is one, copied into `target`.
+bool copyDatabase(const QString& folder, const QString& target)
+{
+    QDir().mkpath(target);
+    const QString database = QDir(folder).filePath(kDatabaseFileName);
+    const QString journal = database + kJournalSuffix;
+    QFile::remove(QDir(target).filePath(kDatabaseFileName) + kJournalSuffix);
+    if (!copyFile(database, QDir(target).filePath(kDatabaseFileName)))
+        return false;
+    return !QFile::exists(journal) || copyFile(journal, QDir(target).filePath(kDatabaseFileName) + kJournalSuffix);
+}
+
+// Opens the database at `path` (rolling back a journal left behind) and checks it. The violated rules;
+// `content` is what the file holds when it could be read.
+QStringList checkDatabase(const QString& path, const QString& password, Content& content)
+{
+    Database db;
+    if (!db.open(path, password))
+        return {QStringLiteral("the file does not open")};
+    QStringList violations;
+    const QString integrity = IntegrityCheck(db);
+    if (integrity != QLatin1String("ok"))
+        violations << QStringLiteral("integrity check: ") + integrity;
+    QString error;
+    if (!ReadContent(db, content, &error))
+        return violations << QStringLiteral("the content cannot be read: ") + error;
+    violations << RowRuleViolations(content);
+    return violations;
+}
+
+// A fresh delivered database in a new folder under `root`.
+QString deliver(const QString& root, int generation, const QString& password)
+{
+    const QString folder = QDir(root).filePath(QStringLiteral("gen%1").arg(generation));
+    QDir().mkpath(folder);
+    QString error;
+    if (!CreateDeliveredDatabase(folder, password, &error))
+        return {};
+    return folder;
+}
+
+QByteArray digestOf(const QString& path, const QString& password)
+{
+    Database db;
+    Content content;
+    if (!db.open(path, password) || !ReadContent(db, content))
+        return {};
+    return ContentDigest(content);
+}
+
+} // namespace
+
+class CrashHarness : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void writerAgreesWithTheModel();
+    void killedWriterLeavesNoDamage();
+
+private:
+    QTemporaryDir m_root;
+    QString m_password;
+};
+
+void CrashHarness::initTestCase()
+{
+    QVERIFY(m_root.isValid());
+    m_password = RandomDatabasePassword();
+}
+
+// The writer's own account of each command must match the file: the kill checks below rely on it. One
+// file is filled up to the limit of 49 subjects, worked on, and emptied again.
+void CrashHarness::writerAgreesWithTheModel()
+{
+    const QString folder = deliver(m_root.path(), 0, m_password);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(kDatabaseFileName);
+    const struct
+    {
+        Mix mix;
+        int ops;
+    } phases[] = {{Mix::Grow, 120}, {Mix::Balanced, 40}, {Mix::Shrink, 150}};
+
+    int fullRefusals = 0;
+    for (const auto& phase : phases) {
+        WriterProcess writer;
+        QVERIFY(writer.start(path, m_password, 1000u + quint32(phase.mix), phase.mix, phase.ops));
+        const int status = writer.killAndReap(false);
+        const WriterReport report = readReport(writer.lines());
+        QVERIFY2(report.violations.isEmpty(), qPrintable(report.violations.join(QLatin1Char('\n'))));
+        QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the writer did not finish cleanly");
+        QCOMPARE(report.commandsDone, phase.ops);
+        QCOMPARE(digestOf(path, m_password), report.confirmed);
+        fullRefusals += report.fullRefusals;
+
+        Content content;
+        const QStringList violations = checkDatabase(path, m_password, content);
+        QVERIFY2(violations.isEmpty(), qPrintable(violations.join(QLatin1Char('\n'))));
+        if (phase.mix == Mix::Shrink)
+            QVERIFY(content.tables[Schema::kPerson].rows.size() < 10);
+    }
+    // Filling up ran into the limit, so the refusal of a full database was checked too.
+    QVERIFY(fullRefusals > 0);
+}
+
+void CrashHarness::killedWriterLeavesNoDamage()
+{
+    const quint32 seed = g_options.seedGiven ? g_options.seed : QRandomGenerator::system()->generate();
+    qInfo("crash harness: seed %u, %d kills (replay the delays with --seed %u)", seed, g_options.kills, seed);
+    QRandomGenerator rng(seed);
+
+    int generation = 1;
+    QString folder = deliver(m_root.path(), generation, m_password);
+    QVERIFY(!folder.isEmpty());
+    QString path = QDir(folder).filePath(kDatabaseFileName);
+    QByteArray state = digestOf(path, m_password);
+    QVERIFY(!state.isEmpty());
+    const QString checkFolder = QDir(m_root.path()).filePath(QStringLiteral("check"));
+
+    int violatedKills = 0;
+    int hotJournals = 0;
+    int earlyKills = 0;
+    int killsInCommand = 0;
+    int commandsDone = 0;
+    QElapsedTimer clock;
+    clock.start();
+
+    for (int cycle = 1; cycle <= g_options.kills; ++cycle) {
+        const quint32 writerSeed = rng.generate();
+        const Mix mix = Mix(rng.bounded(3));
+        const bool early = rng.bounded(kEarlyKillOneIn) == 0;
+        const int delayUs = int(rng.bounded(quint32(early ? kMaxEarlyDelayUs : kMaxKillDelayUs)));
+
+        WriterProcess writer;
+        QVERIFY(writer.start(path, m_password, writerSeed, mix, 0));
+        if (!early)
+            writer.waitForLine([](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+                               kReadyTimeoutMs);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        const int status = writer.killAndReap(true);
+        const WriterReport report = readReport(writer.lines());
+
+        QStringList violations = report.violations;
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+            violations << QStringLiteral("the writer ended by itself (status %1)").arg(status);
+        if (report.started && report.startDigest != state)
+            violations << QStringLiteral("the writer found another state than the last check");
+        if (!early && !report.started)
+            violations << QStringLiteral("the writer never started");
+
+        const QString journal = path + kJournalSuffix;
+        const bool hot = QFileInfo(journal).exists() && QFileInfo(journal).size() > 0;
+        hotJournals += hot ? 1 : 0;
+        earlyKills += report.started ? 0 : 1;
+        killsInCommand += report.pending.isEmpty() ? 0 : 1;
+        commandsDone += report.commandsDone;
+
+        // The check works on a copy, so the next writer meets the journal as the kill left it.
+        Content content;
+        if (!copyDatabase(folder, checkFolder))
+            violations << QStringLiteral("the file cannot be copied");
+        else
+            violations << checkDatabase(QDir(checkFolder).filePath(kDatabaseFileName), m_password, content);
+        const QByteArray found = ContentDigest(content);
+        QList<QByteArray> allowed = {report.started ? report.confirmed : state};
+        if (!report.pending.isEmpty())
+            allowed << report.pending;
+        if (violations.isEmpty() && !allowed.contains(found))
+            violations << QStringLiteral("the file holds neither the state before nor after \"%1\"")
+                              .arg(report.pendingCommand.isEmpty() ? QStringLiteral("the last command")
+                                                                   : report.pendingCommand);
+
+        if (violations.isEmpty()) {
+            state = found;
+            continue;
+        }
+        ++violatedKills;
+        const QString kept = QDir::temp().filePath(QStringLiteral("tessaly-crash-%1-%2").arg(seed).arg(cycle));
+        copyDatabase(folder, kept);
+        qWarning("crash harness: seed %u, kill %d (writer seed %u, %s, %s, delay %d us): %s\n  file kept in %s", seed,
+                 cycle, writerSeed, mixName(mix).constData(), early ? "before it was ready" : "while writing",
+                 delayUs, qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
+        // Later kills start again from a sound file, so one fault is counted once.
+        folder = deliver(m_root.path(), ++generation, m_password);
+        QVERIFY(!folder.isEmpty());
+        path = QDir(folder).filePath(kDatabaseFileName);
+        state = digestOf(path, m_password);
+    }
+
+    qInfo("crash harness: seed %u: %d kills, %d with violations, %d left a hot journal, %d inside a command, "
+          "%d before the writer was ready, %d commands completed, %.1f s",
+          seed, g_options.kills, violatedKills, hotJournals, killsInCommand, earlyKills, commandsDone,
+          clock.elapsed() / 1000.0);
+    QCOMPARE(violatedKills, 0);
+    // Most kills strike inside a commit; a run of this length where none did proved nothing.
+    if (g_options.kills >= 20)
+        QVERIFY2(hotJournals > 0, "no kill struck while a command was writing");
+}
+
+int main(int argc, char** argv)
+{
+    if (argc >= 2 && std::strcmp(argv[1], "--writer") == 0)
+        return runWriter(argc, argv);
+
+    // --kills and --seed are the harness's own; everything else goes to Qt Test.
+    std::vector<char*> rest = {argv[0]};
+    for (int i = 1; i < argc; ++i) {
+        const bool hasValue = i + 1 < argc;
+        if (std::strcmp(argv[i], "--kills") == 0 && hasValue) {
+            g_options.kills = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
+            g_options.seedGiven = true;
+            g_options.seed = quint32(std::strtoul(argv[++i], nullptr, 10));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    int restCount = int(rest.size());
+    rest.push_back(nullptr);
+    QCoreApplication app(restCount, rest.data());
+    CrashHarness harness;
+    return QTest::qExec(&harness, restCount, rest.data());
+}
+
+#include "crash_harness.moc"

@@ -1,0 +1,107 @@
+#include "StoreTestSupport.h"
+
+#include <QFile>
+
+#include <sqlcipher/sqlite3.h>
+
+#include <unistd.h>
+
+namespace StoreTest {
+
+QList<QVariantList> query(Database& db, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db.handle(), text.constData(), -1, &statement, nullptr) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(db.handle()));
+    QList<QVariantList> rows;
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        QVariantList row;
+        for (int i = 0; i < sqlite3_column_count(statement); ++i) {
+            switch (sqlite3_column_type(statement, i)) {
+            case SQLITE_INTEGER:
+                row << QVariant(static_cast<qlonglong>(sqlite3_column_int64(statement, i)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(statement, i));
+                break;
+            case SQLITE_TEXT:
+                row << QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, i)),
+                                                  sqlite3_column_bytes(statement, i)));
+                break;
+            case SQLITE_BLOB:
+                row << QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                                           sqlite3_column_bytes(statement, i)));
+                break;
+            default:
+                row << QVariant();
+            }
+        }
+        rows << row;
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE)
+        throw DbError(sqlite3_errmsg(db.handle()));
+    return rows;
+}
+
+QVariant scalar(Database& db, const QString& sql)
+{
+    const QList<QVariantList> rows = query(db, sql);
+    return rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().first();
+}
+
+void exec(Database& db, const QString& sql)
+{
+    if (sqlite3_exec(db.handle(), sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw DbError(sqlite3_errmsg(db.handle()));
+}
+
+QStringList dump(Database& db)
+{
+    QStringList lines;
+    const QList<QVariantList> tables = query(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
+    for (const QVariantList& table : tables) {
+        const QString name = table.first().toString();
+        const QByteArray quoted = QuotedIdentifier(name);
+        for (const QVariantList& row : query(db, "SELECT rowid, * FROM " + QString::fromUtf8(quoted))) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << (v.isValid() ? v.toString() : QStringLiteral("NULL"));
+            lines << name + QLatin1Char('|') + cells.join(QLatin1Char('|'));
+        }
+    }
+    return lines;
+}
+
+qlonglong rowCount(Database& db, const QString& table)
+{
+    return scalar(db, "SELECT count(*) FROM " + QString::fromUtf8(QuotedIdentifier(table))).toLongLong();
+}
+
+bool makeReadOnly(Database& db, const QString& databasePath)
+{
+    if (!QFile::setPermissions(databasePath, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther))
+        return false;
+    const QString password = StoreTest::kPassword;
+    if (!db.open(databasePath, password))
+        return false;
+    if (::access(QFile::encodeName(databasePath).constData(), W_OK) == 0)
+        exec(db, QStringLiteral("PRAGMA query_only = 1"));
+    return true;
+}
+
+bool ScriptedNamer::askNameAndSex(const QString& caption, QString& name, QString& sex)
+{
+    captions << caption;
+    if (!name.isEmpty() || !sex.isEmpty())
+        sawEmptyFields = false;
+    if (!m_accept)
+        return false;
+    name = m_name;
+    sex = m_sex;
+    return true;
+}
+
+} // namespace StoreTest

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "Database.h"
+#include "SubjectStore.h"
+
+#include <QList>
+#include <QStringList>
+#include <QVariant>
+
+// Fixtures for the store's tests: databases made with the delivery code in a temporary folder, and
+// direct SQL to look at the file and to damage it, independent of the layer under test.
+namespace StoreTest {
+
+inline const QString kPassword = QStringLiteral("kiwa_drum_pel742");
+
+// Rows of a query as values: NULL is an invalid QVariant, integers qlonglong, texts QString.
+QList<QVariantList> query(Database& db, const QString& sql);
+QVariant scalar(Database& db, const QString& sql);
+// Throws DbError when the statement fails.
+void exec(Database& db, const QString& sql);
+// Every row of every table, in table order, as text: compares the whole file before and after.
+QStringList dump(Database& db);
+qlonglong rowCount(Database& db, const QString& table);
+
+// Makes writes fail the way a write-protected file does. chmod alone does not stop root, so the
+// connection is also switched to query_only, which refuses writes with the same error.
+bool makeReadOnly(Database& db, const QString& databasePath);
+
+// Answers the name dialog with a fixed name and sex, or cancels; records the captions it was asked with.
+class ScriptedNamer : public SubjectNamer
+{
+public:
+    explicit ScriptedNamer(QString name = QStringLiteral("张三"), QString sex = QStringLiteral("先生"),
+                           bool accept = true)
+        : m_name(std::move(name)), m_sex(std::move(sex)), m_accept(accept)
+    {}
+    bool askNameAndSex(const QString& caption, QString& name, QString& sex) override;
+
+    QStringList captions;
+    bool sawEmptyFields = true;
+
+private:
+    QString m_name;
+    QString m_sex;
+    bool m_accept;
+};
+
+} // namespace StoreTest

@@ -1,0 +1,217 @@
+#include "Database.h"
+#include "DeliveredDatabase.h"
+#include "Messages.h"
+#include "StoreTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <sqlcipher/sqlite3.h>
+
+using namespace StoreTest;
+
+class TestDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void opensTheDeliveredDatabase();
+    void refusesToOpen_data();
+    void refusesToOpen();
+    void openClosesThePreviousConnection();
+    void passwordSetting_data();
+    void passwordSetting();
+    void environmentOverridesTheSettingsFile();
+    void openSubjectDatabaseUsesTheCurrentDirectory();
+    void openSubjectDatabaseFailureShowsItsMessage_data();
+    void openSubjectDatabaseFailureShowsItsMessage();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_previousDir;
+};
+
+void TestDatabase::init()
+{
+    qunsetenv("CORVALA_DB_PASSWORD");
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_previousDir = QDir::currentPath();
+}
+
+void TestDatabase::cleanup()
+{
+    QDir::setCurrent(m_previousDir);
+    qunsetenv("CORVALA_DB_PASSWORD");
+    m_dir.reset();
+}
+
+void TestDatabase::opensTheDeliveredDatabase()
+{
+    QString error;
+    QVERIFY2(CreateDeliveredDatabase(m_dir->path(), kPassword, &error), qPrintable(error));
+    Database db;
+    QVERIFY(!db.isOpen());
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
+    QVERIFY(db.isOpen());
+    QVERIFY(db.handle() != nullptr);
+    QVERIFY(!db.isReadOnly());
+    QCOMPARE(rowCount(db, "exponent_important"), 2);
+    db.close();
+    QVERIFY(!db.isOpen());
+    QVERIFY(db.handle() == nullptr);
+    db.close(); // a second close is harmless
+}
+
+void TestDatabase::refusesToOpen_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("missing file") << "absent.mdb" << QString(kPassword);
+    QTest::newRow("wrong password") << "corvala.mdb"
+                                    << "kiwa_drum_pel743";
+    QTest::newRow("empty password") << "corvala.mdb"
+                                    << "";
+    QTest::newRow("not a database") << "notes.txt" << QString(kPassword);
+    QTest::newRow("unencrypted database") << "plain.db" << QString(kPassword);
+    QTest::newRow("a folder") << "folder" << QString(kPassword);
+}
+
+void TestDatabase::refusesToOpen()
+{
+    QFETCH(QString, fileName);
+    QFETCH(QString, password);
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    {
+        QFile notes(m_dir->filePath("notes.txt"));
+        QVERIFY(notes.open(QIODevice::WriteOnly));
+        notes.write(QByteArray(4096, 'x'));
+    }
+    {
+        sqlite3* plain = nullptr;
+        QCOMPARE(sqlite3_open(QFile::encodeName(m_dir->filePath("plain.db")).constData(), &plain), SQLITE_OK);
+        QCOMPARE(sqlite3_exec(plain, "CREATE TABLE person (x INTEGER)", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(plain);
+    }
+    QVERIFY(QDir(m_dir->path()).mkdir("folder"));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::Files);
+
+    Database db;
+    QVERIFY(!db.open(m_dir->filePath(fileName), password));
+    QVERIFY(!db.isOpen());
+    QVERIFY(db.handle() == nullptr);
+    // Opening never makes a file.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), before);
+}
+
+void TestDatabase::openClosesThePreviousConnection()
+{
+    QTemporaryDir other;
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(CreateDeliveredDatabase(other.path(), "another password", nullptr));
+    Database db;
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
+    exec(db, "DELETE FROM exponent_important WHERE \"序号\" = 1");
+    QVERIFY(db.open(other.filePath("corvala.mdb"), "another password"));
+    QCOMPARE(rowCount(db, "exponent_important"), 2);
+    // A failed open leaves no connection behind, not even the previous one.
+    QVERIFY(!db.open(m_dir->filePath("corvala.mdb"), "wrong"));
+    QVERIFY(!db.isOpen());
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
+    QCOMPARE(rowCount(db, "exponent_important"), 1);
+}
+
+void TestDatabase::passwordSetting_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::newRow("plain") << QString(kPassword);
+    QTest::newRow("list and comment characters") << "a,b;c#d=e";
+    QTest::newRow("quotes and backslashes") << "\"q\" 'r' \\s\\";
+    QTest::newRow("leading at sign") << "@ByteArray(x)";
+    QTest::newRow("surrounding blanks") << "  blank  ";
+    QTest::newRow("section syntax") << "[General]";
+    QTest::newRow("non-ASCII") << "密码😀";
+    QString printable;
+    for (char16_t c = 0x20; c < 0x7f; ++c)
+        printable += QChar(c);
+    QTest::newRow("every printable ASCII character") << printable;
+    QTest::newRow("random") << RandomDatabasePassword();
+}
+
+void TestDatabase::passwordSetting()
+{
+    QFETCH(QString, password);
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), password, nullptr));
+    QCOMPARE(DatabasePassword(m_dir->path()), password);
+    Database db;
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), DatabasePassword(m_dir->path())));
+}
+
+void TestDatabase::environmentOverridesTheSettingsFile()
+{
+    QTemporaryDir empty;
+    QCOMPARE(DatabasePassword(empty.path()), QString());
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    qputenv("CORVALA_DB_PASSWORD", "from the environment");
+    QCOMPARE(DatabasePassword(m_dir->path()), QStringLiteral("from the environment"));
+    QCOMPARE(DatabasePassword(empty.path()), QStringLiteral("from the environment"));
+    // Set but empty counts as not set.
+    qputenv("CORVALA_DB_PASSWORD", "");
+    QCOMPARE(DatabasePassword(m_dir->path()), QString(kPassword));
+}
+
+void TestDatabase::openSubjectDatabaseUsesTheCurrentDirectory()
+{
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    Messages::Recorder messages;
+    Database db;
+    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(db.isOpen());
+    QVERIFY(messages.texts().isEmpty());
+
+    // The environment wins over the settings file, also when it is right.
+    db.close();
+    qputenv("CORVALA_DB_PASSWORD", kPassword.toUtf8());
+    QFile::remove(m_dir->filePath("corvala.ini"));
+    QVERIFY(OpenSubjectDatabase(db));
+}
+
+void TestDatabase::openSubjectDatabaseFailureShowsItsMessage_data()
+{
+    QTest::addColumn<bool>("deliver");
+    QTest::addColumn<QByteArray>("environment");
+    QTest::addColumn<bool>("removeSettings");
+    QTest::newRow("no database") << false << QByteArray() << false;
+    QTest::newRow("wrong password in the environment") << true << QByteArray("wrong") << false;
+    QTest::newRow("no password anywhere") << true << QByteArray() << true;
+}
+
+void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
+{
+    QFETCH(bool, deliver);
+    QFETCH(QByteArray, environment);
+    QFETCH(bool, removeSettings);
+    if (deliver)
+        QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    if (!environment.isEmpty())
+        qputenv("CORVALA_DB_PASSWORD", environment);
+    if (removeSettings)
+        QVERIFY(QFile::remove(m_dir->filePath("corvala.ini")));
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    Messages::Recorder messages;
+    Database db;
+    QVERIFY(!OpenSubjectDatabase(db));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
+    QCOMPARE(QFileInfo::exists(m_dir->filePath("corvala.mdb")), deliver);
+}
+
+QTEST_GUILESS_MAIN(TestDatabase)
+#include "tst_database.moc"
