@@ -106,6 +106,14 @@ void execute(sqlite3* db, const char* sql)
         std::abort();
 }
 
+// The write benchmarks run twice: as the program writes (argument 1, every commit synced to the disk),
+// and without the sync (argument 0). On a shared machine the sync waits for everyone's writes, so the
+// second figure is the one that shows what the store itself costs.
+void setSync(benchmark::State& state)
+{
+    execute(fixture().db.handle(), state.range(0) ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+}
+
 QString columnText(sqlite3_stmt* s, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
@@ -206,6 +214,7 @@ BENCHMARK(BM_LoadSelectionsFloor)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveStoredSubject(benchmark::State& state)
 {
+    setSync(state);
     Subject subject = fixture().stored;
     AutoNamer namer;
     for (auto _ : state) {
@@ -213,12 +222,13 @@ void BM_SaveStoredSubject(benchmark::State& state)
             state.SkipWithError("save failed");
     }
 }
-BENCHMARK(BM_SaveStoredSubject)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveStoredSubject)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Selections, indices and physiognomy index of one stored subject in one transaction, each table walked
 // once with rows updated by rowid.
 void BM_SaveStoredSubjectFloor(benchmark::State& state)
 {
+    setSync(state);
     sqlite3* db = fixture().db.handle();
     const Subject subject = fixture().stored;
     Statement selections(db, "SELECT rowid, \"order\", item FROM selection");
@@ -275,7 +285,7 @@ void BM_SaveStoredSubjectFloor(benchmark::State& state)
         execute(db, "COMMIT");
     }
 }
-BENCHMARK(BM_SaveStoredSubjectFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveStoredSubjectFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // Creating needs a free number: the last subject is removed once, so these run on 48 other subjects.
 void makeRoom()
@@ -290,6 +300,7 @@ void makeRoom()
 void BM_CreateThenDelete(benchmark::State& state)
 {
     makeRoom();
+    setSync(state);
     AutoNamer namer;
     for (auto _ : state) {
         Subject subject;
@@ -298,11 +309,12 @@ void BM_CreateThenDelete(benchmark::State& state)
             state.SkipWithError("create or delete failed");
     }
 }
-BENCHMARK(BM_CreateThenDelete)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateThenDelete)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 void BM_CreateThenDeleteFloor(benchmark::State& state)
 {
     makeRoom();
+    setSync(state);
     sqlite3* db = fixture().db.handle();
     Statement persons(db, "SELECT rowid, \"order\" FROM person");
     Statement insertPerson(db, "INSERT INTO person (\"order\", name, sex) VALUES (?, ?, ?)");
@@ -370,7 +382,7 @@ void BM_CreateThenDeleteFloor(benchmark::State& state)
         execute(db, "COMMIT");
     }
 }
-BENCHMARK(BM_CreateThenDeleteFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CreateThenDeleteFloor)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -20,6 +20,8 @@ const char* const kSerifFallbacks[] = {"Noto Serif CJK SC", "Source Han Serif SC
 CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(QStringLiteral("corvala20"));
+    // Lets a Wayland desktop match the window to the installed tessaly.desktop and its icon.
+    setDesktopFileName(QStringLiteral("tessaly"));
     setWindowIcon(Artwork::applicationIcon());
     setFont(chooseApplicationFont());
     InstallMessageBoxPresenter();

@@ -4,12 +4,18 @@
 #include "CFacePage.h"
 #include "CLifeIndexDlg.h"
 #include "CMannerPage.h"
+#include "COpenSubjectDlg.h"
 #include "COverallPkDlg.h"
+#include "CPageTabCtrl.h"
 #include "CPhysiognomyPkDlg.h"
+#include "CSavePromptDlg.h"
+#include "CSelectionResultsDlg.h"
+#include "CStoredSubjectsDlg.h"
+#include "CSvgPicture.h"
 #include "CWeightsDlg.h"
 #include "LifeIndexComputation.h"
-#include "CPageTabCtrl.h"
-#include "CSvgPicture.h"
+#include "Messages.h"
+#include "SaveDialogNamer.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -46,7 +52,8 @@ QLineEdit* makeField(const QString& objectName, int width)
 
 } // namespace
 
-CCorvala20View::CCorvala20View(Database& database, QWidget* parent) : QWidget(parent), m_database(database)
+CCorvala20View::CCorvala20View(Database& database, QWidget* parent)
+    : QWidget(parent), m_database(database), m_store(database)
 {
     setObjectName(QStringLiteral("mainView"));
     buildForm();
@@ -85,8 +92,6 @@ void CCorvala20View::buildForm()
     m_lifeIndicesButton = makeButton(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"), 96);
     m_physiognomyPkButton = makeButton(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"), 80);
     m_overallPkButton = makeButton(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"), 80);
-    // Its command arrives with the subject dialogs; the button is enabled together with it.
-    m_selectionResultsButton->setEnabled(false);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -120,6 +125,7 @@ void CCorvala20View::buildForm()
 
     connect(m_facePageButton, &QPushButton::clicked, this, &CCorvala20View::OnShowFacePage);
     connect(m_mannerPageButton, &QPushButton::clicked, this, &CCorvala20View::OnShowMannerPage);
+    connect(m_selectionResultsButton, &QPushButton::clicked, this, &CCorvala20View::OnSelectionResults);
     connect(m_lifeIndicesButton, &QPushButton::clicked, this, &CCorvala20View::OnLifeIndices);
     connect(m_physiognomyPkButton, &QPushButton::clicked, this, &CCorvala20View::OnPhysiognomyPk);
     connect(m_overallPkButton, &QPushButton::clicked, this, &CCorvala20View::OnOverallPk);
@@ -147,7 +153,7 @@ void CCorvala20View::createPages()
 void CCorvala20View::OnInitialUpdate()
 {
     m_pictureTimer->start();
-    setCaption(QStringLiteral("TessalyV2.31 — ") + Subject::newName());
+    setCaption(NewSubjectTitle());
     createPages();
     m_subject = Subject();
     m_modified = false;
@@ -156,7 +162,148 @@ void CCorvala20View::OnInitialUpdate()
 
 bool CCorvala20View::canClose()
 {
+    return PromptSaveCurrent(PromptReason::General);
+}
+
+bool CCorvala20View::isSubjectModified() const
+{
+    return m_modified || (m_facePage && m_facePage->isModified()) || (m_mannerPage && m_mannerPage->isModified());
+}
+
+void CCorvala20View::clearModifiedFlags()
+{
+    m_modified = false;
+    m_facePage->setModified(false);
+    m_mannerPage->setModified(false);
+}
+
+void CCorvala20View::showCurrentTopics()
+{
+    m_facePage->ShowCurrentTopic();
+    m_mannerPage->ShowCurrentTopic();
+}
+
+bool CCorvala20View::PromptSaveCurrent(PromptReason reason)
+{
+    if (!isSubjectModified())
+        return true;
+    CSavePromptDlg prompt(this);
+    prompt.setPromptText(SavePromptText(reason, m_subject.sequenceNumber));
+    if (prompt.exec() != QDialog::Accepted)
+        return true;
+    // A save that stored nothing keeps the flags, so the changes are asked about again rather than lost.
+    return OnSaveSubject();
+}
+
+bool CCorvala20View::OnNewSubject()
+{
+    if (!PromptSaveCurrent(PromptReason::General))
+        return false;
+    ClearFaceSelections(m_subject.face);
+    ClearMannerSelections(m_subject.manner);
+    showCurrentTopics();
+    m_subject.name = Subject::newName();
+    m_subject.sequenceNumber = 0;
+    m_subject.sex = Subject::male();
+    showSubjectFields();
+    setCaption(NewSubjectTitle());
+    clearModifiedFlags();
     return true;
+}
+
+void CCorvala20View::OnOpenSubject()
+{
+    if (!PromptSaveCurrent(PromptReason::General))
+        return;
+    m_store.ReadSubjectList(m_subjectList);
+    QStringList names;
+    for (const SubjectListEntry& entry : std::as_const(m_subjectList))
+        names << entry.name;
+    COpenSubjectDlg dialog(names, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const int index = FindSubjectByName(m_subjectList, dialog.chosenName());
+    if (index < 0) {
+        Messages::show(QStringLiteral("找不到此人的信息！"));
+        return;
+    }
+    const SubjectListEntry entry = m_subjectList.at(index);
+    // The selections are read first: when they cannot be read, the previous subject stays current whole.
+    if (!m_store.LoadSelections(entry.sequenceNumber, m_subject))
+        return;
+    m_subject.sequenceNumber = entry.sequenceNumber;
+    m_subject.name = entry.name;
+    m_subject.sex = entry.sex;
+    showSubjectFields();
+    RebuildFaceDeltas(m_subject.face);
+    showCurrentTopics();
+    clearModifiedFlags();
+    setCaption(StoredSubjectTitle(m_subject.name));
+}
+
+bool CCorvala20View::OnSaveSubject()
+{
+    SaveDialogNamer namer(this);
+    if (!m_store.SaveSubject(m_subject, namer))
+        return false;
+    storedSubjectSaved();
+    return true;
+}
+
+bool CCorvala20View::OnSaveSubjectAs()
+{
+    SaveDialogNamer namer(this);
+    if (!m_store.SaveSubjectAs(m_subject, namer))
+        return false;
+    storedSubjectSaved();
+    return true;
+}
+
+void CCorvala20View::storedSubjectSaved()
+{
+    showSubjectFields();
+    setCaption(StoredSubjectTitle(m_subject.name));
+    clearModifiedFlags();
+}
+
+void CCorvala20View::OnAllSubjects()
+{
+    for (;;) {
+        m_store.ReadSubjectList(m_subjectList);
+        QStringList names;
+        for (const SubjectListEntry& entry : std::as_const(m_subjectList))
+            names << entry.name;
+        CStoredSubjectsDlg dialog(names, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        const QList<bool>& marks = dialog.marks();
+        for (int i = 0; i < marks.size() && i < m_subjectList.size(); ++i) {
+            if (!marks.at(i))
+                continue;
+            const int number = m_subjectList.at(i).sequenceNumber;
+            // The current subject is let go first. If its changes could not be saved, it stays, and so
+            // do its rows: the view never shows a subject whose rows are gone.
+            if (number == m_subject.sequenceNumber && !OnNewSubject())
+                continue;
+            m_store.DeleteSubject(number);
+        }
+    }
+}
+
+void CCorvala20View::OnSelectionResults()
+{
+    m_facePage->LoadOptionLabels();
+    m_mannerPage->LoadOptionLabels();
+    for (;;) {
+        const QList<SelectionResult> results = BuildSelectionResults(m_subject.face, m_subject.manner);
+        CSelectionResultsDlg dialog(SelectionResultsTitle(m_subject.name), SelectionResultLabels(results), this);
+        if (dialog.exec() != QDialog::Accepted)
+            break;
+        RemoveSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
+        if (dialog.removed())
+            m_modified = true;
+    }
+    showCurrentTopics();
 }
 
 void CCorvala20View::OnShowFacePage()
@@ -178,12 +325,15 @@ void CCorvala20View::OnLifeIndices()
 
 void CCorvala20View::OnPhysiognomyPk()
 {
+    // The comparison reads only stored data; it opens whatever the answer and the save gave.
+    PromptSaveCurrent(PromptReason::PhysiognomyPk);
     CPhysiognomyPkDlg dialog(m_database, this);
     dialog.exec();
 }
 
 void CCorvala20View::OnOverallPk()
 {
+    PromptSaveCurrent(PromptReason::OverallPk);
     COverallPkDlg dialog(m_database, this);
     dialog.exec();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Subject.h"
+#include "SubjectLifecycle.h"
+#include "SubjectStore.h"
 
 #include <QString>
 #include <QWidget>
@@ -28,17 +30,34 @@ public:
     // Starts the form: places the pages, starts the picture timer and a new, unsaved subject.
     void OnInitialUpdate();
 
-    // Asked by the frame once the user has confirmed the exit. There is no save question yet, so closing
-    // is always allowed; the subject commands will ask here whether to save a modified subject.
+    // Asked by the frame once the user has confirmed the exit: offers to save a modified subject. False
+    // keeps the program running, when 是 was answered and the save stored nothing.
     bool canClose();
 
     QString caption() const { return m_caption; }
     const Subject& subject() const { return m_subject; }
+    // The view's own flag, set when options were removed in the selection results.
     bool isModified() const { return m_modified; }
+    // Any of the three flags: the view's, the face page's, the demeanour page's.
+    bool isSubjectModified() const;
+    const SubjectList& subjectList() const { return m_subjectList; }
     CPageTabCtrl* pagePanel() const { return m_panel; }
 
     CFacePage* facePage() const { return m_facePage; }
     CMannerPage* mannerPage() const { return m_mannerPage; }
+
+    // Asks whether to save a modified subject and saves it on 是. False only when 是 was answered and
+    // the save stored nothing: the modified flags stay set, and a command that would lose the changes
+    // must stop. Nothing is asked when no flag is set.
+    bool PromptSaveCurrent(PromptReason reason);
+
+    // The subject commands. Each returns whether it went through, for the callers that go on after it.
+    bool OnNewSubject();
+    void OnOpenSubject();
+    bool OnSaveSubject();
+    bool OnSaveSubjectAs();
+    void OnAllSubjects();
+    void OnSelectionResults();
 
     void OnShowFacePage();
     void OnShowMannerPage();
@@ -57,8 +76,13 @@ private:
     void swapPictures();
     void setCaption(const QString& caption);
     void showSubjectFields();
+    void showCurrentTopics();
+    void clearModifiedFlags();
+    void storedSubjectSaved();
 
     Database& m_database;
+    SubjectStore m_store;
+    SubjectList m_subjectList;
     Subject m_subject;
     bool m_modified = false;
     QString m_caption;

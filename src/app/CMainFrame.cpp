@@ -84,13 +84,18 @@ void CMainFrame::createMenu()
     helpMenu->addSeparator();
     QAction* about = addCommand(helpMenu, QStringLiteral("关于Tessaly"), QStringLiteral("aboutAction"));
 
-    // These commands arrive with the subject dialogs; until then their entries stay disabled.
-    for (QAction* pending : {open, save, saveAs, create, selectionResults, allSubjects})
-        pending->setEnabled(false);
-
     helpTopics->setShortcut(QKeySequence(Qt::Key_F1));
+    create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
 
     connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(open, &QAction::triggered, m_view, &CCorvala20View::OnOpenSubject);
+    connect(save, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubject);
+    connect(saveAs, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubjectAs);
+    connect(create, &QAction::triggered, m_view, &CCorvala20View::OnNewSubject);
+    connect(selectionResults, &QAction::triggered, m_view, &CCorvala20View::OnSelectionResults);
+    connect(allSubjects, &QAction::triggered, m_view, &CCorvala20View::OnAllSubjects);
     connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);
     connect(mannerPage, &QAction::triggered, m_view, &CCorvala20View::OnShowMannerPage);
     connect(lifeIndices, &QAction::triggered, m_view, &CCorvala20View::OnLifeIndices);

@@ -69,7 +69,19 @@ bool CHelpWindow::showFile(const QString& path)
 
 QString HelpFilePath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(kHelpFileName);
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    const QString beside = programDir.filePath(kHelpFileName);
+#ifdef TESSALY_INSTALLED_HELP_DIR
+    // An installed program keeps its help with the other data files, at a fixed place relative to the
+    // executable, so a relocated installation still finds it. The build tree keeps it beside the program.
+    if (!QFileInfo::exists(beside)) {
+        const QString installed = QDir::cleanPath(
+            programDir.filePath(QStringLiteral(TESSALY_INSTALLED_HELP_DIR) + QLatin1Char('/') + kHelpFileName));
+        if (QFileInfo::exists(installed))
+            return installed;
+    }
+#endif
+    return beside;
 }
 
 void ShowHelp()

@@ -26,7 +26,8 @@ private:
     QTextBrowser* m_browser;
 };
 
-// Where the help file lies: beside the executable, whatever the current folder.
+// Where the help file lies, whatever the current folder: beside the executable, else in the installed
+// help folder relative to the executable's folder. When neither holds it, the path beside the executable.
 QString HelpFilePath();
 
 // Opens the help at its default topic. Reports nothing: without a help file nothing happens.

@@ -17,8 +17,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -68,8 +68,7 @@ QPushButton* button(const QString& text, const QString& objectName, QWidget* par
 
 } // namespace
 
-COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent)
-    : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
+COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
 {
     setWindowTitle(kTitle);
     const QStringList& names = Schema::overallColumns();
@@ -265,4 +264,3 @@ void COverallPkDlg::showResult()
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);
 }
-

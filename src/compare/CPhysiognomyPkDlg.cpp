@@ -147,8 +147,9 @@ void CPhysiognomyPkDlg::showFigures()
 
 void CPhysiognomyPkDlg::showResult()
 {
-    const PkOutcome outcome = ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
-                                        m_a.combo->currentText(), m_b.combo->currentText(), m_a.composite, m_b.composite);
+    const PkOutcome outcome =
+        ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(), m_a.combo->currentText(),
+                  m_b.combo->currentText(), m_a.composite, m_b.composite);
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);
 }

@@ -44,8 +44,7 @@ class CIndexWeightsDlg : public CWeightsDlg
 public:
     explicit CIndexWeightsDlg(Database& db, QWidget* parent = nullptr)
         : CWeightsDlg(db, WeightSet::indexWeights(), parent)
-    {
-    }
+    {}
 };
 
 class COverallWeightsDlg : public CWeightsDlg
@@ -55,6 +54,5 @@ class COverallWeightsDlg : public CWeightsDlg
 public:
     explicit COverallWeightsDlg(Database& db, QWidget* parent = nullptr)
         : CWeightsDlg(db, WeightSet::overallWeights(), parent)
-    {
-    }
+    {}
 };

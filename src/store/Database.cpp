@@ -3,11 +3,11 @@
 #include "Messages.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <sqlcipher/sqlite3.h>
 
-#include <cstring>
 #include <string.h>
 
 namespace {

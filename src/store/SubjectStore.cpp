@@ -160,7 +160,7 @@ bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, 
     // Every row is looked at, not only the first 49: a number carried by a later row is not free either.
     bool used[Schema::kMaxSubjects + 1] = {};
     try {
-        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd(); walk.next()) {
+        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder}); !walk.atEnd(); walk.next()) {
             const int number = walk.readInt16(Schema::kOrder);
             if (number >= 1 && number <= Schema::kMaxSubjects)
                 used[number] = true;
@@ -247,7 +247,7 @@ void SubjectStore::writeSelections(const Subject& subject)
 {
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::selectionColumns();
-        for (TableWalk walk(m_db, Schema::kSelection); !walk.atEnd(); walk.next()) {
+        for (TableWalk walk(m_db, Schema::kSelection, {Schema::kOrder, Schema::kItem}); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kOrder) != subject.sequenceNumber)
                 continue;
             const int item = walk.readInt16(Schema::kItem);
@@ -283,7 +283,7 @@ void SubjectStore::writeIndexRows(const Subject& subject)
 {
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::indexColumns();
-        for (TableWalk walk(m_db, Schema::kExponent); !walk.atEnd(); walk.next()) {
+        for (TableWalk walk(m_db, Schema::kExponent, {Schema::kNumber}); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
                 continue;
             for (int i = 0; i < kLifeIndexCount; ++i)
@@ -293,7 +293,7 @@ void SubjectStore::writeIndexRows(const Subject& subject)
     });
     runStep(kAllPKFailed, [&] {
         const QString& column = Schema::overallColumns().first();
-        for (TableWalk walk(m_db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
+        for (TableWalk walk(m_db, Schema::kAllPK, {Schema::kNumber}); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
                 continue;
             walk.setValue(column, subject.physiognomyIndex);
@@ -350,7 +350,7 @@ void SubjectStore::CopyOverallScores(int oldNumber, const Subject& subject)
 void SubjectStore::deleteRows(int number)
 {
     runStep(kDeleteFailed, [&] {
-        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd(); walk.next()) {
+        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder}); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kOrder) == number) {
                 walk.remove();
                 break;
@@ -362,7 +362,7 @@ void SubjectStore::deleteRows(int number)
             {Schema::kAllPK, Schema::kNumber},
         };
         for (const auto& [table, key] : others) {
-            for (TableWalk walk(m_db, table); !walk.atEnd(); walk.next())
+            for (TableWalk walk(m_db, table, {key}); !walk.atEnd(); walk.next())
                 if (walk.readInt16(key) == number)
                     walk.remove();
         }

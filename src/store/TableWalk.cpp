@@ -20,9 +20,30 @@ bool fitsInt16(qint64 value)
 
 TableWalk::TableWalk(Database& db, const QString& table) : m_db(db), m_table(QuotedIdentifier(table))
 {
-    m_select = m_db.takeStatement("SELECT rowid, * FROM " + m_table);
+    start("SELECT rowid, * FROM " + m_table);
+}
+
+TableWalk::TableWalk(Database& db, const QString& table, const QStringList& columns)
+    : m_db(db), m_table(QuotedIdentifier(table)), m_allColumns(false)
+{
+    if (columns.isEmpty())
+        throw DbError("a walk must read at least one column");
+    QByteArray list;
+    for (const QString& column : columns)
+        list += "," + QuotedIdentifier(column);
+    start("SELECT rowid" + list + " FROM " + m_table);
+}
+
+void TableWalk::start(const QByteArray& sql)
+{
+    m_select = m_db.takeStatement(sql);
     try {
         step();
+        // SQLite reads a quoted name that matches no column as a text constant: refuse it instead.
+        if (!m_allColumns)
+            for (int i = 1; i < sqlite3_column_count(m_select); ++i)
+                if (!sqlite3_column_origin_name(m_select, i))
+                    throw DbError(std::string("no column ") + sqlite3_column_name(m_select, i));
     } catch (...) {
         sqlite3_finalize(m_select);
         m_select = nullptr;
@@ -119,12 +140,15 @@ QString TableWalk::readText(const QString& column) const
     }
 }
 
-void TableWalk::setPending(int column, bool isText, int number, const QString& text)
+void TableWalk::setPending(const QString& column, bool isText, int number, const QString& text)
 {
     if (m_atEnd && !m_adding)
         throw DbError("no current row to set");
     if (m_rowGone && !m_adding)
         throw DbError("the current row was removed");
+    // A walk over a few columns leaves the check of other names to the database, when the row is written.
+    if (m_allColumns)
+        columnIndex(column);
     for (PendingValue& p : m_pending) {
         if (p.column == column) {
             p = {column, isText, number, text};
@@ -138,12 +162,12 @@ void TableWalk::setValue(const QString& column, int value)
 {
     if (!fitsInt16(value))
         throw DbError("value " + std::to_string(value) + " does not fit a 16-bit column");
-    setPending(columnIndex(column), false, value, {});
+    setPending(column, false, value, {});
 }
 
 void TableWalk::setValue(const QString& column, const QString& value)
 {
-    setPending(columnIndex(column), true, 0, value);
+    setPending(column, true, 0, value);
 }
 
 void TableWalk::addNew()
@@ -179,7 +203,7 @@ void TableWalk::runWrite(const QByteArray& sql, int rowidParameter)
 
 const QByteArray& TableWalk::writeSql(bool insert)
 {
-    QList<int> columns;
+    QStringList columns;
     columns.reserve(m_pending.size());
     for (const PendingValue& p : std::as_const(m_pending))
         columns.append(p.column);
@@ -193,8 +217,8 @@ const QByteArray& TableWalk::writeSql(bool insert)
             } else {
                 QByteArray names;
                 QByteArray marks;
-                for (int column : std::as_const(columns)) {
-                    names += (names.isEmpty() ? "" : ",") + QuotedIdentifier(m_columns[column]);
+                for (const QString& column : std::as_const(columns)) {
+                    names += (names.isEmpty() ? "" : ",") + QuotedIdentifier(column);
                     marks += marks.isEmpty() ? "?" : ",?";
                 }
                 sql += " (" + names + ") VALUES (" + marks + ")";
@@ -202,7 +226,7 @@ const QByteArray& TableWalk::writeSql(bool insert)
         } else {
             sql = "UPDATE " + m_table + " SET ";
             for (int i = 0; i < columns.size(); ++i)
-                sql += (i ? "," : "") + QuotedIdentifier(m_columns[columns[i]]) + "=?";
+                sql += (i ? "," : "") + QuotedIdentifier(columns[i]) + "=?";
             sql += " WHERE rowid=?";
         }
         m_writeSql = sql;
@@ -244,6 +268,7 @@ Transaction::Transaction(Database& db) : m_db(db)
     if (!m_db.isOpen())
         throw DbError("database not open");
     m_name = "tessaly_" + QByteArray::number(m_db.m_savepointDepth + 1);
+    m_outermost = sqlite3_get_autocommit(m_db.handle()) != 0;
     if (m_db.executeKept("SAVEPOINT " + m_name) != SQLITE_OK)
         fail(m_db, "cannot begin a transaction");
     ++m_db.m_savepointDepth;
@@ -257,7 +282,12 @@ Transaction::~Transaction()
     // Errors are ignored here: after a failed write SQLite may already have rolled back the whole
     // transaction, and then the savepoint no longer exists.
     try {
-        if (m_db.executeKept("ROLLBACK TO " + m_name) == SQLITE_OK)
+        // A savepoint that began the transaction is undone by a plain ROLLBACK: it writes nothing, where
+        // releasing would commit, and it also ends a transaction that a write hitting a damaged page left
+        // refusing every later statement.
+        if (m_outermost)
+            m_db.executeKept("ROLLBACK");
+        else if (m_db.executeKept("ROLLBACK TO " + m_name) == SQLITE_OK)
             m_db.executeKept("RELEASE " + m_name);
     } catch (const DbError&) {
     }

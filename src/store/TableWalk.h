@@ -16,6 +16,9 @@ class TableWalk
 public:
     // Throws when the database is not open or the table cannot be read; positioned on the first row.
     TableWalk(Database& db, const QString& table);
+    // The same walk reading only the given columns, for walks that compare a key in every row and read
+    // little else; any column of the table may still be set.
+    TableWalk(Database& db, const QString& table, const QStringList& columns);
     ~TableWalk();
     TableWalk(const TableWalk&) = delete;
     TableWalk& operator=(const TableWalk&) = delete;
@@ -43,35 +46,38 @@ public:
     // Deletes the current row; next() continues with the following row.
     void remove();
 
+    // The columns this walk reads.
     const QStringList& columns() const { return m_columns; }
 
 private:
     struct PendingValue
     {
-        int column; // index into m_columns
+        QString column;
         bool isText;
         int number;
         QString text;
     };
 
+    void start(const QByteArray& sql);
     int columnIndex(const QString& column) const;
     void requireReadableRow() const;
     void step();
-    void setPending(int column, bool isText, int number, const QString& text);
+    void setPending(const QString& column, bool isText, int number, const QString& text);
     const QByteArray& writeSql(bool insert);
     void runWrite(const QByteArray& sql, int rowidParameter);
 
     Database& m_db;
     QByteArray m_table; // quoted
     sqlite3_stmt* m_select = nullptr;
-    QStringList m_columns;
+    QStringList m_columns;    // the columns read, in result order
+    bool m_allColumns = true; // false: columns not read may still be set
     bool m_atEnd = true;
     bool m_adding = false;
     bool m_rowGone = false; // the current row was removed, or a row was just inserted
     qint64 m_rowid = 0;
     QList<PendingValue> m_pending;
     QByteArray m_writeSql;
-    QList<int> m_writeSqlColumns;
+    QStringList m_writeSqlColumns;
     bool m_writeSqlIsInsert = false;
 };
 
@@ -91,4 +97,5 @@ private:
     Database& m_db;
     QByteArray m_name;
     bool m_open = false;
+    bool m_outermost = false; // the savepoint began the transaction
 };

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -59,6 +60,7 @@ private slots:
     void helpFromMenuAndF1();
     void exitConfirmation_data();
     void exitConfirmation();
+    void lifeIndicesOfTheCurrentSubject();
 
 private:
     CMainFrame* frame() const { return m_app->mainFrame(); }
@@ -189,18 +191,18 @@ void TestMainWindow::menuEntries_data()
     const QString look = QStringLiteral("查看");
     const QString weights = QStringLiteral("重要值设定");
     const QString help = QStringLiteral("帮助(&H)");
-    QTest::newRow("open") << subject << "openSubjectAction" << QStringLiteral("打开对象") << false;
-    QTest::newRow("save") << subject << "saveSubjectAction" << QStringLiteral("保存对象") << false;
-    QTest::newRow("save as") << subject << "saveSubjectAsAction" << QStringLiteral("另存为对象") << false;
-    QTest::newRow("new") << subject << "newSubjectAction" << QStringLiteral("新建对象") << false;
+    QTest::newRow("open") << subject << "openSubjectAction" << QStringLiteral("打开对象") << true;
+    QTest::newRow("save") << subject << "saveSubjectAction" << QStringLiteral("保存对象") << true;
+    QTest::newRow("save as") << subject << "saveSubjectAsAction" << QStringLiteral("另存为对象") << true;
+    QTest::newRow("new") << subject << "newSubjectAction" << QStringLiteral("新建对象") << true;
     QTest::newRow("exit") << subject << "exitAction" << QStringLiteral("退出(&X)") << true;
     QTest::newRow("face page") << analysis << "facePageAction" << QStringLiteral("相貌特征") << true;
     QTest::newRow("manner page") << analysis << "mannerPageAction" << QStringLiteral("言谈举止") << true;
     QTest::newRow("physiognomy pk") << pk << "physiognomyPkAction" << QStringLiteral("相理ＰＫ") << true;
     QTest::newRow("overall pk") << pk << "overallPkAction" << QStringLiteral("全面ＰＫ") << true;
     QTest::newRow("life indices") << look << "lifeIndicesAction" << QStringLiteral("十大人生指数") << true;
-    QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << false;
-    QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << false;
+    QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << true;
+    QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << true;
     QTest::newRow("index weights") << weights << "indexWeightsAction" << QStringLiteral("相理ＰＫ重要值") << true;
     QTest::newRow("overall weights") << weights << "overallWeightsAction" << QStringLiteral("全面ＰＫ重要值") << true;
     QTest::newRow("help topics") << help << "helpTopicsAction" << QStringLiteral("帮助主题") << true;
@@ -458,6 +460,44 @@ int main(int argc, char* argv[])
     app.setQuitOnLastWindowClosed(false);
     TestMainWindow test;
     return QTest::qExec(&test, argc, argv);
+}
+
+void TestMainWindow::lifeIndicesOfTheCurrentSubject()
+{
+    // Choose "大眼睛" on the face page as a user does: region, topic, then the option's radio button.
+    view()->OnShowFacePage();
+    QWidget* page = view()->findChild<QWidget*>(QStringLiteral("facePage"));
+    QVERIFY(page);
+    auto* regions = page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QVERIFY(regions && topics);
+    regions->setCurrentItem(regions->topLevelItem(0));
+    topics->setCurrentItem(topics->topLevelItem(0));
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("optionRadio1")), Qt::LeftButton);
+
+    QStringList title;
+    QStringList values;
+    for (QAction* entry : {static_cast<QAction*>(nullptr), child<QAction>(QStringLiteral("lifeIndicesAction"))}) {
+        QTimer::singleShot(0, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            title << dialog->windowTitle();
+            for (int i = 0; i < 10; ++i)
+                values << dialog->findChild<QLabel*>(QStringLiteral("valueLabel%1").arg(i))->text();
+            dialog->close();
+        });
+        if (entry)
+            entry->trigger();
+        else
+            QTest::mouseClick(child<QPushButton>(QStringLiteral("lifeIndicesButton")), Qt::LeftButton);
+    }
+    const QString expectedTitle = QStringLiteral("新建对象 — 十大人生指数");
+    QCOMPARE(title, (QStringList{expectedTitle, expectedTitle}));
+    const QStringList bigEyes = {QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("52"),
+                                 QStringLiteral("40"), QStringLiteral("70"), QStringLiteral("65"), QStringLiteral("45"),
+                                 QStringLiteral("60"), QStringLiteral("50")};
+    QCOMPARE(values, bigEyes + bigEyes);
 }
 
 #include "tst_mainwindow.moc"

@@ -82,7 +82,7 @@ struct SeenDialog
 
 // Acts on the modal dialogs that a command opens, one step per dialog, in order. A dialog for which no
 // step is left is recorded and rejected, so an unexpected question shows up in `seen` instead of
-// blocking the test.
+// blocking the test. Only the script made last acts: make one right before each command.
 class ModalScript : public QObject
 {
 public:
@@ -90,9 +90,15 @@ public:
 
     ModalScript()
     {
+        s_latest = this;
         m_timer.setInterval(5);
         connect(&m_timer, &QTimer::timeout, this, &ModalScript::poll);
         m_timer.start();
+    }
+    ~ModalScript() override
+    {
+        if (s_latest == this)
+            s_latest = nullptr;
     }
 
     ModalScript& then(Step step)
@@ -115,6 +121,8 @@ public:
 private:
     void poll()
     {
+        if (s_latest != this)
+            return;
         auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
         if (!dialog || dialog->property("scriptSeen").toBool())
             return;
@@ -134,6 +142,7 @@ private:
         m_steps.takeFirst()(dialog);
     }
 
+    static inline ModalScript* s_latest = nullptr;
     QTimer m_timer;
     QList<Step> m_steps;
 };
@@ -226,10 +235,13 @@ private slots:
     void promptTexts_data();
     void promptTexts();
     void cancelAfterYesKeepsTheChanges();
+    void comparisonsAskThenOpen_data();
+    void comparisonsAskThenOpen();
     void exitAsksAfterConfirmation_data();
     void exitAsksAfterConfirmation();
     void deleteCurrentTogetherWithOthers();
     void deleteTheLastOne();
+    void currentSubjectStaysWhenItsSaveFails();
     void selectionResultsRemoval();
     void selectionResultsEnterRemovesNothing();
     void shortcutsReachTheCommands_data();
@@ -350,7 +362,7 @@ void TestSubjectLifecycle::startsAsNewSubject()
 
 void TestSubjectLifecycle::firstSaveStoresOneSubject()
 {
-    chooseFace(2, 4, 3);
+    chooseFace(2, 4, 2);
     tickManner(4, 7);
     QVERIFY(anyModified());
 
@@ -368,7 +380,7 @@ void TestSubjectLifecycle::firstSaveStoresOneSubject()
     QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT group_concat(item) FROM selection WHERE \"order\" = 1"))
                  .toString(),
              QStringLiteral("1,2,3,4,5,6,7,8,9,10,11,12,13,14"));
-    QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT four FROM selection WHERE item = 2")).toInt(), 3);
+    QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT four FROM selection WHERE item = 2")).toInt(), 2);
     QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT seven FROM selection WHERE item = 13")).toInt(), 1);
     QCOMPARE(count(QStringLiteral("exponent")), 1);
     QCOMPARE(count(QStringLiteral("allPK")), 1);
@@ -537,7 +549,7 @@ void TestSubjectLifecycle::openDuplicatedNameTakesTheFirst()
 
 void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
 {
-    store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 2, 4, 3}});
+    store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 2, 4, 2}});
     tickManner(1, 3);
     ModalScript script;
     script.then(answer(false)).then(pickToOpen(0));
@@ -549,11 +561,11 @@ void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
     QCOMPARE(subject.sequenceNumber, 1);
     QCOMPARE(subject.name, QStringLiteral("王芳"));
     QCOMPARE(subject.sex, QStringLiteral("小姐"));
-    QCOMPARE(subject.face.selection(2, 4), 3);
+    QCOMPARE(subject.face.selection(2, 4), 2);
     // The deltas follow the loaded choice, and the unsaved tick of the previous subject is gone.
     QVERIFY(!subject.manner.isTicked(1, 3));
     FaceSelections expected;
-    expected.choose(2, 4, 3);
+    expected.choose(2, 4, 2);
     QCOMPARE(ComputeLifeIndices(subject.face, subject.manner), ComputeLifeIndices(expected, MannerSelections()));
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
     QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("sexEdit"))->text(), QStringLiteral("小姐"));
@@ -565,7 +577,7 @@ void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
     auto* topics = need<QTreeWidget>(facePage(), QStringLiteral("topicTree"));
     regions->setCurrentItem(regions->topLevelItem(1));
     topics->setCurrentItem(topics->topLevelItem(3));
-    QVERIFY(need<QRadioButton>(facePage(), QStringLiteral("optionRadio3"))->isChecked());
+    QVERIFY(need<QRadioButton>(facePage(), QStringLiteral("optionRadio2"))->isChecked());
 }
 
 void TestSubjectLifecycle::promptGuardsNewAndOpen_data()
@@ -683,6 +695,46 @@ void TestSubjectLifecycle::cancelAfterYesKeepsTheChanges()
     QVERIFY(anyModified());
 }
 
+void TestSubjectLifecycle::comparisonsAskThenOpen_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("physiognomy") << QStringLiteral("physiognomyPkAction") << QStringLiteral("CPhysiognomyPkDlg");
+    QTest::newRow("overall") << QStringLiteral("overallPkAction") << QStringLiteral("COverallPkDlg");
+}
+
+void TestSubjectLifecycle::comparisonsAskThenOpen()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, dialog);
+    const QString prompt = QStringLiteral("CSavePromptDlg");
+    const QString name = QStringLiteral("CSaveSubjectDlg");
+
+    ModalScript unchanged;
+    unchanged.then(cancel());
+    trigger(command.toLatin1().constData());
+    QCOMPARE(unchanged.seenClasses(), QStringList{dialog});
+
+    // A save that stored nothing does not keep the comparison from opening.
+    chooseFace(1, 1, 1);
+    ModalScript cancelled;
+    cancelled.then(answer(true)).then(cancel()).then(cancel());
+    trigger(command.toLatin1().constData());
+    QVERIFY(cancelled.done());
+    QCOMPARE(cancelled.seenClasses(), (QStringList{prompt, name, dialog}));
+    QCOMPARE(cancelled.seen.first().prompt, QStringLiteral("    是否保存当前对象,以便进入PK?"));
+    QVERIFY(anyModified());
+
+    // Saved first, so the comparison can already list the subject.
+    ModalScript saved;
+    saved.then(answer(true)).then(nameAs(QStringLiteral("参赛者"), true)).then(cancel());
+    trigger(command.toLatin1().constData());
+    QVERIFY(saved.done());
+    QCOMPARE(saved.seenClasses(), (QStringList{prompt, name, dialog}));
+    QCOMPARE(count(QStringLiteral("person")), 1);
+    QVERIFY(!anyModified());
+}
+
 void TestSubjectLifecycle::exitAsksAfterConfirmation_data()
 {
     QTest::addColumn<bool>("modified");
@@ -778,6 +830,36 @@ void TestSubjectLifecycle::deleteTheLastOne()
     // Another subject was deleted, not the current one: its changes stay.
     QCOMPARE(view()->subject().face.selection(1, 1), 1);
     QVERIFY(anyModified());
+}
+
+void TestSubjectLifecycle::currentSubjectStaysWhenItsSaveFails()
+{
+    store({{QStringLiteral("甲"), QStringLiteral("先生")}, {QStringLiteral("乙"), QStringLiteral("小姐")}});
+    ModalScript open;
+    open.then(pickToOpen(1));
+    trigger("openSubjectAction");
+    QVERIFY(open.done());
+    chooseFace(1, 1, 2);
+    // Saving now fails while deleting still works.
+    StoreTest::exec(m_db, QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON exponent "
+                                         "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    const QStringList keptRows = rowsOf(2);
+
+    ModalScript script;
+    script.then(removeRows({0, 1})).then(answer(true)).then(closeList());
+    trigger("allSubjectsAction");
+    QVERIFY(script.done());
+    QCOMPARE(script.seenClasses(), (QStringList{QStringLiteral("CStoredSubjectsDlg"), QStringLiteral("CSavePromptDlg"),
+                                                QStringLiteral("CStoredSubjectsDlg")}));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("保存数据失败!")});
+    // The other subject is gone; the current one, whose changes could not be stored, is kept whole.
+    QVERIFY(rowsOf(1).isEmpty());
+    QCOMPARE(rowsOf(2), keptRows);
+    QCOMPARE(script.seen.last().items, QStringList{QStringLiteral("乙")});
+    QCOMPARE(view()->subject().sequenceNumber, 2);
+    QCOMPARE(view()->subject().face.selection(1, 1), 2);
+    QVERIFY(anyModified());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：乙"));
 }
 
 void TestSubjectLifecycle::selectionResultsRemoval()

@@ -39,7 +39,8 @@ void CompareFixture::addSubject(int number, const QString& name, const QList<int
 
 void CompareFixture::setWeightRow(const QString& table, int row, const QList<int>& weights)
 {
-    const QStringList& columns = table == Schema::kExponentImportant ? Schema::indexColumns() : Schema::overallColumns();
+    const QStringList& columns =
+        table == Schema::kExponentImportant ? Schema::indexColumns() : Schema::overallColumns();
     for (TableWalk walk(m_db, table); !walk.atEnd(); walk.next()) {
         if (walk.readInt16(Schema::kNumber) != row)
             continue;

@@ -80,12 +80,17 @@ void TestComparisons::outcome_data()
     QTest::addColumn<QStringList>("expected");
     const QString vs = QStringLiteral("相理ＰＫ — 甲 VS 乙");
     const QString blank = QStringLiteral(" ");
-    QTest::newRow("A wins") << 0 << 1 << 46 << 45 << QStringList{vs, QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("1 分")};
-    QTest::newRow("B wins") << 0 << 1 << 63 << 64 << QStringList{vs, QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("1 分")};
+    QTest::newRow("A wins") << 0 << 1 << 46 << 45
+                            << QStringList{vs, QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("1 分")};
+    QTest::newRow("B wins") << 0 << 1 << 63 << 64
+                            << QStringList{vs, QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("1 分")};
     QTest::newRow("tie") << 0 << 1 << 50 << 50
-                         << QStringList{vs, QStringLiteral("势均力敌"), QStringLiteral("势均力敌"), QStringLiteral("0")};
-    QTest::newRow("same position") << 2 << 2 << 70 << 10 << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
-    QTest::newRow("side B missing") << 0 << -1 << 70 << 0 << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
+                         << QStringList{vs, QStringLiteral("势均力敌"), QStringLiteral("势均力敌"),
+                                        QStringLiteral("0")};
+    QTest::newRow("same position") << 2 << 2 << 70 << 10
+                                   << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
+    QTest::newRow("side B missing") << 0 << -1 << 70 << 0
+                                    << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
 }
 
 void TestComparisons::outcome()
@@ -95,7 +100,8 @@ void TestComparisons::outcome()
     QFETCH(int, scoreA);
     QFETCH(int, scoreB);
     QFETCH(QStringList, expected);
-    const PkOutcome o = ComparePk(QStringLiteral("相理ＰＫ"), posA, posB, QStringLiteral("甲"), QStringLiteral("乙"), scoreA, scoreB);
+    const PkOutcome o =
+        ComparePk(QStringLiteral("相理ＰＫ"), posA, posB, QStringLiteral("甲"), QStringLiteral("乙"), scoreA, scoreB);
     QCOMPARE((QStringList{o.title, o.winner, o.loser, o.gap}), expected);
 }
 
@@ -126,10 +132,12 @@ void TestComparisons::physiognomySameSubjectAndOneSide()
     choose(dialog, "aSubjectCombo", 1);
     // Only one side: the other shows zeros, and there is no result.
     QCOMPARE(text(dialog, QStringLiteral("bIndexField0")), QStringLiteral("0"));
-    QCOMPARE(::outcome(dialog), (QStringList{QStringLiteral("相理ＰＫ"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
+    QCOMPARE(::outcome(dialog),
+             (QStringList{QStringLiteral("相理ＰＫ"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
     choose(dialog, "bSubjectCombo", 1);
     QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("45"));
-    QCOMPARE(::outcome(dialog), (QStringList{QStringLiteral("相理ＰＫ"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
+    QCOMPARE(::outcome(dialog),
+             (QStringList{QStringLiteral("相理ＰＫ"), QStringLiteral(" "), QStringLiteral(" "), QStringLiteral(" ")}));
 }
 
 void TestComparisons::physiognomyWeightsChangeRecomputesBothSides()

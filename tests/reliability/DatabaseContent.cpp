@@ -5,12 +5,13 @@
 #include "Schema.h"
 
 #include <QCryptographicHash>
-#include <QSet>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -198,13 +199,17 @@ bool ReadContent(Database& db, Content& content, QString* error)
             *error = failure;
         return false;
     }
+    bool complete = true;
     for (const QStringList& name : names) {
         TableContent table;
-        if (!readTable(db.handle(), name.first(), table, error))
-            return false;
-        content.tables.insert(name.first(), table);
+        if (readTable(db.handle(), name.first(), table, complete ? error : nullptr)) {
+            content.tables.insert(name.first(), table);
+        } else {
+            content.unreadable << name.first();
+            complete = false;
+        }
     }
-    return true;
+    return complete;
 }
 
 QByteArray ContentDigest(const Content& content)
@@ -214,6 +219,8 @@ QByteArray ContentDigest(const Content& content)
         hash.addData(QByteArray::number(bytes.size()) + ':');
         hash.addData(bytes);
     };
+    for (const QString& name : content.unreadable)
+        addText("unreadable " + name.toUtf8());
     for (auto it = content.tables.cbegin(); it != content.tables.cend(); ++it) {
         addText("table " + it.key().toUtf8());
         addText(it->columns.join(QLatin1Char('\x1f')).toUtf8());
@@ -244,6 +251,9 @@ QByteArray ContentDigest(const Content& content)
 QString DescribeDifference(const Content& expected, const Content& actual)
 {
     QStringList lines;
+    if (expected.unreadable != actual.unreadable)
+        lines << QStringLiteral("unreadable tables: expected %1, found %2")
+                     .arg(expected.unreadable.join(QLatin1Char(',')), actual.unreadable.join(QLatin1Char(',')));
     const QStringList expectedNames = expected.tables.keys();
     const QStringList actualNames = actual.tables.keys();
     if (expectedNames != actualNames)
@@ -289,8 +299,8 @@ QString IntegrityCheck(Database& db)
 QStringList RowRuleViolations(const Content& content)
 {
     QStringList violations;
-    const QString tableNames[] = {Schema::kPerson,  Schema::kSelection,         Schema::kExponent,
-                                  Schema::kAllPK,   Schema::kExponentImportant, Schema::kAllPKImportant};
+    const QString tableNames[] = {Schema::kPerson, Schema::kSelection,         Schema::kExponent,
+                                  Schema::kAllPK,  Schema::kExponentImportant, Schema::kAllPKImportant};
     for (const QString& name : tableNames)
         if (!content.tables.contains(name))
             violations << QStringLiteral("table %1 is missing").arg(name);
@@ -317,7 +327,8 @@ QStringList RowRuleViolations(const Content& content)
         }
         if (++persons[int(*number)] == 2)
             violations << QStringLiteral("number %1 has more than one person row").arg(*number);
-        const bool named = nameColumn >= 0 && row[nameColumn].kind == Cell::Kind::Text && !row[nameColumn].bytes.isEmpty();
+        const bool named =
+            nameColumn >= 0 && row[nameColumn].kind == Cell::Kind::Text && !row[nameColumn].bytes.isEmpty();
         const bool sexed = sexColumn >= 0 && row[sexColumn].kind == Cell::Kind::Text &&
                            (row[sexColumn].bytes == QStringLiteral("先生").toUtf8() ||
                             row[sexColumn].bytes == QStringLiteral("小姐").toUtf8());
@@ -339,8 +350,9 @@ QStringList RowRuleViolations(const Content& content)
         for (int k = 1; k <= Schema::kSelectionColumnCount; ++k) {
             const std::optional<qint64> value = integerOf(row, selection.column(Schema::selectionColumns()[k - 1]));
             const bool face = *item <= Schema::kFaceItemCount;
-            const int limit = face ? FeatureCatalog::optionCount(int(*item), k)
-                                   : (k <= FeatureCatalog::mannerOptionCount(int(*item) - Schema::kFaceItemCount) ? 1 : 0);
+            const int limit =
+                face ? FeatureCatalog::optionCount(int(*item), k)
+                     : (k <= FeatureCatalog::mannerOptionCount(int(*item) - Schema::kFaceItemCount) ? 1 : 0);
             if (!value || *value < 0 || *value > limit) {
                 violations << QStringLiteral("selection row %1 holds a value no choice makes").arg(describeRow(row));
                 break;
@@ -378,14 +390,12 @@ QStringList RowRuleViolations(const Content& content)
         for (int item = 1; item <= Schema::kItemCount; ++item)
             want << item;
         if (got != want)
-            violations << QStringLiteral("subject %1 has selection items %2, not 1 to 14")
-                              .arg(number)
-                              .arg([&] {
-                                  QStringList s;
-                                  for (int i : std::as_const(got))
-                                      s << QString::number(i);
-                                  return s.join(QLatin1Char(','));
-                              }());
+            violations << QStringLiteral("subject %1 has selection items %2, not 1 to 14").arg(number).arg([&] {
+                QStringList s;
+                for (int i : std::as_const(got))
+                    s << QString::number(i);
+                return s.join(QLatin1Char(','));
+            }());
         if (exponents.value(number) != 1)
             violations << QStringLiteral("subject %1 has %2 exponent rows").arg(number).arg(exponents.value(number));
         if (allPKs.value(number) != 1)
@@ -394,7 +404,8 @@ QStringList RowRuleViolations(const Content& content)
     auto orphans = [&](const QString& table, const QList<int>& numbers) {
         for (int number : numbers)
             if (!persons.contains(number))
-                violations << QStringLiteral("%1 holds rows of number %2, which has no person row").arg(table).arg(number);
+                violations
+                    << QStringLiteral("%1 holds rows of number %2, which has no person row").arg(table).arg(number);
     };
     orphans(Schema::kSelection, items.keys());
     orphans(Schema::kExponent, exponents.keys());

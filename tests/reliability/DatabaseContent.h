@@ -55,12 +55,14 @@ struct TableContent
 struct Content
 {
     QMap<QString, TableContent> tables;
+    QStringList unreadable; // tables that could not be read to the end; they are not in `tables`
 
-    bool operator==(const Content& other) const { return tables == other.tables; }
+    bool operator==(const Content& other) const { return tables == other.tables && unreadable == other.unreadable; }
     bool operator!=(const Content& other) const { return !(*this == other); }
 };
 
-// False with a reason when the connection is closed or some table cannot be read completely.
+// False with a reason when the connection is closed or some table cannot be read completely; the tables
+// that could be read are in `content` all the same.
 bool ReadContent(Database& db, Content& content, QString* error = nullptr);
 
 // A fingerprint of the logical content, for comparing states across processes.

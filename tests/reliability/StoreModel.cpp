@@ -19,8 +19,7 @@ const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存4
 
 // A database error inside a walk.
 struct WalkFailed
-{
-};
+{};
 
 // A step of a command failed; the command shows this message and undoes everything.
 struct StepFailed
@@ -100,8 +99,7 @@ void insertRow(TableContent& table, const QList<QPair<QString, Cell>>& values)
     table.rows << row;
 }
 
-template <typename Work>
-void step(const QString& message, Work&& work)
+template <typename Work> void step(const QString& message, Work&& work)
 {
     try {
         work();
@@ -144,8 +142,8 @@ int freeNumber(const Content& content)
     return 0;
 }
 
-bool loadRow(const Content& content, const QString& table, const QStringList& columns, int number,
-             QList<int>& values, QStringList& messages)
+bool loadRow(const Content& content, const QString& table, const QStringList& columns, int number, QList<int>& values,
+             QStringList& messages)
 {
     while (values.size() < columns.size())
         values << 0;
@@ -281,8 +279,7 @@ SubjectList StoreModel::readSubjectList(QStringList& messages) const
     return list;
 }
 
-bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelections& manner,
-                                QStringList& messages) const
+bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelections& manner, QStringList& messages) const
 {
     int faceValues[Schema::kFaceItemCount + 1][Schema::kSelectionColumnCount + 1] = {};
     int mannerValues[Schema::kItemCount - Schema::kFaceItemCount + 1][Schema::kSelectionColumnCount + 1] = {};
@@ -339,8 +336,7 @@ int StoreModel::physiognomyIndexFor(const Subject& subject) const
 {
     QStringList ignored;
     QList<int> weights(kLifeIndexCount, 0);
-    loadRow(m_content, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights,
-            ignored);
+    loadRow(m_content, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights, ignored);
     int sum = 0;
     for (int w : std::as_const(weights))
         sum += w;
@@ -351,8 +347,7 @@ int StoreModel::physiognomyIndexFor(const Subject& subject) const
 namespace {
 
 // Runs a command on a copy of the content, which replaces the content only when every step succeeded.
-template <typename Work>
-StoreModel::Outcome command(Content& content, QStringList messages, Work&& work)
+template <typename Work> StoreModel::Outcome command(Content& content, QStringList messages, Work&& work)
 {
     Content copy = content;
     StoreModel::Outcome outcome;
@@ -391,12 +386,12 @@ void saveValues(Content& content, int number, const Subject& subject, QStringLis
     writeSelections(content, number, subject);
     const LifeIndices indices = ComputeLifeIndices(subject.face, subject.manner);
     QList<int> weights(kLifeIndexCount, 0);
-    loadRow(content, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights,
-            messages);
+    loadRow(content, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights, messages);
     int sum = 0;
     for (int w : std::as_const(weights))
         sum += w;
-    writeIndexRows(content, number, indices, WeightedComposite(indices.data(), weights.constData(), kLifeIndexCount, sum));
+    writeIndexRows(content, number, indices,
+                   WeightedComposite(indices.data(), weights.constData(), kLifeIndexCount, sum));
 }
 
 } // namespace

@@ -166,18 +166,11 @@ private:
     bool runOne(int k)
     {
         const SubjectList subjects = stored();
+        // How often each command comes: first save, save, save under a new name, delete, marks.
+        static constexpr int kMixes[3][5] = {{40, 20, 15, 5, 5}, {5, 20, 5, 40, 5}, {15, 25, 10, 15, 5}};
         int weights[5];
-        switch (m_mix) {
-        case Mix::Grow:
-            weights[0] = 40, weights[1] = 20, weights[2] = 15, weights[3] = 5, weights[4] = 5;
-            break;
-        case Mix::Shrink:
-            weights[0] = 5, weights[1] = 20, weights[2] = 5, weights[3] = 40, weights[4] = 5;
-            break;
-        case Mix::Balanced:
-            weights[0] = 15, weights[1] = 25, weights[2] = 10, weights[3] = 15, weights[4] = 5;
-            break;
-        }
+        std::copy(std::begin(kMixes[int(m_mix)]), std::end(kMixes[int(m_mix)]), weights);
+        // Without a stored subject only a first save can run.
         if (subjects.isEmpty())
             weights[1] = weights[2] = weights[3] = weights[4] = 0;
         int total = 0;
@@ -187,8 +180,8 @@ private:
         int op = 0;
         while (pick >= weights[op])
             pick -= weights[op++];
-        const SubjectListEntry entry = subjects.isEmpty() ? SubjectListEntry{}
-                                                          : subjects[int(m_rng.bounded(quint32(subjects.size())))];
+        const SubjectListEntry entry =
+            subjects.isEmpty() ? SubjectListEntry{} : subjects[int(m_rng.bounded(quint32(subjects.size())))];
         switch (op) {
         case 0:
             return firstSave(k);
@@ -211,14 +204,15 @@ private:
         Messages::Recorder recorder;
         const auto [ok, number] = run();
         if (ok != outcome.ok || recorder.texts() != outcome.messages || number != outcome.number)
-            return fail(k, QStringLiteral("%1: reported %2 with messages [%3] and number %4, expected %5 with [%6] and %7")
-                               .arg(what)
-                               .arg(ok)
-                               .arg(recorder.texts().join(QLatin1Char(',')))
-                               .arg(number)
-                               .arg(outcome.ok)
-                               .arg(outcome.messages.join(QLatin1Char(',')))
-                               .arg(outcome.number));
+            return fail(k,
+                        QStringLiteral("%1: reported %2 with messages [%3] and number %4, expected %5 with [%6] and %7")
+                            .arg(what)
+                            .arg(ok)
+                            .arg(recorder.texts().join(QLatin1Char(',')))
+                            .arg(number)
+                            .arg(outcome.ok)
+                            .arg(outcome.messages.join(QLatin1Char(',')))
+                            .arg(outcome.number));
         if (outcome.messages.contains(QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。")))
             say("note full");
         m_model = expected;
@@ -257,7 +251,8 @@ private:
                 return fail(k, QStringLiteral("subject %1 could not be opened").arg(entry.sequenceNumber));
         }
         if (subject.face != face || subject.manner != manner)
-            return fail(k, QStringLiteral("subject %1 opened with other selections than stored").arg(entry.sequenceNumber));
+            return fail(
+                k, QStringLiteral("subject %1 opened with other selections than stored").arg(entry.sequenceNumber));
         chooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
 
         StoreModel expected = m_model;
@@ -401,7 +396,7 @@ public:
         QByteArray opsText = QByteArray::number(ops);
         QByteArray writerFlag = "--writer";
         char* argv[] = {program.data(), writerFlag.data(), path.data(), seedText.data(),
-                        mixText.data(),  opsText.data(),    nullptr};
+                        mixText.data(), opsText.data(),    nullptr};
         const int rc = posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
@@ -414,8 +409,7 @@ public:
     }
 
     // Reads lines until `predicate` holds for one, the output ends or the time is up.
-    template <typename Predicate>
-    bool waitForLine(Predicate&& predicate, int timeoutMs)
+    template <typename Predicate> bool waitForLine(Predicate&& predicate, int timeoutMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -481,8 +475,8 @@ struct WriterReport
 {
     bool started = false;
     QByteArray startDigest;
-    QByteArray confirmed;       // the state after the last command it finished
-    QByteArray pending;         // the state the running command would leave; empty when none ran
+    QByteArray confirmed; // the state after the last command it finished
+    QByteArray pending;   // the state the running command would leave; empty when none ran
     QString pendingCommand;
     int commandsDone = 0;
     int fullRefusals = 0;
@@ -657,8 +651,9 @@ void CrashHarness::killedWriterLeavesNoDamage()
         WriterProcess writer;
         QVERIFY(writer.start(path, m_password, writerSeed, mix, 0));
         if (!early)
-            writer.waitForLine([](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
-                               kReadyTimeoutMs);
+            writer.waitForLine(
+                [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+                kReadyTimeoutMs);
         std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
         const int status = writer.killAndReap(true);
         const WriterReport report = readReport(writer.lines());
@@ -701,8 +696,8 @@ void CrashHarness::killedWriterLeavesNoDamage()
         const QString kept = QDir::temp().filePath(QStringLiteral("tessaly-crash-%1-%2").arg(seed).arg(cycle));
         copyDatabase(folder, kept);
         qWarning("crash harness: seed %u, kill %d (writer seed %u, %s, %s, delay %d us): %s\n  file kept in %s", seed,
-                 cycle, writerSeed, mixName(mix).constData(), early ? "before it was ready" : "while writing",
-                 delayUs, qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
+                 cycle, writerSeed, mixName(mix).constData(), early ? "before it was ready" : "while writing", delayUs,
+                 qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
         // Later kills start again from a sound file, so one fault is counted once.
         folder = deliver(m_root.path(), ++generation, m_password);
         QVERIFY(!folder.isEmpty());
@@ -738,6 +733,9 @@ int main(int argc, char** argv)
             rest.push_back(argv[i]);
         }
     }
+    // Qt Test stops a test function after five minutes; a long run takes about a second per kill at worst.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300000, g_options.kills * 1500 + 120000)));
     int restCount = int(rest.size());
     rest.push_back(nullptr);
     QCoreApplication app(restCount, rest.data());

@@ -28,6 +28,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <functional>
 
 namespace {
@@ -51,6 +53,7 @@ const QStringList kProgramMessages = {
 // The subject the operations work on sits between two others in every table.
 constexpr int kTarget = 2;
 constexpr quint32 kByteSeed = 20240611;
+constexpr int kWriteCount = 6;
 
 enum class Expectation
 {
@@ -80,8 +83,8 @@ QString keyOf(const QString& table)
 // The rowid of the row of `table` carrying `number` (and `item`, for selection), as an SQL expression.
 QByteArray rowOf(const QString& table, int number, int item = 0)
 {
-    QByteArray sql = "(SELECT rowid FROM " + quoted(table) + " WHERE " + quoted(keyOf(table)) + " = " +
-                     QByteArray::number(number);
+    QByteArray sql =
+        "(SELECT rowid FROM " + quoted(table) + " WHERE " + quoted(keyOf(table)) + " = " + QByteArray::number(number);
     if (item > 0)
         sql += " AND " + quoted(Schema::kItem) + " = " + QByteArray::number(item);
     return sql + " ORDER BY rowid LIMIT 1)";
@@ -89,8 +92,8 @@ QByteArray rowOf(const QString& table, int number, int item = 0)
 
 void setCell(Database& db, const QString& table, const QString& column, int number, int item, const QByteArray& value)
 {
-    db.execute("UPDATE " + quoted(table) + " SET " + quoted(column) + " = " + value + " WHERE rowid = " +
-               rowOf(table, number, item));
+    db.execute("UPDATE " + quoted(table) + " SET " + quoted(column) + " = " + value +
+               " WHERE rowid = " + rowOf(table, number, item));
 }
 
 void deleteRow(Database& db, const QString& table, int number, int item = 0)
@@ -102,10 +105,10 @@ void deleteRow(Database& db, const QString& table, int number, int item = 0)
 void duplicateRow(Database& db, const QString& table, int number, int item, const QString& column,
                   const QByteArray& value)
 {
-    db.execute("INSERT INTO " + quoted(table) + " SELECT * FROM " + quoted(table) + " WHERE rowid = " +
-               rowOf(table, number, item));
-    db.execute("UPDATE " + quoted(table) + " SET " + quoted(column) + " = " + value + " WHERE rowid = (SELECT max(rowid) FROM " +
-               quoted(table) + ")");
+    db.execute("INSERT INTO " + quoted(table) + " SELECT * FROM " + quoted(table) +
+               " WHERE rowid = " + rowOf(table, number, item));
+    db.execute("UPDATE " + quoted(table) + " SET " + quoted(column) + " = " + value +
+               " WHERE rowid = (SELECT max(rowid) FROM " + quoted(table) + ")");
 }
 
 QStringList columnsOf(const QString& table)
@@ -193,7 +196,7 @@ QList<Damage> damageCases()
 
     // Text columns: NULL and a blob are no text; a number reads as its digits.
     const std::tuple<QString, int, QByteArray> texts[] = {
-        {Schema::kName, kTarget, "NULL"}, {Schema::kName, 1, "x'e4b8'"}, {Schema::kName, 3, "7"},
+        {Schema::kName, kTarget, "NULL"}, {Schema::kName, 1, "x'e4b8'"},    {Schema::kName, 3, "7"},
         {Schema::kSex, 3, "NULL"},        {Schema::kSex, kTarget, "x'00'"}, {Schema::kSex, 1, "2.5"},
         {Schema::kName, kTarget, "''"},
     };
@@ -244,36 +247,34 @@ QList<Damage> damageCases()
     rows(QStringLiteral("overall weights all -1"), weightRow(Schema::kAllPKImportant, 2, QList<int>(8, -1)));
 
     // Rows twice and rows missing.
-    rows(QStringLiteral("person row of the target twice"), [](Database& db) {
-        duplicateRow(db, Schema::kPerson, kTarget, 0, Schema::kName, "'乙二'");
-    });
-    rows(QStringLiteral("selection row of the target twice"), [](Database& db) {
-        duplicateRow(db, Schema::kSelection, kTarget, 3, QStringLiteral("one"), "2");
-    });
-    rows(QStringLiteral("exponent row of the target twice"), [](Database& db) {
-        duplicateRow(db, Schema::kExponent, kTarget, 0, QStringLiteral("财富"), "99");
-    });
-    rows(QStringLiteral("allPK row of the target twice"), [](Database& db) {
-        duplicateRow(db, Schema::kAllPK, kTarget, 0, QStringLiteral("文化程度"), "77");
-    });
-    rows(QStringLiteral("index weight row 2 twice"), [](Database& db) {
-        duplicateRow(db, Schema::kExponentImportant, 2, 0, QStringLiteral("健康"), "40");
-    });
-    rows(QStringLiteral("overall weight row 2 twice"), [](Database& db) {
-        duplicateRow(db, Schema::kAllPKImportant, 2, 0, QStringLiteral("文化程度"), "30");
-    });
+    rows(QStringLiteral("person row of the target twice"),
+         [](Database& db) { duplicateRow(db, Schema::kPerson, kTarget, 0, Schema::kName, "'乙二'"); });
+    rows(QStringLiteral("selection row of the target twice"),
+         [](Database& db) { duplicateRow(db, Schema::kSelection, kTarget, 3, QStringLiteral("one"), "2"); });
+    rows(QStringLiteral("exponent row of the target twice"),
+         [](Database& db) { duplicateRow(db, Schema::kExponent, kTarget, 0, QStringLiteral("财富"), "99"); });
+    rows(QStringLiteral("allPK row of the target twice"),
+         [](Database& db) { duplicateRow(db, Schema::kAllPK, kTarget, 0, QStringLiteral("文化程度"), "77"); });
+    rows(QStringLiteral("index weight row 2 twice"),
+         [](Database& db) { duplicateRow(db, Schema::kExponentImportant, 2, 0, QStringLiteral("健康"), "40"); });
+    rows(QStringLiteral("overall weight row 2 twice"),
+         [](Database& db) { duplicateRow(db, Schema::kAllPKImportant, 2, 0, QStringLiteral("文化程度"), "30"); });
     rows(QStringLiteral("selection row item 5 of the target missing"),
          [](Database& db) { deleteRow(db, Schema::kSelection, kTarget, 5); });
     rows(QStringLiteral("every selection row of the target missing"), [](Database& db) {
         db.execute("DELETE FROM \"selection\" WHERE \"order\" = " + QByteArray::number(kTarget));
     });
-    rows(QStringLiteral("exponent row of the target missing"), [](Database& db) { deleteRow(db, Schema::kExponent, kTarget); });
-    rows(QStringLiteral("allPK row of the target missing"), [](Database& db) { deleteRow(db, Schema::kAllPK, kTarget); });
-    rows(QStringLiteral("person row of the target missing"), [](Database& db) { deleteRow(db, Schema::kPerson, kTarget); });
+    rows(QStringLiteral("exponent row of the target missing"),
+         [](Database& db) { deleteRow(db, Schema::kExponent, kTarget); });
+    rows(QStringLiteral("allPK row of the target missing"),
+         [](Database& db) { deleteRow(db, Schema::kAllPK, kTarget); });
+    rows(QStringLiteral("person row of the target missing"),
+         [](Database& db) { deleteRow(db, Schema::kPerson, kTarget); });
     rows(QStringLiteral("every person row missing"), [](Database& db) { db.execute("DELETE FROM \"person\""); });
     rows(QStringLiteral("index weight row 2 missing"),
          [](Database& db) { deleteRow(db, Schema::kExponentImportant, 2); });
-    rows(QStringLiteral("overall weight row 1 missing"), [](Database& db) { deleteRow(db, Schema::kAllPKImportant, 1); });
+    rows(QStringLiteral("overall weight row 1 missing"),
+         [](Database& db) { deleteRow(db, Schema::kAllPKImportant, 1); });
     rows(QStringLiteral("fifty person rows"), [](Database& db) {
         for (int number = 4; number <= 50; ++number)
             db.execute("INSERT INTO \"person\" (\"order\", \"name\", \"sex\") VALUES (" + QByteArray::number(number) +
@@ -283,7 +284,8 @@ QList<Damage> damageCases()
     // Tables and columns.
     for (const QString& table : {Schema::kPerson, Schema::kSelection, Schema::kExponent, Schema::kAllPK,
                                  Schema::kExponentImportant, Schema::kAllPKImportant})
-        rows(QStringLiteral("table %1 missing").arg(table), [=](Database& db) { db.execute("DROP TABLE " + quoted(table)); });
+        rows(QStringLiteral("table %1 missing").arg(table),
+             [=](Database& db) { db.execute("DROP TABLE " + quoted(table)); });
     const std::pair<QString, QString> columnsGone[] = {
         {Schema::kPerson, Schema::kSex},
         {Schema::kSelection, QStringLiteral("twelve")},
@@ -303,8 +305,10 @@ QList<Damage> damageCases()
 
     // The file itself.
     bytes(QStringLiteral("file emptied"), Expectation::Opens, [](QByteArray& file) { file.clear(); });
-    bytes(QStringLiteral("file cut to 100 bytes"), Expectation::DoesNotOpen, [](QByteArray& file) { file.truncate(100); });
-    bytes(QStringLiteral("file cut to 1000 bytes"), Expectation::DoesNotOpen, [](QByteArray& file) { file.truncate(1000); });
+    bytes(QStringLiteral("file cut to 100 bytes"), Expectation::DoesNotOpen,
+          [](QByteArray& file) { file.truncate(100); });
+    bytes(QStringLiteral("file cut to 1000 bytes"), Expectation::DoesNotOpen,
+          [](QByteArray& file) { file.truncate(1000); });
     bytes(QStringLiteral("file cut in half"), Expectation::Unpredictable,
           [](QByteArray& file) { file.truncate(file.size() / 2); });
     bytes(QStringLiteral("file without its last page"), Expectation::Unpredictable,
@@ -388,11 +392,12 @@ class TestDamagedData : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void cleanup();
     void operationsMeetDamage_data();
     void operationsMeetDamage();
 
 private:
-    // One connection to a fresh copy of the damaged file, opened as the program opens its database.
+    // One connection to a copy of the damaged file, opened as the program opens its database.
     struct Session
     {
         Database db;
@@ -402,10 +407,11 @@ private:
         bool readable = false;
     };
     bool openSession(Session& session, const QString& damagedPath, const QString& folder);
+    bool restore(Session& session, Database& source, const Content& damaged);
 
     void runReads(Session& session, Expectation expectation, QStringList& faults);
-    void runWrite(int which, const QString& damagedPath, const QString& folder, Expectation expectation,
-                  QStringList& faults);
+    bool runWrite(int which, Session& session, Expectation expectation, const QString& damagedPath,
+                  const QString& folder, QStringList& faults);
 
     QTemporaryDir m_dir;
     QString m_basePath;
@@ -454,7 +460,8 @@ void TestDamagedData::initTestCase()
             db.execute("UPDATE \"allPK\" SET " + QuotedIdentifier(Schema::overallColumns()[m]) + " = " +
                        QByteArray::number(marks[m]) + " WHERE \"序号\" = " + QByteArray::number(i + 1));
     }
-    QVERIFY(SaveWeightRow2(db, Schema::kExponentImportant, Schema::indexColumns(), {5, 15, 10, 10, 20, 5, 10, 10, 10, 5}));
+    QVERIFY(
+        SaveWeightRow2(db, Schema::kExponentImportant, Schema::indexColumns(), {5, 15, 10, 10, 20, 5, 10, 10, 10, 5}));
     QVERIFY(SaveWeightRow2(db, Schema::kAllPKImportant, Schema::overallColumns(), {20, 10, 5, 10, 10, 10, 5, 10}));
     Content content;
     QVERIFY(ReadContent(db, content));
@@ -471,6 +478,12 @@ void TestDamagedData::cleanupTestCase()
     qInfo("damaged databases: %d cases tried (%d with every result predicted, %d with damaged pages), "
           "%d operation runs",
           m_casesTried, m_exactCases, m_casesTried - m_exactCases, m_operationRuns);
+}
+
+void TestDamagedData::cleanup()
+{
+    // Sessions open the database in the current folder, as the program does; the folder goes with the case.
+    QDir::setCurrent(m_previousCurrent);
 }
 
 void TestDamagedData::operationsMeetDamage_data()
@@ -493,9 +506,25 @@ bool TestDamagedData::openSession(Session& session, const QString& damagedPath, 
     Messages::Recorder recorder;
     OpenSubjectDatabase(session.db);
     session.openMessages = recorder.texts();
+    if (session.db.isOpen())
+        sqlite3_exec(session.db.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
     session.content = {};
     session.readable = session.db.isOpen() ? ReadContent(session.db, session.content) : true;
     return true;
+}
+
+bool TestDamagedData::restore(Session& session, Database& source, const Content& damaged)
+{
+    if (!session.db.isOpen() || !source.isOpen())
+        return false;
+    // SQLite's backup copies every page of the damaged file back through the session's own connection.
+    sqlite3_backup* backup = sqlite3_backup_init(session.db.handle(), "main", source.handle(), "main");
+    if (!backup)
+        return false;
+    const int rc = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    Content content;
+    return rc == SQLITE_DONE && ReadContent(session.db, content) && content == damaged;
 }
 
 void TestDamagedData::operationsMeetDamage()
@@ -543,10 +572,21 @@ void TestDamagedData::operationsMeetDamage()
             break;
         }
         runReads(session, damage.expectation, faults);
+
+        // The writes, one after another on the same connection, each meeting the damage as it was made:
+        // whatever one of them stored is taken back before the next.
+        const Content damaged = session.content;
+        Database source;
+        if (session.db.isOpen() && session.readable)
+            source.open(damagedPath, m_password);
+        for (int which = 0; which < kWriteCount; ++which) {
+            const QString folder = dir.filePath(QStringLiteral("write%1").arg(which));
+            if (!runWrite(which, session, damage.expectation, damagedPath, folder, faults))
+                continue;
+            if (damage.expectation != Expectation::Unpredictable && !restore(session, source, damaged))
+                QVERIFY(openSession(session, damagedPath, folder));
+        }
     }
-    for (int which = 0; which < 6; ++which)
-        runWrite(which, damagedPath, dir.filePath(QStringLiteral("write%1").arg(which)), damage.expectation, faults);
-    QDir::setCurrent(m_previousCurrent);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
@@ -609,7 +649,8 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
     }
 
     for (const QString& table : {Schema::kExponentImportant, Schema::kAllPKImportant}) {
-        const QStringList& columns = table == Schema::kExponentImportant ? Schema::indexColumns() : Schema::overallColumns();
+        const QStringList& columns =
+            table == Schema::kExponentImportant ? Schema::indexColumns() : Schema::overallColumns();
         for (int row = 1; row <= 2; ++row) {
             const QString what = QStringLiteral("LoadWeightRow(%1, %2)").arg(table).arg(row);
             Messages::Recorder recorder;
@@ -703,20 +744,28 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
     }
 }
 
-// One operation that writes, on its own fresh copy of the damaged file. A failure must leave the file as
-// it was, byte for byte; a success must leave exactly what the model leaves.
-void TestDamagedData::runWrite(int which, const QString& damagedPath, const QString& folder, Expectation expectation,
-                               QStringList& faults)
+// One operation that writes. A failure must leave every row as it was; a success must leave exactly what
+// the model leaves. True when the rows may have changed.
+//
+// A connection that met a damaged page refuses everything after, so where pages are damaged each write
+// runs on a fresh copy and the rows are read afterwards through a connection of their own.
+bool TestDamagedData::runWrite(int which, Session& session, Expectation expectation, const QString& damagedPath,
+                               const QString& folder, QStringList& faults)
 {
     const bool exact = expectation != Expectation::Unpredictable;
-    Session session;
-    if (!openSession(session, damagedPath, folder)) {
-        faults << QStringLiteral("cannot copy the damaged file");
-        return;
+    Content before;
+    if (exact) {
+        ReadContent(session.db, before);
+    } else {
+        if (!openSession(session, damagedPath, folder)) {
+            faults << QStringLiteral("cannot copy the damaged file");
+            return false;
+        }
+        before = session.content;
     }
-    StoreModel model(session.content);
-    const QByteArray before = fileBytes(session.path);
+    StoreModel model(before);
     SubjectStore store(session.db);
+    const QByteArray bytesBefore = fileBytes(session.path);
 
     Subject subject;
     subject.face.choose(3, 1, 2);
@@ -782,8 +831,26 @@ void TestDamagedData::runWrite(int which, const QString& damagedPath, const QStr
     for (const QString& text : shown)
         if (!kProgramMessages.contains(text))
             faults << QStringLiteral("%1: a message that is not the program's: %2").arg(what, text);
-    if (!ok && fileBytes(session.path) != before)
-        faults << QStringLiteral("%1 failed but changed the file").arg(what);
+    Content after;
+    if (exact) {
+        ReadContent(session.db, after);
+    } else {
+        Content seen;
+        ReadContent(session.db, seen);
+        session.db.close();
+        Database check;
+        if (check.open(session.path, m_password))
+            ReadContent(check, after);
+        // A failed write must not leave the connection refusing what a new one still reads.
+        if (seen != after)
+            faults << QStringLiteral("after %1 the connection reads other rows than a new one:\n%2")
+                          .arg(what, DescribeDifference(after, seen));
+    }
+    if (!ok && after != before)
+        faults << QStringLiteral("%1 failed but changed the rows:\n%2").arg(what, DescribeDifference(before, after));
+    // Not even unchanged pages are written back when a command fails.
+    if (!ok && fileBytes(session.path) != bytesBefore)
+        faults << QStringLiteral("%1 failed but wrote to the file").arg(what);
     if (!ok && shown.isEmpty())
         faults << QStringLiteral("%1 failed without a message").arg(what);
     const bool savesSubject = which <= 2;
@@ -792,7 +859,7 @@ void TestDamagedData::runWrite(int which, const QString& damagedPath, const QStr
          subject.sex != previous.sex || subject.physiognomyIndex != previous.physiognomyIndex))
         faults << QStringLiteral("%1 failed but the subject changed its number, name, sex or index").arg(what);
     if (!exact)
-        return;
+        return ok || after != before;
 
     if (ok != want.ok || shown != want.messages)
         faults << QStringLiteral("%1 returned %2 with [%3], expected %4 with [%5]")
@@ -813,11 +880,10 @@ void TestDamagedData::runWrite(int which, const QString& damagedPath, const QStr
                           .arg(want.number)
                           .arg(physiognomy);
     }
-    Content after;
-    if (session.db.isOpen() && !ReadContent(session.db, after))
-        faults << QStringLiteral("%1 left a file that cannot be read").arg(what);
     if (after != model.content())
-        faults << QStringLiteral("%1 left other rows than expected:\n%2").arg(what, DescribeDifference(model.content(), after));
+        faults << QStringLiteral("%1 left other rows than expected:\n%2")
+                      .arg(what, DescribeDifference(model.content(), after));
+    return ok || after != before;
 }
 
 QTEST_MAIN(TestDamagedData)

@@ -30,6 +30,7 @@ private slots:
     void closedDatabaseThrows();
     void identifiersAreQuoted();
     void walkSeesAChangedTable();
+    void walkOverSomeColumns();
     void transactionRollsBackUnlessCommitted();
     void nestedTransactions();
 
@@ -287,6 +288,28 @@ void TestTableWalk::walkSeesAChangedTable()
     }
     exec(m_db, "DROP TABLE exponent");
     QVERIFY_THROWS_EXCEPTION(DbError, TableWalk(m_db, "exponent"));
+}
+
+void TestTableWalk::walkOverSomeColumns()
+{
+    addPerson(1, "a");
+    addPerson(2, "b");
+    QVERIFY_THROWS_EXCEPTION(DbError, TableWalk(m_db, "person", {"order", "nickname"}));
+    QVERIFY_THROWS_EXCEPTION(DbError, TableWalk(m_db, "person", QStringList{}));
+    {
+        TableWalk walk(m_db, "person", {"order"});
+        QCOMPARE(walk.columns(), QStringList{"order"});
+        QCOMPARE(walk.readInt16("order"), qint16(1));
+        QVERIFY_THROWS_EXCEPTION(DbError, walk.readText("name"));
+        walk.next();
+        // Columns not read can be written; a name the table does not have fails when the row is stored.
+        walk.setValue("name", QStringLiteral("renamed"));
+        walk.update();
+        walk.setValue("nickname", QStringLiteral("x"));
+        QVERIFY_THROWS_EXCEPTION(DbError, walk.update());
+    }
+    QCOMPARE(query(m_db, "SELECT name FROM person ORDER BY rowid"),
+             (QList<QVariantList>{{QStringLiteral("a")}, {QStringLiteral("renamed")}}));
 }
 
 void TestTableWalk::transactionRollsBackUnlessCommitted()

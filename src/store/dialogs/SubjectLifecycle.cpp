@@ -56,16 +56,16 @@ QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const M
         for (int topic = 1; topic <= kFaceTopicsScanned; ++topic) {
             const int option = face.selection(region, topic);
             if (option != 0) {
-                results.append({SelectionResult::Page::Face, region, topic,
-                                FeatureCatalog::optionLabel(region, topic, option)});
+                results.append(
+                    {SelectionResult::Page::Face, region, topic, FeatureCatalog::optionLabel(region, topic, option)});
             }
         }
     }
     for (int topic = 1; topic <= MannerSelections::kTopicSlots; ++topic) {
         for (int option = 1; option <= MannerSelections::kOptionSlots; ++option) {
             if (manner.isTicked(topic, option))
-                results.append({SelectionResult::Page::Manner, topic, option,
-                                FeatureCatalog::mannerOptionLabel(topic, option)});
+                results.append(
+                    {SelectionResult::Page::Manner, topic, option, FeatureCatalog::mannerOptionLabel(topic, option)});
         }
     }
     return results;

@@ -20,8 +20,7 @@
 
 namespace {
 
-template <typename T>
-T* child(QWidget* dialog, const char* name)
+template <typename T> T* child(QWidget* dialog, const char* name)
 {
     T* widget = dialog->findChild<T*>(QString::fromLatin1(name));
     if (!widget)
@@ -252,8 +251,8 @@ void TestSubjectDialogs::saveChecksNameThenSex_data()
                           << QStringLiteral("小姐");
     QTest::newRow("mister") << QStringLiteral("李雷") << QStringLiteral("maleRadio") << QString()
                             << QStringLiteral("先生");
-    QTest::newRow("blanks only, kept as typed") << QStringLiteral("   ") << QStringLiteral("maleRadio") << QString()
-                                                << QStringLiteral("先生");
+    QTest::newRow("blanks only, kept as typed")
+        << QStringLiteral("   ") << QStringLiteral("maleRadio") << QString() << QStringLiteral("先生");
 }
 
 void TestSubjectDialogs::saveChecksNameThenSex()

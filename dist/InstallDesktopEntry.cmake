@@ -1,0 +1,24 @@
+# Run by `cmake --install`: writes the desktop entry with the launcher's installed path, then installs it.
+# CMAKE_INSTALL_PREFIX is the prefix of this install (a --prefix given to cmake --install included); DESTDIR
+# is added by file(INSTALL) only, so it never shows in the entry.
+if(IS_ABSOLUTE "${TESSALY_BINDIR}")
+    set(launcher "${TESSALY_BINDIR}/tessaly")
+else()
+    set(launcher "${CMAKE_INSTALL_PREFIX}/${TESSALY_BINDIR}/tessaly")
+endif()
+
+# A path with a blank or a reserved character goes into Exec quoted, with ", `, $ and \ escaped inside the
+# quotes; the file format then doubles every backslash once more. % starts a field code, so it is doubled.
+set(exec "${launcher}")
+if(exec MATCHES "[] \t\n\"'\\\\<>~|&;$*?#()`[]")
+    string(REPLACE "\\" "\\\\" exec "${exec}")
+    string(REPLACE "\"" "\\\"" exec "${exec}")
+    string(REPLACE "`" "\\`" exec "${exec}")
+    string(REPLACE "$" "\\$" exec "${exec}")
+    set(exec "\"${exec}\"")
+    string(REPLACE "\\" "\\\\" exec "${exec}")
+endif()
+string(REPLACE "%" "%%" TESSALY_EXEC "${exec}")
+
+configure_file("${TESSALY_DESKTOP_SOURCE}" "${TESSALY_DESKTOP_BUILT}" @ONLY)
+file(INSTALL "${TESSALY_DESKTOP_BUILT}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${TESSALY_APPLICATIONS_DIR}")
