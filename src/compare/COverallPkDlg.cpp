@@ -1,16 +1,14 @@
 #include "COverallPkDlg.h"
 
-#include "CPkResultBox.h"
+#include "CPkResultPanel.h"
 #include "CWeightsDlg.h"
 #include "Comparison.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "Schema.h"
-#include "ShowHelp.h"
 #include "Weights.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,28 +69,23 @@ QPushButton* button(const QString& text, const QString& objectName, QWidget* par
 COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
 {
     setWindowTitle(kTitle);
+    SubjectStore(m_db).ReadSubjectList(m_subjects);
     const QStringList& names = Schema::overallColumns();
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     for (int i = 0; i < kCriteriaCount; ++i)
         grid->addWidget(new QLabel(names[i], this), i + 1, 0);
-    auto* line = new QFrame(this);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("border: none; border-top: 1px dashed #808080;"));
-    line->setFixedHeight(2);
-    grid->addWidget(line, kCriteriaCount + 1, 0, 1, 3);
+    grid->addWidget(CPkResultPanel::dashedLine(this), kCriteriaCount + 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("综合得分"), this), kCriteriaCount + 2, 0);
 
     for (Side* side : {&m_a, &m_b}) {
         const bool isA = side == &m_a;
         const int column = isA ? 1 : 2;
         const QString prefix = isA ? QStringLiteral("a") : QStringLiteral("b");
-        side->combo = new QComboBox(this);
-        side->combo->setObjectName(prefix + QStringLiteral("SubjectCombo"));
-        side->combo->setMinimumWidth(130);
-        side->combo->setMaxVisibleItems(15);
+        side->combo = CPkResultPanel::subjectCombo(prefix + QStringLiteral("SubjectCombo"), m_subjects, this);
         grid->addWidget(side->combo, 0, column);
+        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
         for (int i = 0; i < kCriteriaCount; ++i) {
             side->fields << scoreField(prefix + QStringLiteral("ScoreField%1").arg(i), true, this);
             grid->addWidget(side->fields.last(), i + 1, column, Qt::AlignHCenter);
@@ -117,36 +110,15 @@ COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m
         connect(restore, &QPushButton::clicked, this, [this, side] { loadSide(*side); });
     }
 
-    m_result = new CPkResultBox(QStringLiteral("全面PK结果"), this);
-    auto* weightsButton = button(QStringLiteral("重要值设定"), QStringLiteral("weightsButton"), this);
-    auto* helpButton = button(QStringLiteral("帮  助"), QStringLiteral("helpButton"), this);
-    auto* closeButton = new QPushButton(QStringLiteral("关  闭"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_result);
-    right->addStretch();
-    right->addWidget(weightsButton);
-    right->addWidget(helpButton);
-    right->addWidget(closeButton);
+    m_result = new CPkResultPanel(QStringLiteral("全面PK结果"), this);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(12);
-    layout->addLayout(right);
+    layout->addWidget(m_result);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(m_result, &CPkResultPanel::weightsRequested, this, &COverallPkDlg::onWeights);
+    connect(m_result, &CPkResultPanel::closeRequested, this, &COverallPkDlg::accept);
 
-    connect(weightsButton, &QPushButton::clicked, this, &COverallPkDlg::onWeights);
-    connect(helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
-    connect(closeButton, &QPushButton::clicked, this, &COverallPkDlg::accept);
-
-    SubjectStore(m_db).ReadSubjectList(m_subjects);
-    for (Side* side : {&m_a, &m_b}) {
-        for (const SubjectListEntry& entry : m_subjects)
-            side->combo->addItem(entry.name);
-        side->combo->setCurrentIndex(-1);
-        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
-    }
     const WeightSet& set = WeightSet::overallWeights();
     LoadWeightRow(m_db, set.table, set.columns, Schema::kCurrentWeightRow, m_weights);
     writeForm();

@@ -1,21 +1,17 @@
 #include "CPhysiognomyPkDlg.h"
 
-#include "CPkResultBox.h"
+#include "CPkResultPanel.h"
 #include "CWeightsDlg.h"
 #include "Comparison.h"
 #include "LifeIndexComputation.h"
 #include "Schema.h"
-#include "ShowHelp.h"
 #include "Weights.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
 namespace {
 
@@ -32,78 +28,43 @@ QLineEdit* figureField(const QString& objectName, QWidget* parent)
     return field;
 }
 
-QFrame* dashedLine(QWidget* parent)
-{
-    auto* line = new QFrame(parent);
-    line->setFrameShape(QFrame::HLine);
-    line->setStyleSheet(QStringLiteral("border: none; border-top: 1px dashed #808080;"));
-    line->setFixedHeight(2);
-    return line;
-}
-
 } // namespace
 
 CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
     : QDialog(parent), m_db(db), m_weights(kLifeIndexCount, 0)
 {
     setWindowTitle(kTitle);
+    SubjectStore(m_db).ReadSubjectList(m_subjects);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
     for (Side* side : {&m_a, &m_b}) {
-        const bool isA = side == &m_a;
-        const QString prefix = isA ? QStringLiteral("a") : QStringLiteral("b");
-        side->combo = new QComboBox(this);
-        side->combo->setObjectName(prefix + QStringLiteral("SubjectCombo"));
-        side->combo->setMinimumWidth(130);
-        side->combo->setMaxVisibleItems(15);
-        grid->addWidget(side->combo, 0, isA ? 1 : 2);
+        const int column = side == &m_a ? 1 : 2;
+        const QString prefix = side == &m_a ? QStringLiteral("a") : QStringLiteral("b");
+        side->combo = CPkResultPanel::subjectCombo(prefix + QStringLiteral("SubjectCombo"), m_subjects, this);
+        grid->addWidget(side->combo, 0, column);
         for (int i = 0; i < kLifeIndexCount; ++i) {
             side->fields << figureField(prefix + QStringLiteral("IndexField%1").arg(i), this);
-            grid->addWidget(side->fields.last(), i + 1, isA ? 1 : 2, Qt::AlignHCenter);
+            grid->addWidget(side->fields.last(), i + 1, column, Qt::AlignHCenter);
         }
         side->fields << figureField(prefix + QStringLiteral("CompositeField"), this);
-        grid->addWidget(side->fields.last(), kLifeIndexCount + 2, isA ? 1 : 2, Qt::AlignHCenter);
+        grid->addWidget(side->fields.last(), kLifeIndexCount + 2, column, Qt::AlignHCenter);
+        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
     }
     for (int i = 0; i < kLifeIndexCount; ++i)
         grid->addWidget(new QLabel(lifeIndexCaption(i), this), i + 1, 0);
-    grid->addWidget(dashedLine(this), kLifeIndexCount + 1, 0, 1, 3);
+    grid->addWidget(CPkResultPanel::dashedLine(this), kLifeIndexCount + 1, 0, 1, 3);
     grid->addWidget(new QLabel(QStringLiteral("综合指数"), this), kLifeIndexCount + 2, 0);
 
-    m_result = new CPkResultBox(QStringLiteral("相理PK结果"), this);
-    auto* weightsButton = new QPushButton(QStringLiteral("重要值设定"), this);
-    weightsButton->setObjectName(QStringLiteral("weightsButton"));
-    weightsButton->setAutoDefault(false);
-    auto* helpButton = new QPushButton(QStringLiteral("帮  助"), this);
-    helpButton->setObjectName(QStringLiteral("helpButton"));
-    helpButton->setAutoDefault(false);
-    auto* closeButton = new QPushButton(QStringLiteral("关  闭"), this);
-    closeButton->setObjectName(QStringLiteral("closeButton"));
-    closeButton->setDefault(true);
-
-    auto* right = new QVBoxLayout;
-    right->addWidget(m_result);
-    right->addStretch();
-    right->addWidget(weightsButton);
-    right->addWidget(helpButton);
-    right->addWidget(closeButton);
+    m_result = new CPkResultPanel(QStringLiteral("相理PK结果"), this);
     auto* layout = new QHBoxLayout(this);
     layout->addLayout(grid);
     layout->addSpacing(12);
-    layout->addLayout(right);
+    layout->addWidget(m_result);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(m_result, &CPkResultPanel::weightsRequested, this, &CPhysiognomyPkDlg::onWeights);
+    connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
-    connect(weightsButton, &QPushButton::clicked, this, &CPhysiognomyPkDlg::onWeights);
-    connect(helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
-    connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
-
-    SubjectStore(m_db).ReadSubjectList(m_subjects);
-    for (Side* side : {&m_a, &m_b}) {
-        for (const SubjectListEntry& entry : m_subjects)
-            side->combo->addItem(entry.name);
-        side->combo->setCurrentIndex(-1);
-        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
-    }
     const WeightSet& set = WeightSet::indexWeights();
     LoadWeightRow(m_db, set.table, set.columns, Schema::kCurrentWeightRow, m_weights);
 }

@@ -6,7 +6,7 @@
 #include <QDialog>
 #include <QList>
 
-class CPkResultBox;
+class CPkResultPanel;
 class Database;
 class QComboBox;
 class QLineEdit;
@@ -40,5 +40,5 @@ private:
     QList<int> m_weights;
     Side m_a;
     Side m_b;
-    CPkResultBox* m_result = nullptr;
+    CPkResultPanel* m_result = nullptr;
 };

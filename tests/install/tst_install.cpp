@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -101,6 +102,7 @@ private slots:
     void installedFiles();
     void desktopEntry_data();
     void desktopEntry();
+    void desktopEntryValidates();
     void installedProgramFindsHelp_data();
     void installedProgramFindsHelp();
     void launcherPreparesDataFolderAndStarts_data();
@@ -210,6 +212,22 @@ void TestInstall::desktopEntry()
     // Exec names the installed launcher by the final prefix, never by the staging folder.
     const QStringList exec = execArguments(keys.value(QStringLiteral("Exec")));
     QCOMPARE(exec, QStringList{installed.prefix + QStringLiteral("/bin/tessaly")});
+}
+
+void TestInstall::desktopEntryValidates()
+{
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate (desktop-file-utils) is not installed");
+    // The prefix holding a blank gives the quoted form of Exec.
+    QProcess validate;
+    validate.setProcessChannelMode(QProcess::MergedChannels);
+    validate.start(
+        validator,
+        {QDir(layout(QStringLiteral("prefix")).root).filePath(QStringLiteral("share/applications/tessaly.desktop"))});
+    QVERIFY(validate.waitForFinished(kTimeoutMs));
+    const QByteArray output = validate.readAll();
+    QVERIFY2(validate.exitCode() == 0 && output.isEmpty(), output.constData());
 }
 
 void TestInstall::installedProgramFindsHelp_data()

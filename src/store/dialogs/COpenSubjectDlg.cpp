@@ -17,6 +17,8 @@ COpenSubjectDlg::COpenSubjectDlg(const QStringList& names, QWidget* parent)
     connect(m_ui->nameList, &QListWidget::currentRowChanged, this, &COpenSubjectDlg::onCurrentRowChanged);
     connect(m_ui->nameEdit, &QLineEdit::textEdited, this, &COpenSubjectDlg::onNameEdited);
     connect(m_ui->okButton, &QPushButton::clicked, this, &COpenSubjectDlg::onOk);
+    // A double click on a name opens it, as in every list of the desktop.
+    connect(m_ui->nameList, &QListWidget::itemDoubleClicked, this, &COpenSubjectDlg::onOk);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
     m_ui->nameEdit->setFocus();

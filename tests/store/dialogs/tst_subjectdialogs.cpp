@@ -89,6 +89,7 @@ private slots:
 
     void openListsNamesAndNothingChosen();
     void openTakesAPickedName();
+    void openTakesADoubleClickedName();
     void openTakesATypedName();
     void openRefusesAnEmptyName();
     void openTypingFollowsTheList();
@@ -149,6 +150,19 @@ void TestSubjectDialogs::openTakesAPickedName()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(dialog.chosenName(), QStringLiteral("王芳"));
     QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestSubjectDialogs::openTakesADoubleClickedName()
+{
+    COpenSubjectDlg dialog({QStringLiteral("王芳"), QStringLiteral("李雷")});
+    showAndWait(dialog);
+    auto* list = child<QListWidget>(&dialog, "nameList");
+    const QRect row = list->visualItemRect(list->item(1));
+    // A real double click starts with a press and release, then the double-click press.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, row.center());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenName(), QStringLiteral("李雷"));
 }
 
 void TestSubjectDialogs::openTakesATypedName()
