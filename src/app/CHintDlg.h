@@ -18,5 +18,7 @@ public:
     ~CHintDlg() override;
 
 private:
+    void fitToText();
+
     QScopedPointer<Ui::CHintDlg> m_ui;
 };
