@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -185,6 +186,13 @@ void TestInstall::installedFiles()
     const QString help = root.filePath(QStringLiteral("share/corvala20/corvala20.html"));
     QVERIFY(QFileInfo::exists(help));
     QCOMPARE(readAll(help), readAll(QStringLiteral(TESSALY_RES_DIR "/help/corvala20.html")));
+    // Every picture the help shows lies where the help names it, relative to the installed file.
+    const QDir helpDir = QFileInfo(help).absoluteDir();
+    static const QRegularExpression picture(QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""));
+    for (auto match = picture.globalMatch(QString::fromUtf8(readAll(help))); match.hasNext();) {
+        const QString source = match.next().captured(1);
+        QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(source));
+    }
     const QString icon = root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tessaly.svg"));
     QVERIFY(QFileInfo::exists(icon));
     QCOMPARE(readAll(icon), readAll(QStringLiteral(TESSALY_RES_DIR "/images/tessaly-icon.svg")));
