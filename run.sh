@@ -11,13 +11,10 @@ build_tree build
 data=${XDG_DATA_HOME:-$HOME/.local/share}/corvala20
 mkdir -p "$data"
 chmod 700 "$data"
-if [ ! -e "$data/corvala.mdb" ] && [ -x build/bin/corvala20-makedb ]; then
-    build/bin/corvala20-makedb "$data"
+# The delivered database is produced only when there is none: a user's partners are never overwritten.
+if [ ! -e "$data/corvala.mdb" ]; then
+    build/bin/corvala20-makedb "$data" || echo "run.sh: no new database was made (see above); starting all the same." >&2
 fi
 
-if [ ! -x build/bin/corvala20 ]; then
-    echo "Tessaly is built up to its analysis core; the program window itself is not built yet."
-    exit 0
-fi
 cd "$data"
 exec "$top/build/bin/corvala20" "$@"
