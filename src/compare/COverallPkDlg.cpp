@@ -157,7 +157,7 @@ void COverallPkDlg::onFieldEdited(Side& side, int field)
 void COverallPkDlg::onSave(Side& side)
 {
     readForm();
-    WriteNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
     writeForm();
     side.saveButton->setEnabled(false);
 }

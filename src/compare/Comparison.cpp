@@ -1,9 +1,5 @@
 #include "Comparison.h"
 
-#include "Database.h"
-#include "Messages.h"
-#include "Schema.h"
-#include "TableWalk.h"
 #include "Weights.h"
 
 PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
@@ -31,25 +27,5 @@ PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString&
 bool ReadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
 {
     values = QList<int>(columns.size(), 0);
-    return LoadWeightRow(db, table, columns, number, values);
-}
-
-bool WriteNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
-                      const QList<int>& values)
-{
-    try {
-        Transaction transaction(db);
-        for (TableWalk walk(db, table); !walk.atEnd(); walk.next()) {
-            if (walk.readInt16(Schema::kNumber) != number)
-                continue;
-            for (int i = 0; i < columns.size(); ++i)
-                walk.setValue(columns[i], values.value(i));
-            walk.update();
-        }
-        transaction.commit();
-    } catch (const DbError&) {
-        Messages::show(QStringLiteral("保存数据失败!"));
-        return false;
-    }
-    return true;
+    return LoadNumberedRow(db, table, columns, number, values);
 }

@@ -4,19 +4,19 @@
 #include "Schema.h"
 #include "TableWalk.h"
 
-bool LoadWeightRow(Database& db, const QString& table, const QStringList& columns, int row, QList<int>& weights)
+bool LoadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
 {
-    while (weights.size() < columns.size())
-        weights.append(0);
+    while (values.size() < columns.size())
+        values.append(0);
     try {
         QList<int> read(columns.size(), 0);
         for (TableWalk walk(db, table); !walk.atEnd(); walk.next()) {
-            if (walk.readInt16(Schema::kNumber) != row)
+            if (walk.readInt16(Schema::kNumber) != number)
                 continue;
             for (int i = 0; i < columns.size(); ++i)
                 read[i] = walk.readInt16(columns[i]);
             for (int i = 0; i < columns.size(); ++i)
-                weights[i] = read[i];
+                values[i] = read[i];
         }
     } catch (const DbError&) {
         Messages::show(QStringLiteral("读取数据库失败!"));
@@ -25,17 +25,18 @@ bool LoadWeightRow(Database& db, const QString& table, const QStringList& column
     return true;
 }
 
-bool SaveWeightRow2(Database& db, const QString& table, const QStringList& columns, const QList<int>& weights)
+bool SaveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+                     const QList<int>& values)
 {
     try {
-        if (weights.size() < columns.size())
-            throw DbError("fewer weights than columns");
+        if (values.size() < columns.size())
+            throw DbError("fewer values than columns");
         Transaction transaction(db);
         for (TableWalk walk(db, table); !walk.atEnd(); walk.next()) {
-            if (walk.readInt16(Schema::kNumber) != Schema::kCurrentWeightRow)
+            if (walk.readInt16(Schema::kNumber) != number)
                 continue;
             for (int i = 0; i < columns.size(); ++i)
-                walk.setValue(columns[i], weights[i]);
+                walk.setValue(columns[i], values[i]);
             walk.update();
         }
         transaction.commit();
