@@ -9,6 +9,7 @@
 // --program measures another build of corvala20 (an earlier one, say) against the same floor. Other arguments
 // (./bench.sh passes its own to every benchmark) are ignored.
 
+#include "BenchSubjects.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
@@ -273,19 +274,6 @@ private:
     int m_count = 0;
 };
 
-// Varied selections, so the stored rows look like a user's rather than 49 copies.
-void fillSelections(Subject& s, int seed)
-{
-    s.face.choose(1, 1, 1 + seed % 3);
-    s.face.choose(2, 3, 1 + seed % 3);
-    s.face.choose(5, 4, 1 + seed % 5);
-    s.face.choose(7, 2, 1 + seed % 5);
-    s.face.choose(9, 4, 1 + seed % 2);
-    s.manner.toggle(1, 1 + seed % 8);
-    s.manner.toggle(4, 1 + seed % 10);
-    s.manner.toggle(5, 1 + seed % 6);
-}
-
 // The delivered database and its settings file in folder, then 49 subjects stored through the store.
 bool prepareDatabase(const QString& folder, QString& password, std::string& error)
 {
@@ -304,7 +292,7 @@ bool prepareDatabase(const QString& folder, QString& password, std::string& erro
     NumberedNamer namer;
     for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
         Subject s;
-        fillSelections(s, i);
+        FillBenchSelections(s, i);
         if (!store.SaveSubject(s, namer)) {
             error = "cannot store subject " + std::to_string(i);
             return false;

@@ -1,6 +1,7 @@
 // The store against a floor: beside each store operation, the same row reads and writes done with
 // direct parameterised SQLite statements on the same file, in the same run. Every figure is per operation.
 
+#include "BenchSubjects.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "LifeIndexComputation.h"
@@ -33,18 +34,6 @@ public:
     }
 };
 
-void fill(Subject& s, int seed)
-{
-    s.face.choose(1, 1, 1 + seed % 3);
-    s.face.choose(2, 3, 1 + seed % 3);
-    s.face.choose(5, 4, 1 + seed % 5);
-    s.face.choose(7, 2, 1 + seed % 5);
-    s.face.choose(9, 4, 1 + seed % 2);
-    s.manner.toggle(1, 1 + seed % 8);
-    s.manner.toggle(4, 1 + seed % 10);
-    s.manner.toggle(5, 1 + seed % 6);
-}
-
 // One delivered database holding 49 subjects, shared by every benchmark of the run.
 struct Fixture
 {
@@ -61,7 +50,7 @@ struct Fixture
         AutoNamer namer;
         for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
             Subject s;
-            fill(s, i);
+            FillBenchSelections(s, i);
             if (!store->SaveSubject(s, namer))
                 std::abort();
             if (i == kLoadedNumber)

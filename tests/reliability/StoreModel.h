@@ -8,6 +8,23 @@
 #include <QString>
 #include <QStringList>
 
+// Answers the save dialog's question with a name and sex fixed in advance.
+class FixedNamer : public SubjectNamer
+{
+public:
+    FixedNamer(QString name, QString sex) : m_name(std::move(name)), m_sex(std::move(sex)) {}
+    bool askNameAndSex(const QString&, QString& name, QString& sex) override
+    {
+        name = m_name;
+        sex = m_sex;
+        return true;
+    }
+
+private:
+    QString m_name;
+    QString m_sex;
+};
+
 // What the store operations should do to a database, worked out on the rows themselves, independently
 // of the store layer: every walk reads the key of every row; a number is read as a 16-bit integer and
 // anything else there (NULL, text, a real, a blob, a value out of range) is a database error; a text

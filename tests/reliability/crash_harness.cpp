@@ -88,22 +88,6 @@ void say(const QByteArray& line)
     }
 }
 
-class FixedNamer : public SubjectNamer
-{
-public:
-    FixedNamer(QString name, QString sex) : m_name(std::move(name)), m_sex(std::move(sex)) {}
-    bool askNameAndSex(const QString&, QString& name, QString& sex) override
-    {
-        name = m_name;
-        sex = m_sex;
-        return true;
-    }
-
-private:
-    QString m_name;
-    QString m_sex;
-};
-
 void chooseRandomly(Subject& subject, QRandomGenerator& rng, int changes)
 {
     for (int i = 0; i < changes; ++i) {

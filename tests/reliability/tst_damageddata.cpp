@@ -351,22 +351,6 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-class FixedNamer : public SubjectNamer
-{
-public:
-    FixedNamer(QString name, QString sex) : m_name(std::move(name)), m_sex(std::move(sex)) {}
-    bool askNameAndSex(const QString&, QString& name, QString& sex) override
-    {
-        name = m_name;
-        sex = m_sex;
-        return true;
-    }
-
-private:
-    QString m_name;
-    QString m_sex;
-};
-
 QString listText(const SubjectList& list)
 {
     QStringList parts;
