@@ -56,14 +56,6 @@ QLineEdit* scoreField(const QString& objectName, bool editable, QWidget* parent)
     return field;
 }
 
-QPushButton* button(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
@@ -94,10 +86,12 @@ COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m
         side->overallField = scoreField(prefix + QStringLiteral("OverallField"), false, this);
         grid->addWidget(side->overallField, kCriteriaCount + 2, column, Qt::AlignHCenter);
 
-        side->saveButton = button(QStringLiteral("保存修改"), prefix + QStringLiteral("SaveButton"), this);
+        side->saveButton =
+            CPkResultPanel::button(QStringLiteral("保存修改"), prefix + QStringLiteral("SaveButton"), this);
         side->saveButton->setEnabled(false);
-        auto* reset = button(QStringLiteral("重置为零"), prefix + QStringLiteral("ResetButton"), this);
-        auto* restore = button(QStringLiteral("恢复上次保存"), prefix + QStringLiteral("RestoreButton"), this);
+        auto* reset = CPkResultPanel::button(QStringLiteral("重置为零"), prefix + QStringLiteral("ResetButton"), this);
+        auto* restore =
+            CPkResultPanel::button(QStringLiteral("恢复上次保存"), prefix + QStringLiteral("RestoreButton"), this);
         auto* buttons = new QVBoxLayout;
         buttons->addWidget(side->saveButton);
         buttons->addWidget(reset);

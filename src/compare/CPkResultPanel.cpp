@@ -22,14 +22,6 @@ QLabel* resultLabel(const QString& objectName, QWidget* parent)
     return label;
 }
 
-QPushButton* button(const QString& text, const QString& objectName, QWidget* parent)
-{
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QWidget(parent)
@@ -80,6 +72,14 @@ QComboBox* CPkResultPanel::subjectCombo(const QString& objectName, const Subject
         combo->addItem(entry.name);
     combo->setCurrentIndex(-1);
     return combo;
+}
+
+QPushButton* CPkResultPanel::button(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
 }
 
 QFrame* CPkResultPanel::dashedLine(QWidget* parent)

@@ -7,6 +7,7 @@
 class QComboBox;
 class QFrame;
 class QLabel;
+class QPushButton;
 struct PkOutcome;
 
 // The right-hand column both comparisons share: the result group (winner, loser, gap) and the buttons
@@ -23,6 +24,8 @@ public:
     // Pieces of the two columns, shaped alike in both comparisons.
     static QComboBox* subjectCombo(const QString& objectName, const SubjectList& subjects, QWidget* parent);
     static QFrame* dashedLine(QWidget* parent);
+    // A push button that Enter never presses by accident: only "关  闭" is the default.
+    static QPushButton* button(const QString& text, const QString& objectName, QWidget* parent);
 
 signals:
     void weightsRequested();
