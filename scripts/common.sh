@@ -5,7 +5,7 @@ TESSALY_PACKAGES=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libsqlcipher-dev libbenchmark-dev
     fonts-noto-cjk fontconfig
-    desktop-file-utils
+    desktop-file-utils ccache
 )
 
 ensure_packages() {
@@ -26,8 +26,12 @@ ensure_packages() {
 build_tree() {
     local dir=$1
     shift
+    # ccache keeps rebuilds after a fresh clone short; paths below the parent folder are hashed relative
+    # to it, so clones and worktrees beside each other share the cache.
+    export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$(dirname "$PWD")}
+    export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
     if [ ! -f "$dir/CMakeCache.txt" ]; then
-        cmake -S . -B "$dir" -G Ninja "$@"
+        cmake -S . -B "$dir" -G Ninja -DCMAKE_CXX_COMPILER_LAUNCHER=ccache "$@"
     elif [ $# -gt 0 ]; then
         cmake -S . -B "$dir" "$@" >/dev/null
     fi
