@@ -230,6 +230,7 @@ private slots:
     void openUnknownNameChangesNothing();
     void openDuplicatedNameTakesTheFirst();
     void openRestoresSelectionsAndClearsFlags();
+    void openOfADamagedSubjectKeepsTheCurrentOne();
     void promptGuardsNewAndOpen_data();
     void promptGuardsNewAndOpen();
     void promptTexts_data();
@@ -384,9 +385,9 @@ void TestSubjectLifecycle::firstSaveStoresOneSubject()
     QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT seven FROM selection WHERE item = 13")).toInt(), 1);
     QCOMPARE(count(QStringLiteral("exponent")), 1);
     QCOMPARE(count(QStringLiteral("allPK")), 1);
-    const LifeIndices expected = ComputeLifeIndices(view()->subject().face, view()->subject().manner);
-    QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT \"健康\" FROM exponent WHERE \"序号\" = 1")).toInt(),
-             expected[0]);
+    // 眉毛细 and 个小声音大 on the base of 50, added by hand.
+    QCOMPARE(StoreTest::query(m_db, QStringLiteral("SELECT * FROM exponent")),
+             (QList<QVariantList>{{1, 63, 60, 67, 68, 65, 55, 61, 66, 66, 65}}));
 
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
     QCOMPARE(view()->subject().sequenceNumber, 1);
@@ -564,9 +565,8 @@ void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
     QCOMPARE(subject.face.selection(2, 4), 2);
     // The deltas follow the loaded choice, and the unsaved tick of the previous subject is gone.
     QVERIFY(!subject.manner.isTicked(1, 3));
-    FaceSelections expected;
-    expected.choose(2, 4, 2);
-    QCOMPARE(ComputeLifeIndices(subject.face, subject.manner), ComputeLifeIndices(expected, MannerSelections()));
+    QCOMPARE(subject.face.entry(2, 4).deltas, (Deltas{-2, 0, 2, 3, 0, 3, 5, 0, 0, 0}));
+    QCOMPARE(ComputeLifeIndices(subject.face, subject.manner), (LifeIndices{48, 50, 52, 53, 50, 53, 55, 50, 50, 50}));
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
     QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("sexEdit"))->text(), QStringLiteral("小姐"));
     QVERIFY(!anyModified());
@@ -578,6 +578,60 @@ void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
     regions->setCurrentItem(regions->topLevelItem(1));
     topics->setCurrentItem(topics->topLevelItem(3));
     QVERIFY(need<QRadioButton>(facePage(), QStringLiteral("optionRadio2"))->isChecked());
+}
+
+void TestSubjectLifecycle::openOfADamagedSubjectKeepsTheCurrentOne()
+{
+    store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 1, 1, 1},
+           {QStringLiteral("李雷"), QStringLiteral("先生"), 2, 4, 2}});
+    ModalScript first;
+    first.then(pickToOpen(0));
+    trigger("openSubjectAction");
+    QVERIFY(first.done());
+    chooseFace(3, 1, 2);
+    tickManner(4, 10);
+    // A value that is not an integer in the middle of the other subject's rows.
+    StoreTest::exec(m_db, QStringLiteral("UPDATE selection SET two = 'x' WHERE \"order\" = 2 AND item = 5"));
+    const QStringList damagedRows = rowsOf(2);
+    const Subject before = view()->subject();
+    QCOMPARE(before.sequenceNumber, 1);
+
+    ModalScript script;
+    script.then(answer(false)).then(pickToOpen(1));
+    trigger("openSubjectAction");
+    QVERIFY(script.done());
+    QCOMPARE(script.seen.last().items, (QStringList{QStringLiteral("王芳"), QStringLiteral("李雷")}));
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("读取数据库失败!")});
+
+    const Subject& current = view()->subject();
+    QCOMPARE(current.sequenceNumber, 1);
+    QCOMPARE(current.name, QStringLiteral("王芳"));
+    QCOMPARE(current.sex, QStringLiteral("小姐"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
+    QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"))->text(), QStringLiteral("王芳"));
+    QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("sexEdit"))->text(), QStringLiteral("小姐"));
+    QVERIFY(current.face == before.face);
+    QVERIFY(current.manner == before.manner);
+    QCOMPARE(current.face.selection(1, 1), 1);
+    QCOMPARE(current.face.selection(3, 1), 2);
+    QCOMPARE(current.face.selection(2, 4), 0);
+    QVERIFY(current.manner.isTicked(4, 10));
+    QVERIFY(anyModified());
+
+    // The save that follows stores the current subject under its own number and leaves the damaged one be.
+    m_messages->clear();
+    ModalScript save;
+    trigger("saveSubjectAction");
+    QVERIFY2(save.seen.isEmpty(), qPrintable(save.seenClasses().join(QLatin1Char(','))));
+    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(rowsOf(2), damagedRows);
+    QCOMPARE(StoreTest::query(m_db, QStringLiteral("SELECT one FROM selection WHERE \"order\" = 1 AND item IN (1, 3) "
+                                                   "ORDER BY item")),
+             (QList<QVariantList>{{1}, {2}}));
+    QCOMPARE(
+        StoreTest::scalar(m_db, QStringLiteral("SELECT ten FROM selection WHERE \"order\" = 1 AND item = 13")).toInt(),
+        1);
+    QVERIFY(!anyModified());
 }
 
 void TestSubjectLifecycle::promptGuardsNewAndOpen_data()

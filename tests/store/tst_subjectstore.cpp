@@ -401,7 +401,8 @@ void TestSubjectStore::selectionsRoundTrip()
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(loaded.face == subject.face);
     QVERIFY(loaded.manner == subject.manner);
-    QCOMPARE(ComputeLifeIndices(loaded.face, loaded.manner), ComputeLifeIndices(subject.face, subject.manner));
+    // Summed from the contribution table: intelligence 20 and thrift 9 stay inside 0..100, the rest clamp to 0.
+    QCOMPARE(ComputeLifeIndices(loaded.face, loaded.manner), (LifeIndices{0, 0, 20, 0, 9, 0, 0, 0, 0, 0}));
 }
 
 void TestSubjectStore::loadReadsEveryMatchingRow()
@@ -429,7 +430,8 @@ void TestSubjectStore::loadReadsEveryMatchingRow()
     reference.face.choose(1, 1, 2);
     reference.face.choose(5, 4, 3);
     QVERIFY(loaded.face == reference.face);
-    QCOMPARE(ComputeLifeIndices(loaded.face, loaded.manner), ComputeLifeIndices(reference.face, reference.manner));
+    // 小眼睛 and 嘴唇厚，肉向外翻涌 on the base of 50, added by hand.
+    QCOMPARE(ComputeLifeIndices(loaded.face, loaded.manner), (LifeIndices{42, 13, 40, 20, 47, 38, 17, 32, 24, 48}));
 }
 
 void TestSubjectStore::loadSanitisesDamagedSelections()
@@ -591,17 +593,14 @@ void TestSubjectStore::saveOfAStoredSubjectRewritesItsRows()
     QCOMPARE(subject.sequenceNumber, 2);
     QCOMPARE(subject.name, QStringLiteral("me"));
 
-    const LifeIndices indices = ComputeLifeIndices(subject.face, subject.manner);
+    // The options of chooseSome on the base of 50, added by hand; with every delivered weight 10 the
+    // physiognomy index is their sum 601 divided by 10.
+    const LifeIndices indices{46, 41, 65, 61, 52, 82, 79, 50, 68, 57};
     QCOMPARE(subject.indices, indices);
-    QList<int> exponent{2};
-    int sum = 0;
-    for (int v : indices) {
-        exponent << v;
-        sum += v;
-    }
-    QCOMPARE(intRow("SELECT * FROM exponent WHERE \"序号\" = 2"), exponent);
-    QCOMPARE(subject.physiognomyIndex, sum / 10); // every delivered weight is 10
-    QCOMPARE(scalar(m_db, "SELECT \"相理指数\" FROM allPK WHERE \"序号\" = 2").toInt(), sum / 10);
+    QCOMPARE(intRow("SELECT * FROM exponent WHERE \"序号\" = 2"),
+             (QList<int>{2, 46, 41, 65, 61, 52, 82, 79, 50, 68, 57}));
+    QCOMPARE(subject.physiognomyIndex, 60);
+    QCOMPARE(scalar(m_db, "SELECT \"相理指数\" FROM allPK WHERE \"序号\" = 2").toInt(), 60);
     QCOMPARE(selectionRow(2, 2), (QList<int>{0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(query(m_db, "SELECT name, sex FROM person WHERE \"order\" = 2"),
              (QList<QVariantList>{{QStringLiteral("me"), QStringLiteral("小姐")}}));

@@ -144,17 +144,14 @@ void TestLifecycleRules::removalKeepsLifeIndicesConsistent()
     FaceSelections face;
     MannerSelections manner;
     face.choose(1, 1, 1);
-    face.choose(2, 4, 3);
+    face.choose(2, 3, 3);
     manner.toggle(4, 7);
     const QList<SelectionResult> results = BuildSelectionResults(face, manner);
-    RemoveSelectionResults(results, {true, false, false}, face, manner);
+    QCOMPARE(results.size(), 3);
+    QCOMPARE(RemoveSelectionResults(results, {true, false, false}, face, manner), 1);
 
-    FaceSelections expectedFace;
-    MannerSelections expectedManner;
-    expectedFace.choose(2, 4, 3);
-    expectedManner.toggle(4, 7);
-    QCOMPARE(ComputeLifeIndices(face, manner), ComputeLifeIndices(expectedFace, expectedManner));
-    QVERIFY(ComputeLifeIndices(face, manner) != ComputeLifeIndices(FaceSelections(), MannerSelections()));
+    // 倒八字眉 and 个小声音大 on the base of 50, added by hand.
+    QCOMPARE(ComputeLifeIndices(face, manner), (LifeIndices{70, 65, 71, 75, 75, 52, 53, 77, 74, 68}));
 }
 
 QTEST_GUILESS_MAIN(TestLifecycleRules)
