@@ -69,6 +69,7 @@ private slots:
     void overallEmptiedFieldChangesNothing();
     void overallSaveResetRestore();
     void overallWeightsEnableBothSaves();
+    void overallWeightsChangeRecomputesBothSides();
 };
 
 void TestComparisons::outcome_data()
@@ -144,33 +145,38 @@ void TestComparisons::physiognomyWeightsChangeRecomputesBothSides()
 {
     CompareFixture fx;
     fx.setWeightRow(Schema::kExponentImportant, 2, {10, 20, 0, 0, 0, 0, 0, 0, 0, 0});
-    fx.addSubject(1, QStringLiteral("甲"), {56, 70, 0, 0, 0, 0, 0, 0, 0, 0}, {});
-    fx.addSubject(2, QStringLiteral("乙"), kIndicesB, {});
+    fx.addSubject(1, QStringLiteral("甲"), {56, 70, 20, 0, 0, 0, 35, 0, 0, 0}, {});
+    // Uneven values, so that a side left with the old weights shows a different figure.
+    fx.addSubject(2, QStringLiteral("乙"), {30, 75, 45, 10, 20, 60, 70, 80, 5, 15}, {});
     CPhysiognomyPkDlg dialog(fx.db());
     choose(dialog, "aSubjectCombo", 0);
     choose(dialog, "bSubjectCombo", 1);
     QCOMPARE(text(dialog, QStringLiteral("aCompositeField")), QStringLiteral("65")); // 1960 / 30, truncated
+    QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("60")); // 1800 / 30
     QCOMPARE(text(dialog, QStringLiteral("winnerLabel")), QStringLiteral("甲"));
+    QCOMPARE(text(dialog, QStringLiteral("gapLabel")), QStringLiteral("5 分"));
 
-    // Weigh only intelligence: 甲 has 0 there, 乙 45.
+    // Weigh intelligence 10 and gentleness 30 only.
     onNextModal([](QWidget* weights) {
         auto* zero = weights->findChild<QPushButton*>(QStringLiteral("zeroButton"));
         QTest::mouseClick(zero, Qt::LeftButton);
         weights->findChild<QSpinBox*>(QStringLiteral("weightField2"))->setValue(10);
+        weights->findChild<QSpinBox*>(QStringLiteral("weightField6"))->setValue(30);
         QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     });
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
-    QCOMPARE(text(dialog, QStringLiteral("aCompositeField")), QStringLiteral("0"));
-    QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("45"));
+    QCOMPARE(text(dialog, QStringLiteral("aCompositeField")), QStringLiteral("31")); // 1250 / 40, truncated
+    QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("63")); // 2550 / 40, truncated
     QCOMPARE(text(dialog, QStringLiteral("winnerLabel")), QStringLiteral("乙"));
-    QCOMPARE(text(dialog, QStringLiteral("gapLabel")), QStringLiteral("45 分"));
+    QCOMPARE(text(dialog, QStringLiteral("gapLabel")), QStringLiteral("32 分"));
 
     // Cancel in the weights dialog leaves everything as it was.
     onNextModal([](QWidget* weights) {
         QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
     });
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
-    QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("45"));
+    QCOMPARE(text(dialog, QStringLiteral("aCompositeField")), QStringLiteral("31"));
+    QCOMPARE(text(dialog, QStringLiteral("bCompositeField")), QStringLiteral("63"));
 }
 
 void TestComparisons::physiognomyEmptyStore()
@@ -287,6 +293,36 @@ void TestComparisons::overallWeightsEnableBothSaves()
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("bSaveButton"))->isEnabled());
+}
+
+void TestComparisons::overallWeightsChangeRecomputesBothSides()
+{
+    CompareFixture fx;
+    fx.addSubject(3, QStringLiteral("阿芳"), {}, kScoresA);
+    // Uneven values, so that a side left with the old weights shows a different figure.
+    fx.addSubject(1, QStringLiteral("小雯"), {}, {30, 55, 90, 20, 65, 10, 85, 40});
+    COverallPkDlg dialog(fx.db());
+    choose(dialog, "aSubjectCombo", 0);
+    choose(dialog, "bSubjectCombo", 1);
+    QCOMPARE(text(dialog, QStringLiteral("aOverallField")), QStringLiteral("63")); // 5110 / 80, truncated
+    QCOMPARE(text(dialog, QStringLiteral("bOverallField")), QStringLiteral("49")); // 3950 / 80, truncated
+    QCOMPARE(text(dialog, QStringLiteral("gapLabel")), QStringLiteral("14 分"));
+
+    // Weigh health 20, looks 30 and character match 10 only.
+    onNextModal([](QWidget* weights) {
+        QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("zeroButton")), Qt::LeftButton);
+        weights->findChild<QSpinBox*>(QStringLiteral("weightField1"))->setValue(20);
+        weights->findChild<QSpinBox*>(QStringLiteral("weightField3"))->setValue(30);
+        weights->findChild<QSpinBox*>(QStringLiteral("weightField7"))->setValue(10);
+        QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
+    QCOMPARE(text(dialog, QStringLiteral("aOverallField")), QStringLiteral("69")); // 4150 / 60, truncated
+    QCOMPARE(text(dialog, QStringLiteral("bOverallField")), QStringLiteral("35")); // 2100 / 60
+    QCOMPARE(::outcome(dialog), (QStringList{QStringLiteral("全面ＰＫ — 阿芳 VS 小雯"), QStringLiteral("阿芳"),
+                                             QStringLiteral("小雯"), QStringLiteral("34 分")}));
+    // The scores themselves are not touched by a weight change.
+    QCOMPARE(text(dialog, QStringLiteral("bScoreField2")), QStringLiteral("90"));
 }
 
 QTEST_MAIN(TestComparisons)
