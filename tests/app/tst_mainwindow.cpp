@@ -385,8 +385,7 @@ void TestMainWindow::helpFromMenuAndF1_data()
 void TestMainWindow::helpFromMenuAndF1()
 {
     QFETCH(bool, useKey);
-    if (!QFile::exists(HelpFilePath()))
-        QSKIP("the help file has not been written yet");
+    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
     frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame()));
     if (useKey)

@@ -234,16 +234,14 @@ void TestShared::messageBoxIsWarningWithOneChineseOkButton()
 void TestShared::helpFileCopiedBesideExecutable()
 {
     const QString source = QStringLiteral(TESSALY_HELP_SOURCE);
-    if (!QFile::exists(source))
-        QSKIP("the help file has not been written yet");
+    QVERIFY2(QFile::exists(source), qPrintable(source));
     QCOMPARE(readAll(HelpFilePath()), readAll(source));
     QCOMPARE(QFileInfo(HelpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
 }
 
 void TestShared::helpFoundFromAnotherFolder()
 {
-    if (!QFile::exists(HelpFilePath()))
-        QSKIP("the help file has not been written yet");
+    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
     // A help file of the same name in the current folder must not be taken instead.
@@ -288,8 +286,7 @@ void TestShared::missingHelpShowsNothing()
 
 void TestShared::helpOpenedFromModalDialogOutlivesIt()
 {
-    if (!QFile::exists(HelpFilePath()))
-        QSKIP("the help file has not been written yet");
+    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
     CHelpWindow* window = CHelpWindow::instance();
     BlockWatcher watcher;
     window->installEventFilter(&watcher);
