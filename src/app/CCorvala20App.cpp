@@ -3,7 +3,9 @@
 #include "Artwork.h"
 #include "CMainFrame.h"
 #include "MessageBoxPresenter.h"
+#include "WriteAccess.h"
 
+#include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
 
@@ -69,7 +71,8 @@ bool CCorvala20App::InitInstance()
 {
     // The main window opens with or without a connection; every later database command reports its own
     // failure.
-    OpenSubjectDatabase(m_database);
+    if (OpenSubjectDatabase(m_database))
+        WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
 
     // Skins are not part of this build: the program looks and works as it does with no skin found.
 

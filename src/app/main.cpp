@@ -1,11 +1,30 @@
 #include "CCorvala20App.h"
 #include "CMainFrame.h"
+#include "Messages.h"
 #include "ShowHelp.h"
+#include "SingleInstance.h"
 #include "StartupReport.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <cstdio>
+
+namespace {
+
+// Test hook, off unless TESSALY_REPORT_MESSAGES=1: messages go to standard error as "message: <text>" lines
+// instead of a box, so a test that runs the real program sees what the user would be told.
+void reportMessagesIfRequested()
+{
+    if (qEnvironmentVariable("TESSALY_REPORT_MESSAGES") != QLatin1String("1"))
+        return;
+    Messages::setPresenter([](const QString& text) {
+        std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+    });
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -20,8 +39,19 @@ int main(int argc, char* argv[])
     }
 
     CCorvala20App app(argc, argv);
+    reportMessagesIfRequested();
+
+    // Before the database is opened: a second program on the same folder would write the same file.
+    SingleInstance single(QDir::currentPath());
+    if (single.claim() == SingleInstance::Claim::HeldByAnother) {
+        if (!single.askRunningToActivate())
+            Messages::show(QStringLiteral("Tessaly 已在运行。"));
+        return 0;
+    }
+
     if (!app.InitInstance())
         return 1;
+    single.setWindow(app.mainFrame());
     if (StartupReport::requested()) {
         StartupReport::quitWhenIdle(app.mainFrame(), mainNs, [&app] {
             return QByteArray(app.database().isOpen() ? " database=open" : " database=closed");

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QLockFile>
+#include <QObject>
+#include <QPointer>
+#include <QScopedPointer>
+#include <QString>
+
+class QLocalServer;
+class QWidget;
+
+// One program per data folder: the first start holds a lock file in the folder and listens for later
+// starts; a later start asks it to come to the front instead of opening the same database a second time.
+class SingleInstance : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Claim
+    {
+        // The lock is ours, and later starts in this folder reach us.
+        First,
+        // No lock could be made (the folder does not accept files): the program runs without one.
+        Unguarded,
+        // A running program holds the folder.
+        HeldByAnother,
+    };
+
+    // folder is the data folder, the one that holds corvala.mdb.
+    explicit SingleInstance(const QString& folder, QObject* parent = nullptr);
+    ~SingleInstance() override;
+
+    // Takes the folder's lock; a lock left by a program that no longer runs is taken over.
+    Claim claim();
+
+    // For a start whose folder is held: asks the running program to bring its window to the front. False
+    // when it could not be reached or did not answer within timeoutMs.
+    bool askRunningToActivate(int timeoutMs = 5000);
+
+    // The window to bring to the front on request (an open modal dialog goes first).
+    void setWindow(QWidget* window);
+
+    // Un-minimises, raises and activates window, keeping it maximised if it was.
+    static void bringToFront(QWidget* window);
+
+    static const QString& lockFileName();
+    // The local socket of the program that holds folder: one per user and canonical folder path.
+    static QString serverName(const QString& folder);
+
+signals:
+    // A later start asked to come to the front; emitted after the window was brought forward.
+    void activationRequested();
+
+private:
+    void listen();
+    void onNewConnection();
+
+    QString m_folder;
+    QLockFile m_lock;
+    QScopedPointer<QLocalServer> m_server;
+    QPointer<QWidget> m_window;
+};
