@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 #include <cstddef>
@@ -222,6 +223,21 @@ bool PowerLossVfs::crashImage(const QString& sourceFolder, const QString& target
 
     const QString source = QDir(sourceFolder).absolutePath();
     QDir().mkpath(targetFolder);
+    // A file the shim never met has been at rest on disk all along.
+    QSet<QString> met;
+    for (const QString& path : m_durableFolder.keys() + m_currentFolder.keys())
+        met.insert(path);
+    for (const FolderChange& change : m_pendingFolder)
+        met.insert(change.path);
+    const QStringList names = QDir(source).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        const QString path = QDir(source).absoluteFilePath(name);
+        if (met.contains(path))
+            continue;
+        QFile::remove(QDir(targetFolder).filePath(name));
+        if (!QFile::copy(path, QDir(targetFolder).filePath(name)))
+            return false;
+    }
     for (auto it = folder.cbegin(); it != folder.cend(); ++it) {
         const QFileInfo info(it.key());
         if (info.absolutePath() != source)

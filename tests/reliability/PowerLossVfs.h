@@ -29,8 +29,8 @@
 //   after the first sync of a journal that was opened to be created (SQLite's UNIXFILE_DIRSYNC). The real
 //   sync is not made: power never really fails here, and the model alone decides what survives.
 // Only files opened by name are followed (the database and its journal); nameless temporary files pass
-// straight through. The I/O methods are those of version 1, so SQLite uses neither memory mapping nor WAL
-// through the shim.
+// straight through, and a file the shim never met goes into a crash image as it is on disk. The I/O
+// methods are those of version 1, so SQLite uses neither memory mapping nor WAL through the shim.
 class PowerLossVfs
 {
 public:
@@ -72,8 +72,8 @@ public:
     qint64 operations() const { return m_operations; }
     int openFiles() const { return m_openFiles; }
 
-    // Writes every followed file of `sourceFolder` that the disk would hold after a cut now into
-    // `targetFolder`, under the same name. False when a file cannot be written.
+    // Writes every file of `sourceFolder` as the disk would hold it after a cut now into `targetFolder`,
+    // under the same name. False when a file cannot be written.
     bool crashImage(const QString& sourceFolder, const QString& targetFolder, Fate fate, QRandomGenerator& rng,
                     Counts* counts = nullptr) const;
 

@@ -266,6 +266,18 @@ bool copyFile(const QString& from, const QString& to)
     return QFile::copy(from, to);
 }
 
+// The database of `from` and its journal, if there is one, copied into a fresh `to`.
+bool copyDatabase(const QString& from, const QString& to)
+{
+    QDir(to).removeRecursively();
+    QDir().mkpath(to);
+    const QString journal = kDatabaseFileName + kJournalSuffix;
+    if (!copyFile(QDir(from).filePath(kDatabaseFileName), QDir(to).filePath(kDatabaseFileName)))
+        return false;
+    return !QFile::exists(QDir(from).filePath(journal)) ||
+           copyFile(QDir(from).filePath(journal), QDir(to).filePath(journal));
+}
+
 // One trial: the base file copied, a few commands run, then the command under test, with the power cut
 // after `cutAt` of its operations (none when 0).
 struct Trial
@@ -299,6 +311,8 @@ private slots:
 
 private:
     void runTrial(Trial& trial);
+    QStringList cutDuringRecovery(const QString& image, const Content& recovered, QRandomGenerator& rng,
+                                  PowerLossVfs::Counts& counts);
     QString folder(const QString& name) const { return QDir(m_root.path()).filePath(name); }
 
     QTemporaryDir m_root;
@@ -606,11 +620,62 @@ void PowerLossTest::runTrial(Trial& trial)
         trial.violations << QStringLiteral("the connection kept %1 files open").arg(m_vfs->openFiles());
 }
 
+// A second cut while the program opens the image again and rolls its journal back. The rollback rewrites
+// pages of the file, so it must survive a cut itself; what it leads to was decided by the first cut.
+QStringList PowerLossTest::cutDuringRecovery(const QString& image, const Content& recovered, QRandomGenerator& rng,
+                                             PowerLossVfs::Counts& counts)
+{
+    const QString work = folder(QStringLiteral("recovery"));
+    const QString path = QDir(work).filePath(kDatabaseFileName);
+    // The program's open and a read of every table, through the shim; the operations they took.
+    const auto openAndRead = [&](qint64 cutAt, Content& content) -> qint64 {
+        if (!copyDatabase(image, work))
+            return -1;
+        m_vfs->reset();
+        m_vfs->makeDefault(true);
+        const qint64 start = m_vfs->operations();
+        if (cutAt > 0)
+            m_vfs->armCut(cutAt);
+        {
+            Database db;
+            if (db.open(path, m_password))
+                ReadContent(db, content);
+        }
+        m_vfs->makeDefault(false);
+        return m_vfs->operations() - start;
+    };
+    Content whole;
+    const qint64 operations = openAndRead(0, whole);
+    if (operations <= 0)
+        return {QStringLiteral("the image cannot be copied")};
+    if (whole != recovered)
+        return {QStringLiteral("opened through the shim, the image holds another state than opened directly")};
+    Content ignored;
+    const qint64 cutAt = 1 + qint64(rng.bounded(quint32(operations)));
+    openAndRead(cutAt, ignored);
+    if (m_vfs->openFiles() != 0)
+        return {QStringLiteral("the connection kept %1 files open").arg(m_vfs->openFiles())};
+
+    const QString second = folder(QStringLiteral("recovery-image"));
+    QDir(second).removeRecursively();
+    if (!m_vfs->crashImage(work, second, PowerLossVfs::Fate::Random, rng, &counts))
+        return {QStringLiteral("the crash image cannot be written")};
+    Content content;
+    QStringList violations = checkDatabase(QDir(second).filePath(kDatabaseFileName), m_password, content);
+    if (violations.isEmpty() && content != recovered)
+        violations << QStringLiteral("a cut after %1 of %2 operations of the rollback changed its result: %3")
+                          .arg(cutAt)
+                          .arg(operations)
+                          .arg(DescribeDifference(recovered, content));
+    return violations;
+}
+
 void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
 {
     const quint32 seed = g_options.seed ? *g_options.seed : QRandomGenerator::system()->generate();
     qInfo("power loss: seed %u, %d cuts (replay them with --seed %u)", seed, g_options.cuts, seed);
     QRandomGenerator rng(seed);
+    const QString image = folder(QStringLiteral("image"));
     const QString check = folder(QStringLiteral("check"));
 
     int violatedCuts = 0;
@@ -619,6 +684,7 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
     int foundAfter = 0;
     int reportedOk = 0;
     int missedCuts = 0;
+    int recoveryCuts = 0;
     PowerLossVfs::Counts counts;
     QElapsedTimer clock;
     clock.start();
@@ -642,17 +708,28 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
             ++missedCuts;
 
         QStringList violations = trial.violations;
-        QDir(check).removeRecursively();
+        QDir(image).removeRecursively();
         const quint32 imageSeed = rng.generate();
         QRandomGenerator imageRng(imageSeed);
         Content content;
-        if (!m_vfs->crashImage(folder(QStringLiteral("work")), check, PowerLossVfs::Fate::Random, imageRng, &counts)) {
+        bool hot = false;
+        // The check rolls a journal back in place, so it works on a copy of the image.
+        if (!m_vfs->crashImage(folder(QStringLiteral("work")), image, PowerLossVfs::Fate::Random, imageRng, &counts) ||
+            !copyDatabase(image, check)) {
             violations << QStringLiteral("the crash image cannot be written");
         } else {
             const QString path = QDir(check).filePath(kDatabaseFileName);
             const QFileInfo journal(path + kJournalSuffix);
-            hotJournals += journal.exists() && journal.size() > 0 ? 1 : 0;
+            hot = journal.exists() && journal.size() > 0;
+            hotJournals += hot ? 1 : 0;
             violations << checkDatabase(path, m_password, content);
+        }
+        // Every other image with a journal to roll back is cut again while it is opened.
+        if (violations.isEmpty() && hot && imageRng.bounded(2) == 0) {
+            ++recoveryCuts;
+            const QStringList second = cutDuringRecovery(image, content, imageRng, counts);
+            for (const QString& v : second)
+                violations << QStringLiteral("after a second cut: ") + v;
         }
         if (violations.isEmpty()) {
             if (content == trial.after)
@@ -673,18 +750,18 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
         const QString kept = QDir::temp().filePath(QStringLiteral("tessaly-powerloss-%1-%2").arg(seed).arg(cut));
         QDir(kept).removeRecursively();
         QDir().mkpath(kept);
-        QRandomGenerator again(imageSeed);
-        m_vfs->crashImage(folder(QStringLiteral("work")), kept, PowerLossVfs::Fate::Random, again);
+        copyDatabase(image, kept);
         qWarning("power loss: seed %u, cut %d (\"%s\", after %lld of %lld operations): %s\n  image kept in %s", seed,
                  cut, qPrintable(trial.what), trial.cutAt, whole.operations,
                  qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
     }
 
-    qInfo("power loss: seed %u: %d cuts, %d with violations; found %d before and %d after the command, %d left a "
-          "hot journal, %d commands reported success; %d unsynced writes lost, %d torn, %d landed, %d folder "
-          "changes lost; %.1f s",
-          seed, g_options.cuts, violatedCuts, foundBefore, foundAfter, hotJournals, reportedOk, counts.lostWrites,
-          counts.tornWrites, counts.landedWrites, counts.lostFolderChanges, clock.elapsed() / 1000.0);
+    qInfo(
+        "power loss: seed %u: %d cuts, %d with violations; found %d before and %d after the command, %d left a "
+        "hot journal (%d cut again while rolled back), %d commands reported success; %d unsynced writes lost, %d torn, "
+        "%d landed, %d folder changes lost; %.1f s",
+        seed, g_options.cuts, violatedCuts, foundBefore, foundAfter, hotJournals, recoveryCuts, reportedOk,
+        counts.lostWrites, counts.tornWrites, counts.landedWrites, counts.lostFolderChanges, clock.elapsed() / 1000.0);
     QCOMPARE(missedCuts, 0);
     QCOMPARE(violatedCuts, 0);
     // Cuts that never left the state before, or never the one after, would have missed half the question.
@@ -692,6 +769,7 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
         QVERIFY(foundBefore > 0);
         QVERIFY(foundAfter > 0);
         QVERIFY(hotJournals > 0);
+        QVERIFY(recoveryCuts > 0);
     }
 }
 
