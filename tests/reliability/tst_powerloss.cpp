@@ -532,7 +532,8 @@ void PowerLossTest::tornWritesStayInsideTheirSectors()
     }
     QRandomGenerator rng(20261213);
     int tornImages = 0;
-    int partSectors = 0;
+    int newThenOld = 0;
+    int oldThenNew = 0;
     for (int i = 0; i < 200; ++i) {
         QDir(image).removeRecursively();
         PowerLossVfs::Counts counts;
@@ -550,12 +551,14 @@ void PowerLossTest::tornWritesStayInsideTheirSectors()
             for (int k = 1; k < piece.size(); ++k)
                 changes += piece[k] != piece[k - 1] ? 1 : 0;
             QVERIFY2(changes <= 1, qPrintable(QStringLiteral("sector %1 is not torn from one end").arg(sector)));
-            partSectors += changes;
+            if (changes == 1)
+                ++(piece.startsWith('n') ? newThenOld : oldThenNew);
         }
     }
-    // Over 200 images the tear was drawn often enough to have cut some sector in two.
+    // Over 200 images the tear was drawn often enough to have cut sectors in two from either end.
     QVERIFY(tornImages > 0);
-    QVERIFY(partSectors > 0);
+    QVERIFY(newThenOld > 0);
+    QVERIFY(oldThenNew > 0);
     m_vfs->reset();
 }
 
