@@ -278,8 +278,8 @@ bool copyDatabase(const QString& from, const QString& to)
            copyFile(QDir(from).filePath(journal), QDir(to).filePath(journal));
 }
 
-// One trial: the base file copied, a few commands run, then the command under test, with the power cut
-// after `cutAt` of its operations (none when 0).
+// One trial: the base file copied, a few commands run, then the command under test, the power cut at its
+// operation `cutAt`: that one fails and every one after it (no cut when 0).
 struct Trial
 {
     quint32 seed = 0;
@@ -666,7 +666,7 @@ QStringList PowerLossTest::cutDuringRecovery(const QString& image, const Content
     Content content;
     QStringList violations = checkDatabase(QDir(second).filePath(kDatabaseFileName), m_password, content);
     if (violations.isEmpty() && content != recovered)
-        violations << QStringLiteral("a cut after %1 of %2 operations of the rollback changed its result: %3")
+        violations << QStringLiteral("a cut at operation %1 of %2 while rolling back changed the result: %3")
                           .arg(cutAt)
                           .arg(operations)
                           .arg(DescribeDifference(recovered, content));
@@ -693,8 +693,8 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
     clock.start();
 
     for (int cut = 1; cut <= g_options.cuts; ++cut) {
-        // The same trial twice: once whole, to count the operations of the command under test, then cut
-        // after a random number of them.
+        // The same trial twice: once whole, to count the operations of the command under test, then cut at
+        // a random one of them.
         Trial whole;
         whole.seed = rng.generate();
         whole.command = Command((cut - 1) % kCommandKinds);
@@ -754,8 +754,8 @@ void PowerLossTest::powerCutLeavesStateBeforeOrAfter()
         QDir(kept).removeRecursively();
         QDir().mkpath(kept);
         copyDatabase(image, kept);
-        qWarning("power loss: seed %u, cut %d (\"%s\", after %lld of %lld operations): %s\n  image kept in %s", seed,
-                 cut, qPrintable(trial.what), trial.cutAt, whole.operations,
+        qWarning("power loss: seed %u, cut %d (\"%s\", at operation %lld of %lld): %s\n  image kept in %s", seed, cut,
+                 qPrintable(trial.what), trial.cutAt, whole.operations,
                  qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
     }
 
