@@ -44,6 +44,10 @@ bool Database::open(const QString& filePath, const QString& password)
     // database fails here.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // EXTRA also syncs the folder once a commit has deleted the journal; without it a power cut soon after
+    // can bring the journal back, and opening the file then undoes a save already reported done.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA synchronous = EXTRA", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db);
         return false;
