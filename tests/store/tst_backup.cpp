@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -149,8 +150,35 @@ int runWriter(const QString& path)
     return 0;
 }
 
-// Runs the writer on path and kills it with SIGKILL once it is inside its last transaction.
-bool killWriterInsideTransaction(const QString& path)
+// --busy-writer <database>: adds a person row and its exponent row in one transaction, over and over,
+// saying "running" after the first, until it is killed.
+int runBusyWriter(const QString& path)
+{
+    Database db;
+    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath())))
+        return 3;
+    try {
+        for (int n = 100;; ++n) {
+            StoreTest::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+            StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (%1, 'W%1', '先生')").arg(n));
+            StoreTest::exec(db, QStringLiteral("INSERT INTO exponent (\"序号\") VALUES (%1)").arg(n));
+            StoreTest::exec(db, QStringLiteral("COMMIT"));
+            if (n == 100) {
+                std::fputs("running\n", stdout);
+                std::fflush(stdout);
+            }
+            // A pause between commands, as a person at a keyboard leaves: without any, readers starve.
+            ::usleep(20000);
+        }
+    } catch (const DbError&) {
+        return 4;
+    }
+}
+
+// Runs this program as a writer on path (mode "--writer" or "--busy-writer") until it says `ready`,
+// then calls `meanwhile` and kills it with SIGKILL. False when the writer never said it.
+template <typename Meanwhile>
+bool withWriter(const char* mode, const QString& path, const QByteArray& ready, Meanwhile&& meanwhile)
 {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -159,7 +187,7 @@ bool killWriterInsideTransaction(const QString& path)
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
-    QByteArray flag = "--writer";
+    QByteArray flag = mode;
     QByteArray target = path.toLocal8Bit();
     char* argv[] = {program.data(), flag.data(), target.data(), nullptr};
     pid_t pid = -1;
@@ -173,17 +201,25 @@ bool killWriterInsideTransaction(const QString& path)
     QByteArray said;
     char buffer[64];
     pollfd pfd{fds[0], POLLIN, 0};
-    while (!said.contains("inside\n") && ::poll(&pfd, 1, 120000) > 0) {
+    while (!said.contains(ready) && ::poll(&pfd, 1, 120000) > 0) {
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n <= 0)
             break;
         said.append(buffer, n);
     }
+    if (said.contains(ready))
+        meanwhile();
     ::close(fds[0]);
     ::kill(pid, SIGKILL);
     int status = 0;
     ::waitpid(pid, &status, 0);
-    return said.contains("inside\n") && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+    return said.contains(ready) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs the writer on path and kills it with SIGKILL once it is inside its last transaction.
+bool killWriterInsideTransaction(const QString& path)
+{
+    return withWriter("--writer", path, "inside\n", [] {});
 }
 
 bool copyInto(const QString& from, const QString& to)
@@ -202,6 +238,7 @@ private slots:
     void initTestCase();
 
     void backupOfOpenDatabase();
+    void backupsBesideABusyWriter();
     void backupRefusals();
     void badBackupsChangeNothing_data();
     void badBackupsChangeNothing();
@@ -255,6 +292,41 @@ void TestBackup::backupOfOpenDatabase()
     QCOMPARE(personRows(copy), kAlphaBeta);
     QCOMPARE(StoreTest::dump(copy), before);
     QVERIFY(CheckBackup(folder, &reason));
+}
+
+void TestBackup::backupsBesideABusyWriter()
+{
+    QTemporaryDir data;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+
+    // Every commit of the writer adds one row to each of two tables that the copy takes one after the
+    // other; a copy that is not one snapshot shows the two counts apart.
+    QStringList folders;
+    QString failure;
+    const bool ran = withWriter("--busy-writer", data.filePath(kDb), "running\n", [&] {
+        for (int i = 0; i < 20 && failure.isEmpty(); ++i) {
+            folders << target.filePath(QString::number(i));
+            if (!MakeBackup(db, folders.last(), &failure))
+                failure.prepend(QStringLiteral("backup %1: ").arg(i));
+        }
+    });
+    QVERIFY(ran);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QSet<qlonglong> sizes;
+    for (const QString& folder : std::as_const(folders)) {
+        Database copy;
+        QVERIFY(copy.open(QDir(folder).filePath(kDb), backupKey(folder)));
+        QCOMPARE(integrity(copy), QStringLiteral("ok"));
+        const qlonglong persons = StoreTest::rowCount(copy, QStringLiteral("person"));
+        QCOMPARE(StoreTest::rowCount(copy, QStringLiteral("exponent")), persons);
+        sizes << persons;
+    }
+    // The writer did write while the copies were taken.
+    QVERIFY(sizes.size() > 1);
 }
 
 void TestBackup::backupRefusals()
@@ -601,6 +673,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--writer") == 0) {
         QCoreApplication app(argc, argv);
         return runWriter(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--busy-writer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runBusyWriter(QString::fromLocal8Bit(argv[2]));
     }
     QCoreApplication app(argc, argv);
     TestBackup test;
