@@ -15,6 +15,7 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -454,12 +455,19 @@ AutomaticBackup MakeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     ::chmod(QFile::encodeName(root).constData(), 0700);
 
     // Only folders named as this function names them are its backups; anything else there is left alone.
-    static const QRegularExpression ownName(QStringLiteral("^\\d{8}-\\d{6}(-\\d+)?$"));
+    // They are ordered by time, then by the number that tells apart backups of one second.
+    static const QRegularExpression ownName(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d{1,6}))?$"));
+    using Named = std::pair<QString, int>;
+    auto order = [](const QString& name) {
+        const QRegularExpressionMatch match = ownName.match(name);
+        return Named{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
+    };
     auto ownBackups = [&] {
         QStringList names;
-        for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
             if (ownName.match(name).hasMatch())
                 names << name;
+        std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return order(a) < order(b); });
         return names;
     };
 
@@ -471,8 +479,12 @@ AutomaticBackup MakeAutomaticBackup(Database& db, const QString& dataDir, QStrin
             return AutomaticBackup::Unchanged;
     }
 
-    // Names sort by time; two in one second get -2, -3 ... and still sort after the first.
-    const QString name = freeName(QDir(root), QDateTime::currentDateTime().toString(kStampFormat));
+    // A new backup always comes last in that order, even when an older one of the same second was removed
+    // or the clock went back.
+    Named next{QDateTime::currentDateTime().toString(kStampFormat), 1};
+    if (!before.isEmpty() && !(order(before.last()) < next))
+        next = Named{order(before.last()).first, order(before.last()).second + 1};
+    const QString name = next.second == 1 ? next.first : next.first + QLatin1Char('-') + QString::number(next.second);
     QByteArray digest;
     if (!writeBackup(db, QDir(root).filePath(name), reason, &digest))
         return AutomaticBackup::Failed;

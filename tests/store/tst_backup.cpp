@@ -247,6 +247,7 @@ private slots:
     void restoredFileOpensWithTheFolderKey();
     void restoreBesideAHotJournal();
     void automaticBackups();
+    void automaticBackupNamesKeepTheirOrder();
     void automaticBackupFailures();
 };
 
@@ -645,6 +646,34 @@ void TestBackup::automaticBackups()
     const QString newestFolder = QDir(root).filePath(made.last());
     QVERIFY(newest.open(QDir(newestFolder).filePath(kDb), backupKey(newestFolder)));
     QCOMPARE(StoreTest::rowCount(newest, QStringLiteral("person")), 7);
+}
+
+void TestBackup::automaticBackupNamesKeepTheirOrder()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    // Earlier backups: two of one second, numbered past 9, and two from a clock that ran ahead.
+    for (const char* name : {"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2"})
+        QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(name))));
+    auto listed = [&] {
+        const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QSet<QString>(names.begin(), names.end());
+    };
+
+    QString reason;
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(listed(), (QSet<QString>{"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2",
+                                      "29991231-235959-3"}));
+    // The newest is the one just made, so an unchanged database makes no other.
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+
+    StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (9, 'Zulu', '小姐')"));
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(listed(), (QSet<QString>{"20200101-000000-10", "29991231-235959", "29991231-235959-2", "29991231-235959-3",
+                                      "29991231-235959-4"}));
 }
 
 void TestBackup::automaticBackupFailures()
