@@ -1,6 +1,7 @@
 #include "CCorvala20App.h"
 
 #include "Artwork.h"
+#include "Backup.h"
 #include "CMainFrame.h"
 #include "MessageBoxPresenter.h"
 #include "WriteAccess.h"
@@ -8,6 +9,9 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QTimer>
+
+#include <cstdio>
 
 namespace {
 
@@ -78,6 +82,13 @@ bool CCorvala20App::InitInstance()
 
     m_mainFrame.reset(new CMainFrame(m_database));
     m_mainFrame->show();
+    // After the window has appeared; a backup that fails never stops the program.
+    QTimer::singleShot(0, this, [this] {
+        QString reason;
+        if (m_database.isOpen() &&
+            MakeAutomaticBackup(m_database, DatabaseFolder(m_database), &reason) == AutomaticBackup::Failed)
+            std::fprintf(stderr, "corvala20: 自动备份失败：%s\n", qPrintable(reason));
+    });
     return m_mainFrame->isVisible();
 }
 

@@ -13,6 +13,7 @@
 #include "CStoredSubjectsDlg.h"
 #include "CSvgPicture.h"
 #include "CWeightsDlg.h"
+#include "Database.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "SaveDialogNamer.h"
@@ -209,6 +210,23 @@ bool CCorvala20View::OnNewSubject()
     setCaption(NewSubjectTitle());
     clearModifiedFlags();
     return true;
+}
+
+void CCorvala20View::databaseReplaced()
+{
+    // Its number may belong to another subject in the new file: it is written nowhere until the user saves
+    // it, so nothing lands in the restored file behind their back and no tick is lost.
+    m_subject.sequenceNumber = 0;
+    m_subject.name.clear();
+    m_subject.sex.clear();
+    showSubjectFields();
+    setCaption(NewSubjectTitle());
+    const bool anySelected = !BuildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
+    clearModifiedFlags();
+    m_modified = anySelected;
+    m_subjectList.clear();
+    if (m_database.isOpen())
+        m_store.ReadSubjectList(m_subjectList);
 }
 
 void CCorvala20View::OnOpenSubject()

@@ -51,6 +51,11 @@ public:
     // must stop. Nothing is asked when no flag is set.
     bool PromptSaveCurrent(PromptReason reason);
 
+    // After the database file was replaced: the current subject keeps its selections but becomes a
+    // never-saved one (number 0, no name, no sex), modified when anything is selected, and the stored
+    // subjects are read again.
+    void databaseReplaced();
+
     // The subject commands. Each returns whether it went through, for the callers that go on after it.
     bool OnNewSubject();
     void OnOpenSubject();

@@ -1,6 +1,7 @@
 #include "CMainFrame.h"
 
 #include "Artwork.h"
+#include "BackupCommands.h"
 #include "CAboutDlg.h"
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
@@ -12,7 +13,8 @@
 #include <QToolBar>
 
 CMainFrame::CMainFrame(Database& database, QWidget* parent)
-    : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this))
+    : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this)),
+      m_backupCommands(new BackupCommands(database, m_view, this))
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(initialCaption());
@@ -50,6 +52,10 @@ void CMainFrame::createMenu()
     QAction* save = addCommand(subjectMenu, QStringLiteral("保存对象"), QStringLiteral("saveSubjectAction"));
     QAction* saveAs = addCommand(subjectMenu, QStringLiteral("另存为对象"), QStringLiteral("saveSubjectAsAction"));
     QAction* create = addCommand(subjectMenu, QStringLiteral("新建对象"), QStringLiteral("newSubjectAction"));
+    subjectMenu->addSeparator();
+    QAction* backup = addCommand(subjectMenu, QStringLiteral("备份数据库..."), QStringLiteral("backupDatabaseAction"));
+    QAction* restore =
+        addCommand(subjectMenu, QStringLiteral("恢复数据库..."), QStringLiteral("restoreDatabaseAction"));
     subjectMenu->addSeparator();
     QAction* exit = addCommand(subjectMenu, QStringLiteral("退出(&X)"), QStringLiteral("exitAction"));
 
@@ -94,6 +100,8 @@ void CMainFrame::createMenu()
     connect(save, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubject);
     connect(saveAs, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubjectAs);
     connect(create, &QAction::triggered, m_view, &CCorvala20View::OnNewSubject);
+    connect(backup, &QAction::triggered, m_backupCommands, &BackupCommands::OnBackupDatabase);
+    connect(restore, &QAction::triggered, m_backupCommands, &BackupCommands::OnRestoreDatabase);
     connect(selectionResults, &QAction::triggered, m_view, &CCorvala20View::OnSelectionResults);
     connect(allSubjects, &QAction::triggered, m_view, &CCorvala20View::OnAllSubjects);
     connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class BackupCommands;
 class CCorvala20View;
 class Database;
 class QAction;
@@ -19,6 +20,7 @@ public:
     explicit CMainFrame(Database& database, QWidget* parent = nullptr);
 
     CCorvala20View* view() const { return m_view; }
+    BackupCommands* backupCommands() const { return m_backupCommands; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -31,4 +33,5 @@ private:
 
     CCorvala20View* m_view;
     QToolBar* m_toolBar;
+    BackupCommands* m_backupCommands;
 };

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTranslator>
 
 namespace {
@@ -34,8 +35,20 @@ void ShowMessageBox(const QString& text)
     box.exec();
 }
 
+bool AskMessageBox(const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("corvala20"), text, QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("questionBox"));
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void InstallMessageBoxPresenter()
 {
     InstallQtTranslation();
     Messages::setPresenter(&ShowMessageBox);
+    Messages::setQuestioner(&AskMessageBox);
 }

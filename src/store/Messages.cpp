@@ -9,12 +9,30 @@ Presenter& presenter()
     return current;
 }
 
+Questioner& questioner()
+{
+    static Questioner current;
+    return current;
+}
+
 } // namespace
 
 void show(const QString& text)
 {
     if (presenter())
         presenter()(text);
+}
+
+bool ask(const QString& text)
+{
+    return questioner() ? questioner()(text) : false;
+}
+
+Questioner setQuestioner(Questioner next)
+{
+    Questioner previous = std::move(questioner());
+    questioner() = std::move(next);
+    return previous;
 }
 
 Presenter setPresenter(Presenter next)
@@ -27,10 +45,15 @@ Presenter setPresenter(Presenter next)
 Recorder::Recorder()
 {
     m_previous = setPresenter([this](const QString& text) { m_texts << text; });
+    m_previousQuestioner = setQuestioner([this](const QString& text) {
+        m_questions << text;
+        return m_answer;
+    });
 }
 
 Recorder::~Recorder()
 {
+    setQuestioner(std::move(m_previousQuestioner));
     setPresenter(std::move(m_previous));
 }
 

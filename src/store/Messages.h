@@ -11,13 +11,20 @@
 namespace Messages {
 
 using Presenter = std::function<void(const QString& text)>;
+using Questioner = std::function<bool(const QString& text)>;
 
 void show(const QString& text);
 
+// A yes/no question (是/否). True only for 是; with no questioner installed the answer is 否, so nothing
+// that needs consent happens unasked.
+bool ask(const QString& text);
+
 // Replaces the presenter and returns the previous one. With no presenter, a message is dropped.
 Presenter setPresenter(Presenter presenter);
+Questioner setQuestioner(Questioner questioner);
 
-// Test hook: records every message shown while it lives, and restores the previous presenter after.
+// Test hook: records every message shown and every question asked while it lives, answers the questions
+// with the answer chosen (否 until told otherwise), and restores the previous presenter and questioner after.
 class Recorder
 {
 public:
@@ -27,11 +34,20 @@ public:
     Recorder& operator=(const Recorder&) = delete;
 
     const QStringList& texts() const { return m_texts; }
-    void clear() { m_texts.clear(); }
+    const QStringList& questions() const { return m_questions; }
+    void setAnswer(bool yes) { m_answer = yes; }
+    void clear()
+    {
+        m_texts.clear();
+        m_questions.clear();
+    }
 
 private:
     QStringList m_texts;
+    QStringList m_questions;
+    bool m_answer = false;
     Presenter m_previous;
+    Questioner m_previousQuestioner;
 };
 
 } // namespace Messages

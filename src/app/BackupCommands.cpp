@@ -1,0 +1,87 @@
+#include "BackupCommands.h"
+
+#include "Backup.h"
+#include "CCorvala20View.h"
+#include "Database.h"
+#include "Messages.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
+
+QString BackupLocations::newBackupFolder(QWidget* parent, const QString& suggested)
+{
+    // The backup is a folder; the save dialog lets the user name one that does not exist yet.
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("备份数据库"), suggested, QString(), nullptr,
+                                        QFileDialog::DontConfirmOverwrite);
+}
+
+QString BackupLocations::backupToRestore(QWidget* parent)
+{
+    return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择要恢复的备份文件夹"), QDir::homePath());
+}
+
+BackupCommands::BackupCommands(Database& database, CCorvala20View* view, QWidget* dialogParent)
+    : QObject(dialogParent), m_database(database), m_view(view), m_dialogParent(dialogParent),
+      m_locations(std::make_unique<BackupLocations>())
+{}
+
+BackupCommands::~BackupCommands() = default;
+
+void BackupCommands::setLocations(std::unique_ptr<BackupLocations> locations)
+{
+    m_locations = std::move(locations);
+}
+
+QString BackupCommands::suggestedBackupFolder()
+{
+    return QDir::home().filePath(QStringLiteral("Tessaly备份-") +
+                                 QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
+}
+
+bool BackupCommands::OnBackupDatabase()
+{
+    if (!m_database.isOpen()) {
+        Messages::show(QStringLiteral("没有连接数据库，无法备份。"));
+        return false;
+    }
+    const QString folder = m_locations->newBackupFolder(m_dialogParent, suggestedBackupFolder());
+    if (folder.isEmpty())
+        return false;
+    QString reason;
+    if (!MakeBackup(m_database, folder, &reason)) {
+        Messages::show(reason);
+        return false;
+    }
+    Messages::show(QStringLiteral("数据库已备份到：%1").arg(QDir::toNativeSeparators(folder)));
+    return true;
+}
+
+bool BackupCommands::OnRestoreDatabase()
+{
+    const QString folder = m_locations->backupToRestore(m_dialogParent);
+    if (folder.isEmpty())
+        return false;
+    QString reason;
+    if (!CheckBackup(folder, &reason)) {
+        Messages::show(reason);
+        return false;
+    }
+    if (!Messages::ask(QStringLiteral("恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
+                                      "corvala.mdb.bak-<日期时间>。\n确定要恢复吗？")))
+        return false;
+    const QString dataDir = DatabaseFolder(m_database);
+    QString kept;
+    const bool restored = RestoreBackup(m_database, dataDir, folder, &reason, &kept);
+    // A file that was replaced no longer holds the subject on screen; one that was kept still does.
+    if (restored || !m_database.isOpen())
+        m_view->databaseReplaced();
+    if (!restored) {
+        Messages::show(reason);
+        return false;
+    }
+    Messages::show(kept.isEmpty() ? QStringLiteral("数据库已从备份恢复。")
+                                  : QStringLiteral("数据库已从备份恢复。原来的数据库保存为 %1。")
+                                        .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(kept))));
+    return true;
+}

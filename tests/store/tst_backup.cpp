@@ -1,0 +1,715 @@
+// Backups made and restored by the store. The test program also runs itself again, with --writer, as a
+// process that is killed in the middle of a write transaction, to leave a hot journal behind.
+
+#include "Backup.h"
+#include "Database.h"
+#include "DeliveredDatabase.h"
+#include "Messages.h"
+#include "StoreTestSupport.h"
+#include "SubjectStore.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+Q_DECLARE_METATYPE(AutomaticBackup)
+
+namespace {
+
+const QString kDb = QStringLiteral("corvala.mdb");
+const QString kIni = QStringLiteral("corvala.ini");
+const QStringList kAlphaBeta = {QStringLiteral("1|Alpha|先生"), QStringLiteral("2|Beta|小姐")};
+const QStringList kXrayYankee = {QStringLiteral("1|Xray|小姐"), QStringLiteral("2|Yankee|先生")};
+
+// Rows the killed writer adds in each transaction it commits, and the transactions it commits.
+constexpr int kWriterRows = 400;
+constexpr int kWriterCommits = 2;
+
+int modeOf(const QString& path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every file below folder with the SHA-256 of its bytes: the folder's whole state, for before/after.
+QMap<QString, QByteArray> folderState(const QString& folder)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QString name = QDir(folder).relativeFilePath(path);
+        state[name] = it.fileInfo().isDir()
+                          ? QByteArray("folder")
+                          : QCryptographicHash::hash(bytesOf(path), QCryptographicHash::Sha256).toHex();
+    }
+    return state;
+}
+
+QString backupKey(const QString& folder)
+{
+    QSettings settings(QDir(folder).filePath(kIni), QSettings::IniFormat);
+    return settings.value(QStringLiteral("Database/Password")).toString();
+}
+
+// The person rows as "order|name|sex", in order, of the database at path; empty when it does not open.
+QStringList personRows(Database& db)
+{
+    QStringList rows;
+    for (const QVariantList& row : StoreTest::query(db, QStringLiteral("SELECT \"order\", name, sex FROM person "
+                                                                       "ORDER BY \"order\"")))
+        rows << row[0].toString() + QLatin1Char('|') + row[1].toString() + QLatin1Char('|') + row[2].toString();
+    return rows;
+}
+
+QString integrity(Database& db)
+{
+    QStringList lines;
+    for (const QVariantList& row : StoreTest::query(db, QStringLiteral("PRAGMA integrity_check")))
+        lines << row[0].toString();
+    return lines.join(QLatin1Char(';'));
+}
+
+// A data folder as the delivery leaves it, holding the named subjects (name, sex), numbered 1, 2, ...
+void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>& subjects)
+{
+    QString error;
+    QVERIFY2(CreateDeliveredDatabase(folder, StoreTest::kPassword, &error), qPrintable(error));
+    Database db;
+    QVERIFY(db.open(QDir(folder).filePath(kDb), StoreTest::kPassword));
+    SubjectStore store(db);
+    for (const auto& [name, sex] : subjects) {
+        Subject subject;
+        subject.face.choose(1, 1, 2);
+        StoreTest::ScriptedNamer namer(name, sex);
+        QVERIFY(store.SaveSubject(subject, namer));
+    }
+}
+
+// --writer <database>: commits kWriterCommits transactions of kWriterRows rows each, then begins one more,
+// writes enough for SQLite to spill pages into the file, says "inside" and waits to be killed.
+int runWriter(const QString& path)
+{
+    Database db;
+    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath())))
+        return 3;
+    try {
+        StoreTest::exec(db, QStringLiteral("PRAGMA cache_size = 4"));
+        for (int t = 0; t <= kWriterCommits; ++t) {
+            StoreTest::exec(db, QStringLiteral("BEGIN"));
+            StoreTest::exec(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE "
+                                               "i < %1) INSERT INTO person SELECT %2 + i, printf('%0300d', i), "
+                                               "'先生' FROM n")
+                                    .arg(kWriterRows)
+                                    .arg(1000 * (t + 1)));
+            if (t < kWriterCommits) {
+                StoreTest::exec(db, QStringLiteral("COMMIT"));
+                continue;
+            }
+            std::fputs("inside\n", stdout);
+            std::fflush(stdout);
+            for (;;)
+                ::pause();
+        }
+    } catch (const DbError&) {
+        return 4;
+    }
+    return 0;
+}
+
+// --busy-writer <database>: adds a person row and its exponent row in one transaction, over and over,
+// saying "running" after the first, until it is killed.
+int runBusyWriter(const QString& path)
+{
+    Database db;
+    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath())))
+        return 3;
+    try {
+        for (int n = 100;; ++n) {
+            StoreTest::exec(db, QStringLiteral("BEGIN IMMEDIATE"));
+            StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (%1, 'W%1', '先生')").arg(n));
+            StoreTest::exec(db, QStringLiteral("INSERT INTO exponent (\"序号\") VALUES (%1)").arg(n));
+            StoreTest::exec(db, QStringLiteral("COMMIT"));
+            if (n == 100) {
+                std::fputs("running\n", stdout);
+                std::fflush(stdout);
+            }
+            // A pause between commands, as a person at a keyboard leaves: without any, readers starve.
+            ::usleep(20000);
+        }
+    } catch (const DbError&) {
+        return 4;
+    }
+}
+
+// Runs this program as a writer on path (mode "--writer" or "--busy-writer") until it says `ready`,
+// then calls `meanwhile` and kills it with SIGKILL. False when the writer never said it.
+template <typename Meanwhile>
+bool withWriter(const char* mode, const QString& path, const QByteArray& ready, Meanwhile&& meanwhile)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return false;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
+    QByteArray flag = mode;
+    QByteArray target = path.toLocal8Bit();
+    char* argv[] = {program.data(), flag.data(), target.data(), nullptr};
+    pid_t pid = -1;
+    const int rc = posix_spawn(&pid, program.constData(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(fds[1]);
+    if (rc != 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    QByteArray said;
+    char buffer[64];
+    pollfd pfd{fds[0], POLLIN, 0};
+    while (!said.contains(ready) && ::poll(&pfd, 1, 120000) > 0) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        said.append(buffer, n);
+    }
+    if (said.contains(ready))
+        meanwhile();
+    ::close(fds[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return said.contains(ready) && WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
+}
+
+// Runs the writer on path and kills it with SIGKILL once it is inside its last transaction.
+bool killWriterInsideTransaction(const QString& path)
+{
+    return withWriter("--writer", path, "inside\n", [] {});
+}
+
+bool copyInto(const QString& from, const QString& to)
+{
+    QFile::remove(to);
+    return QFile::copy(from, to);
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void backupOfOpenDatabase();
+    void backupsBesideABusyWriter();
+    void backupRefusals();
+    void badBackupsChangeNothing_data();
+    void badBackupsChangeNothing();
+    void restoreReplacesAndKeepsTheCurrentFile();
+    void restoredFileOpensWithTheFolderKey_data();
+    void restoredFileOpensWithTheFolderKey();
+    void restoreBesideAHotJournal();
+    void automaticBackups();
+    void automaticBackupNamesKeepTheirOrder();
+    void automaticBackupFailures();
+};
+
+void TestBackup::initTestCase()
+{
+    // The tests choose their keys through the settings files.
+    qunsetenv("CORVALA_DB_PASSWORD");
+}
+
+void TestBackup::backupOfOpenDatabase()
+{
+    QTemporaryDir data;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QStringList before = StoreTest::dump(db);
+
+    // Another connection is in the middle of writing: the copy holds what was committed, nothing of the rest.
+    Database other;
+    QVERIFY(other.open(data.filePath(kDb), StoreTest::kPassword));
+    StoreTest::exec(other, QStringLiteral("BEGIN IMMEDIATE"));
+    StoreTest::exec(other, QStringLiteral("INSERT INTO person VALUES (3, 'Gamma', '先生')"));
+
+    const QString folder = target.filePath(QStringLiteral("Tessaly备份-20261213-231500"));
+    QString reason;
+    QVERIFY2(MakeBackup(db, folder, &reason), qPrintable(reason));
+    StoreTest::exec(other, QStringLiteral("COMMIT"));
+
+    QCOMPARE(modeOf(folder), 0700);
+    QCOMPARE(modeOf(QDir(folder).filePath(kDb)), 0600);
+    QCOMPARE(modeOf(QDir(folder).filePath(kIni)), 0600);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), (QStringList{kIni, kDb}));
+
+    const QString key = backupKey(folder);
+    QVERIFY(!key.isEmpty());
+    QVERIFY(key != StoreTest::kPassword);
+    Database copy;
+    QVERIFY(!copy.open(QDir(folder).filePath(kDb), StoreTest::kPassword));
+    QVERIFY(copy.open(QDir(folder).filePath(kDb), key));
+    QCOMPARE(integrity(copy), QStringLiteral("ok"));
+    QCOMPARE(personRows(copy), kAlphaBeta);
+    QCOMPARE(StoreTest::dump(copy), before);
+    QVERIFY(CheckBackup(folder, &reason));
+}
+
+void TestBackup::backupsBesideABusyWriter()
+{
+    QTemporaryDir data;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+
+    // Every commit of the writer adds one row to each of two tables that the copy takes one after the
+    // other; a copy that is not one snapshot shows the two counts apart.
+    QStringList folders;
+    QString failure;
+    const bool ran = withWriter("--busy-writer", data.filePath(kDb), "running\n", [&] {
+        for (int i = 0; i < 20 && failure.isEmpty(); ++i) {
+            folders << target.filePath(QString::number(i));
+            if (!MakeBackup(db, folders.last(), &failure))
+                failure.prepend(QStringLiteral("backup %1: ").arg(i));
+        }
+    });
+    QVERIFY(ran);
+    QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    QSet<qlonglong> sizes;
+    for (const QString& folder : std::as_const(folders)) {
+        Database copy;
+        QVERIFY(copy.open(QDir(folder).filePath(kDb), backupKey(folder)));
+        QCOMPARE(integrity(copy), QStringLiteral("ok"));
+        const qlonglong persons = StoreTest::rowCount(copy, QStringLiteral("person"));
+        QCOMPARE(StoreTest::rowCount(copy, QStringLiteral("exponent")), persons);
+        sizes << persons;
+    }
+    // The writer did write while the copies were taken.
+    QVERIFY(sizes.size() > 1);
+}
+
+void TestBackup::backupRefusals()
+{
+    QTemporaryDir data;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+
+    const QString taken = target.filePath(QStringLiteral("taken"));
+    QVERIFY(QDir().mkdir(taken));
+    QVERIFY(writeBytes(QDir(taken).filePath(QStringLiteral("note.txt")), "mine"));
+    QString reason;
+    QVERIFY(!MakeBackup(db, taken, &reason));
+    QCOMPARE(reason, QStringLiteral("%1 已经存在，请另选一个名字。").arg(taken));
+    QCOMPARE(QDir(taken).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
+
+    const QString folder = target.filePath(QStringLiteral("fresh"));
+    Database closed;
+    QVERIFY(!MakeBackup(closed, folder, &reason));
+    QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
+    QVERIFY(!QFileInfo::exists(folder));
+}
+
+void TestBackup::badBackupsChangeNothing_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::addColumn<QString>("reason");
+    QTest::addRow("missing folder") << "missing folder" << QStringLiteral("找不到备份文件夹 %1。");
+    QTest::addRow("missing database") << "missing database"
+                                      << QStringLiteral("备份文件夹中没有数据库文件 corvala.mdb。");
+    QTest::addRow("missing key") << "missing key"
+                                 << QStringLiteral("备份文件夹中没有打开备份所需的密钥（corvala.ini）。");
+    QTest::addRow("empty key") << "empty key" << QStringLiteral("备份文件夹中没有打开备份所需的密钥（corvala.ini）。");
+    QTest::addRow("wrong key") << "wrong key"
+                               << QStringLiteral("备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。");
+    QTest::addRow("not a database") << "not a database"
+                                    << QStringLiteral("备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。");
+    QTest::addRow("missing table") << "missing table"
+                                   << QStringLiteral("备份数据库缺少数据表 allPK，不是本程序的数据库。");
+    QTest::addRow("damaged page") << "damaged page" << QStringLiteral("备份数据库已损坏，完整性检查没有通过。");
+}
+
+void TestBackup::badBackupsChangeNothing()
+{
+    QFETCH(QString, damage);
+    QFETCH(QString, reason);
+
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")}});
+    QString error;
+    QString folder = target.filePath(QStringLiteral("backup"));
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(MakeBackup(sourceDb, folder, &error), qPrintable(error));
+    }
+    const QString backupDb = QDir(folder).filePath(kDb);
+    const QString backupIni = QDir(folder).filePath(kIni);
+    if (damage == QLatin1String("missing folder")) {
+        folder = target.filePath(QStringLiteral("nowhere"));
+        reason = reason.arg(folder);
+    } else if (damage == QLatin1String("missing database")) {
+        QVERIFY(QFile::remove(backupDb));
+    } else if (damage == QLatin1String("missing key")) {
+        QVERIFY(QFile::remove(backupIni));
+    } else if (damage == QLatin1String("empty key")) {
+        QVERIFY(writeBytes(backupIni, "[Database]\nPassword=\n"));
+    } else if (damage == QLatin1String("wrong key")) {
+        QVERIFY(writeBytes(backupIni, "[Database]\nPassword=\"not_the_key_42\"\n"));
+    } else if (damage == QLatin1String("not a database")) {
+        QVERIFY(writeBytes(backupDb, QByteArray("just some text, not a database\n").repeated(200)));
+    } else if (damage == QLatin1String("missing table")) {
+        Database backup;
+        QVERIFY(backup.open(backupDb, backupKey(folder)));
+        StoreTest::exec(backup, QStringLiteral("DROP TABLE allPK"));
+    } else if (damage == QLatin1String("damaged page")) {
+        // A page in the middle of the file: the key still opens it, the page's check fails.
+        QByteArray bytes = bytesOf(backupDb);
+        QVERIFY(bytes.size() >= 4 * 1024);
+        const qsizetype page = (bytes.size() / 1024 / 2) * 1024;
+        for (qsizetype i = page + 100; i < page + 400; ++i)
+            bytes[i] = char(~bytes[i]);
+        QVERIFY(writeBytes(backupDb, bytes));
+    }
+
+    Messages::Recorder messages;
+    error.clear();
+    QVERIFY(!CheckBackup(folder, &error));
+    QCOMPARE(error, reason);
+
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QMap<QString, QByteArray> before = folderState(data.path());
+    QString kept = QStringLiteral("untouched");
+    error.clear();
+    QVERIFY(!RestoreBackup(db, data.path(), folder, &error, &kept));
+    QCOMPARE(error, reason);
+    QVERIFY(kept.isEmpty());
+    QCOMPARE(folderState(data.path()), before);
+    QVERIFY(db.isOpen());
+    QCOMPARE(personRows(db), kAlphaBeta);
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
+{
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")},
+                                   {QStringLiteral("Yankee"), QStringLiteral("先生")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(MakeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    const QMap<QString, QByteArray> backupBefore = folderState(folder);
+    const QByteArray settingsBefore = bytesOf(data.filePath(kIni));
+
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    QCOMPARE(DatabaseFolder(db), data.path());
+    QString kept;
+    QVERIFY2(RestoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
+
+    QVERIFY(db.isOpen());
+    QCOMPARE(personRows(db), kXrayYankee);
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
+    QVERIFY2(QRegularExpression(QStringLiteral("^corvala\\.mdb\\.bak-\\d{8}-\\d{6}$")).match(kept).hasMatch(),
+             qPrintable(kept));
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb, kept}));
+    QCOMPARE(modeOf(data.filePath(kDb)), 0600);
+    QCOMPARE(bytesOf(data.filePath(kIni)), settingsBefore);
+    QCOMPARE(folderState(folder), backupBefore);
+
+    Database keptDb;
+    QVERIFY(keptDb.open(data.filePath(kept), StoreTest::kPassword));
+    QCOMPARE(personRows(keptDb), kAlphaBeta);
+}
+
+void TestBackup::restoredFileOpensWithTheFolderKey_data()
+{
+    QTest::addColumn<bool>("settingsKey");
+    QTest::addColumn<QString>("environmentKey");
+    QTest::addColumn<bool>("takesBackupSettings");
+    QTest::addRow("settings file") << true << QString() << false;
+    QTest::addRow("environment") << false << QStringLiteral("env_key_7731") << false;
+    QTest::addRow("no key at all") << false << QString() << true;
+}
+
+void TestBackup::restoredFileOpensWithTheFolderKey()
+{
+    QFETCH(bool, settingsKey);
+    QFETCH(QString, environmentKey);
+    QFETCH(bool, takesBackupSettings);
+
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")},
+                                   {QStringLiteral("Yankee"), QStringLiteral("先生")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(MakeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    if (!settingsKey)
+        QVERIFY(QFile::remove(data.filePath(kIni)));
+    if (!environmentKey.isEmpty())
+        qputenv("CORVALA_DB_PASSWORD", environmentKey.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("CORVALA_DB_PASSWORD"); });
+
+    Database db;
+    QVERIFY2(RestoreBackup(db, data.path(), folder, &reason), qPrintable(reason));
+    QVERIFY(db.isOpen());
+    QCOMPARE(personRows(db), kXrayYankee);
+    db.close();
+
+    const QString expectedKey =
+        settingsKey ? StoreTest::kPassword : (environmentKey.isEmpty() ? backupKey(folder) : environmentKey);
+    Database check;
+    QVERIFY(check.open(data.filePath(kDb), expectedKey));
+    QCOMPARE(personRows(check), kXrayYankee);
+    QCOMPARE(QFileInfo::exists(data.filePath(kIni)), settingsKey || takesBackupSettings);
+    if (takesBackupSettings) {
+        QCOMPARE(bytesOf(data.filePath(kIni)), bytesOf(QDir(folder).filePath(kIni)));
+        QCOMPARE(modeOf(data.filePath(kIni)), 0600);
+    }
+}
+
+void TestBackup::restoreBesideAHotJournal()
+{
+    QTemporaryDir data;
+    QTemporaryDir work;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    // The hand-made backup the old advice described (both files copied while the program was closed),
+    // and one made by the program, both of the same state.
+    const QString handCopy = work.filePath(QStringLiteral("hand"));
+    QVERIFY(QDir().mkdir(handCopy));
+    QVERIFY(QFile::copy(data.filePath(kDb), QDir(handCopy).filePath(kDb)));
+    QVERIFY(QFile::copy(data.filePath(kIni), QDir(handCopy).filePath(kIni)));
+    const QString backup = work.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database db;
+        QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(MakeBackup(db, backup, &reason), qPrintable(reason));
+    }
+
+    QVERIFY(killWriterInsideTransaction(data.filePath(kDb)));
+    const QString journal = data.filePath(kDb) + QStringLiteral("-journal");
+    QVERIFY(QFileInfo(journal).size() > 0);
+    const QByteArray killedDb = bytesOf(data.filePath(kDb));
+    const QByteArray killedJournal = bytesOf(journal);
+
+    // The fault: the hand copy put back beside the journal takes the journal's pages of a later state.
+    {
+        const QString restored = work.filePath(QStringLiteral("by-hand"));
+        QVERIFY(QDir().mkdir(restored));
+        QVERIFY(copyInto(QDir(handCopy).filePath(kDb), QDir(restored).filePath(kDb)));
+        QVERIFY(copyInto(QDir(handCopy).filePath(kIni), QDir(restored).filePath(kIni)));
+        QVERIFY(writeBytes(QDir(restored).filePath(kDb) + QStringLiteral("-journal"), killedJournal));
+        Database db;
+        bool sound = db.open(QDir(restored).filePath(kDb), StoreTest::kPassword);
+        try {
+            sound = sound && integrity(db) == QLatin1String("ok") && personRows(db) == kAlphaBeta;
+        } catch (const DbError&) {
+            sound = false;
+        }
+        QVERIFY2(!sound, "the hand restore beside a hot journal came out whole: the fault did not show");
+    }
+
+    // The program's restore in the same place.
+    Database db;
+    QString kept;
+    QVERIFY2(RestoreBackup(db, data.path(), backup, &reason, &kept), qPrintable(reason));
+    QVERIFY(db.isOpen());
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
+    QCOMPARE(personRows(db), kAlphaBeta);
+    QCOMPARE(StoreTest::rowCount(db, QStringLiteral("selection")), 28);
+    QCOMPARE(StoreTest::rowCount(db, QStringLiteral("exponent_important")), 2);
+    QVERIFY(!QFileInfo::exists(journal));
+
+    // The kept copy took the journal along, and with it comes back whole as the killed writer left it:
+    // the two subjects and the rows of the transactions it committed.
+    QCOMPARE(bytesOf(data.filePath(kept)), killedDb);
+    QCOMPARE(bytesOf(data.filePath(kept) + QStringLiteral("-journal")), killedJournal);
+    Database keptDb;
+    QVERIFY(keptDb.open(data.filePath(kept), StoreTest::kPassword));
+    QCOMPARE(integrity(keptDb), QStringLiteral("ok"));
+    QCOMPARE(StoreTest::rowCount(keptDb, QStringLiteral("person")), 802);
+}
+
+void TestBackup::automaticBackups()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    QVERIFY(QDir().mkpath(QDir(root).filePath(QStringLiteral("mine, not a backup"))));
+    auto backups = [&] {
+        return QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).filter(QRegularExpression("^\\d"));
+    };
+
+    QString reason;
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(modeOf(root), 0700);
+    QStringList made = backups();
+    QCOMPARE(made.size(), 1);
+    const QString first = QDir(root).filePath(made.first());
+    QCOMPARE(modeOf(first), 0700);
+    QCOMPARE(QDir(first).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{kIni, kDb, QStringLiteral("source.sha256")}));
+    for (const QString& file : QDir(first).entryList(QDir::Files | QDir::Hidden))
+        QCOMPARE(modeOf(QDir(first).filePath(file)), 0600);
+    QVERIFY2(CheckBackup(first, &reason), qPrintable(reason));
+
+    // Nothing changed: nothing made, however often the program starts.
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(backups(), made);
+
+    SubjectStore store(db);
+    const QStringList names = {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"),
+                               QStringLiteral("E"), QStringLiteral("F"), QStringLiteral("G")};
+    for (const QString& name : names) {
+        Subject subject;
+        StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
+        QVERIFY(store.SaveSubject(subject, namer));
+        QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        const QStringList now = backups();
+        QVERIFY(now.size() <= 5);
+        QVERIFY2(now.last() > made.last(), qPrintable(now.join(QLatin1Char(' '))));
+        made << now.last();
+    }
+    // Seven made, the two oldest gone; the folder that is not a backup stays.
+    QCOMPARE(backups(), made.mid(2));
+    QVERIFY(QFileInfo(QDir(root).filePath(QStringLiteral("mine, not a backup"))).isDir());
+
+    Database newest;
+    const QString newestFolder = QDir(root).filePath(made.last());
+    QVERIFY(newest.open(QDir(newestFolder).filePath(kDb), backupKey(newestFolder)));
+    QCOMPARE(StoreTest::rowCount(newest, QStringLiteral("person")), 7);
+}
+
+void TestBackup::automaticBackupNamesKeepTheirOrder()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    // Earlier backups: two of one second, numbered past 9, and two from a clock that ran ahead.
+    for (const char* name : {"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2"})
+        QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(name))));
+    auto listed = [&] {
+        const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        return QSet<QString>(names.begin(), names.end());
+    };
+
+    QString reason;
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(listed(), (QSet<QString>{"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2",
+                                      "29991231-235959-3"}));
+    // The newest is the one just made, so an unchanged database makes no other.
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+
+    StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (9, 'Zulu', '小姐')"));
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(listed(), (QSet<QString>{"20200101-000000-10", "29991231-235959", "29991231-235959-2", "29991231-235959-3",
+                                      "29991231-235959-4"}));
+}
+
+void TestBackup::automaticBackupFailures()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    QVERIFY(writeBytes(root, "a file where the folder belongs"));
+
+    QString reason;
+    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(reason, QStringLiteral("%1 不是文件夹，无法保存自动备份。").arg(root));
+    QCOMPARE(bytesOf(root), QByteArray("a file where the folder belongs"));
+
+    Database closed;
+    QVERIFY(QFile::remove(root));
+    QCOMPARE(MakeAutomaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
+    QVERIFY(!QFileInfo::exists(root));
+}
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--writer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runWriter(QString::fromLocal8Bit(argv[2]));
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--busy-writer") == 0) {
+        QCoreApplication app(argc, argv);
+        return runBusyWriter(QString::fromLocal8Bit(argv[2]));
+    }
+    QCoreApplication app(argc, argv);
+    TestBackup test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_backup.moc"
