@@ -69,6 +69,7 @@ private slots:
     void overallEmptiedFieldChangesNothing();
     void overallSaveResetRestore();
     void overallWeightsEnableBothSaves();
+    void overallSaveOfARowGoneMeanwhile();
 };
 
 void TestComparisons::outcome_data()
@@ -287,6 +288,26 @@ void TestComparisons::overallWeightsEnableBothSaves()
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("bSaveButton"))->isEnabled());
+}
+
+void TestComparisons::overallSaveOfARowGoneMeanwhile()
+{
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    Messages::Recorder messages;
+    COverallPkDlg dialog(fx.db());
+    dialog.show();
+    choose(dialog, "aSubjectCombo", 0);
+    auto* health = child<QLineEdit>(dialog, QStringLiteral("aScoreField1"));
+    health->selectAll();
+    QTest::keyClicks(health, QStringLiteral("100"));
+    // Another program deletes the subject while the comparison is open.
+    fx.db().execute("DELETE FROM allPK WHERE \"序号\" = 3");
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("aSaveButton")), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
+    // Not stored: the button stays for another try.
+    QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
+    QCOMPARE(text(dialog, QStringLiteral("aScoreField1")), QStringLiteral("100"));
 }
 
 QTEST_MAIN(TestComparisons)
