@@ -281,7 +281,7 @@ void makeRoom()
 {
     static bool done = false;
     if (!done) {
-        fixture().store->DeleteSubjectCommitted(Schema::kMaxSubjects);
+        fixture().store->DeleteSubjectCommitted(Schema::kMaxSubjects, QStringLiteral("基准对象"));
         done = true;
     }
 }
@@ -294,7 +294,7 @@ void BM_CreateThenDelete(benchmark::State& state)
     for (auto _ : state) {
         Subject subject;
         if (!fixture().store->CreateSubject(subject, namer) ||
-            !fixture().store->DeleteSubjectCommitted(subject.sequenceNumber))
+            !fixture().store->DeleteSubjectCommitted(subject.sequenceNumber, subject.name))
             state.SkipWithError("create or delete failed");
     }
 }

@@ -298,12 +298,14 @@ void CCorvala20View::OnAllSubjects()
         for (int i = 0; i < marks.size() && i < m_subjectList.size(); ++i) {
             if (!marks.at(i))
                 continue;
-            const int number = m_subjectList.at(i).sequenceNumber;
+            const SubjectListEntry& entry = m_subjectList.at(i);
             // The current subject is let go first. If its changes could not be saved, it stays, and so
             // do its rows: the view never shows a subject whose rows are gone.
-            if (number == m_subject.sequenceNumber && !OnNewSubject())
+            if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name && !OnNewSubject())
                 continue;
-            m_store.DeleteSubject(number);
+            // Number and name as the list showed them: the store deletes nothing when another program
+            // has meanwhile deleted that partner or given the number to someone else.
+            m_store.DeleteSubject(entry.sequenceNumber, entry.name);
         }
     }
 }

@@ -151,9 +151,11 @@ void COverallPkDlg::onFieldEdited(Side& side, int field)
 void COverallPkDlg::onSave(Side& side)
 {
     readForm();
-    SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    // After a failed save (its message shown) the button stays: the scores are not stored yet.
+    const bool saved =
+        SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
     writeForm();
-    side.saveButton->setEnabled(false);
+    side.saveButton->setEnabled(!saved);
 }
 
 void COverallPkDlg::onReset(Side& side)

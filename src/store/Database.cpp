@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Messages.h"
+#include "Schema.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -35,6 +36,10 @@ bool Database::open(const QString& filePath, const QString& password)
     const QByteArray path = filePath.toUtf8();
     // Without SQLITE_OPEN_CREATE a missing file is an error instead of a new empty database.
     int rc = sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    // Set before the key is proven: that first read waits for a lock held by another program like any
+    // later statement, instead of failing the whole open at once.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_busy_timeout(db, kBusyTimeoutMs);
     if (rc == SQLITE_OK) {
         QByteArray key = password.toUtf8();
         rc = sqlite3_key(db, key.constData(), key.size());
@@ -52,7 +57,6 @@ bool Database::open(const QString& filePath, const QString& password)
         sqlite3_close(db);
         return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     m_db = db;
     m_savepointDepth = 0;
     return true;
@@ -150,10 +154,101 @@ QString DatabasePassword(const QString& databaseDir)
     return settings.value(QStringLiteral("Database/Password")).toString();
 }
 
+namespace {
+
+// A file without the six tables (an empty file is a valid empty database) is not the subject database:
+// taking it for one would only turn every later command into a read failure.
+bool holdsTheSubjectTables(Database& db)
+{
+    const QStringList tables = {Schema::kPerson, Schema::kSelection,         Schema::kExponent,
+                                Schema::kAllPK,  Schema::kExponentImportant, Schema::kAllPKImportant};
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", -1, &statement,
+                           nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return false;
+    }
+    bool all = true;
+    for (const QString& table : tables) {
+        const QByteArray name = table.toUtf8();
+        sqlite3_bind_text(statement, 1, name.constData(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
+        all = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_reset(statement);
+        if (!all)
+            break;
+    }
+    sqlite3_finalize(statement);
+    return all;
+}
+
+// Runs a query of one integer; -1 when it fails or returns no row.
+qint64 queryNumber(sqlite3* db, const QByteArray& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    qint64 result = -1;
+    if (sqlite3_prepare_v2(db, sql.constData(), static_cast<int>(sql.size()), &statement, nullptr) == SQLITE_OK &&
+        sqlite3_step(statement) == SQLITE_ROW)
+        result = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return result;
+}
+
+} // namespace
+
+bool HasUniqueSubjectNumbers(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    // PRAGMA statements, not their table-valued forms: those are newer than Debian's SQLCipher.
+    QList<QByteArray> uniqueIndexes;
+    sqlite3_stmt* list = nullptr;
+    if (sqlite3_prepare_v2(db.handle(), "PRAGMA index_list(\"person\")", -1, &list, nullptr) == SQLITE_OK) {
+        // Columns: seq, name, unique, origin, partial. A partial index leaves some rows unchecked.
+        while (sqlite3_step(list) == SQLITE_ROW)
+            if (sqlite3_column_int(list, 2) == 1 &&
+                (sqlite3_column_count(list) < 5 || sqlite3_column_int(list, 4) == 0))
+                uniqueIndexes << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(list, 1)));
+    }
+    sqlite3_finalize(list);
+    for (const QByteArray& index : std::as_const(uniqueIndexes)) {
+        const QByteArray sql = "PRAGMA index_info(" + QuotedIdentifier(QString::fromUtf8(index)) + ")";
+        sqlite3_stmt* info = nullptr;
+        QList<QByteArray> columns;
+        if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &info, nullptr) == SQLITE_OK)
+            while (sqlite3_step(info) == SQLITE_ROW) // seqno, cid, name (NULL for an expression)
+                columns << QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(info, 2)));
+        sqlite3_finalize(info);
+        if (columns == QList<QByteArray>{"order"})
+            return true;
+    }
+    return false;
+}
+
+bool KeepSubjectNumbersUnique(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    if (HasUniqueSubjectNumbers(db))
+        return true;
+    // Numbers given twice by an earlier version stay as they are: which of the two partners keeps a
+    // number is for the user to decide, by deleting or saving one under a new number.
+    if (db.isReadOnly() || queryNumber(db.handle(), "SELECT count(*) FROM (SELECT 1 FROM person GROUP BY \"order\" "
+                                                    "HAVING count(*) > 1 LIMIT 1)") != 0)
+        return false;
+    // IF NOT EXISTS: a non-unique index of this name left by hand is not replaced.
+    return sqlite3_exec(db.handle(), "CREATE UNIQUE INDEX IF NOT EXISTS person_order_unique ON person (\"order\")",
+                        nullptr, nullptr, nullptr) == SQLITE_OK &&
+           HasUniqueSubjectNumbers(db);
+}
+
 bool OpenSubjectDatabase(Database& db)
 {
-    if (db.open(kDatabaseFileName, DatabasePassword(QDir::currentPath())))
+    if (db.open(kDatabaseFileName, DatabasePassword(QDir::currentPath())) && holdsTheSubjectTables(db)) {
+        // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
+        KeepSubjectNumbersUnique(db);
         return true;
+    }
+    db.close();
     Messages::show(QStringLiteral("连接数据库失败!"));
     return false;
 }

@@ -27,9 +27,9 @@ public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    // Read-write and never creating the file; applies the key and proves it by reading sqlite_master.
-    // False on any failure, without a message; a previous connection is closed first. An empty password
-    // is refused, so an unencrypted file is never taken for the subject database.
+    // Read-write and never creating the file; sets the busy timeout, applies the key and proves it by
+    // reading sqlite_master. False on any failure, without a message; a previous connection is closed first. An empty
+    // password is refused, so an unencrypted file is never taken for the subject database.
     bool open(const QString& filePath, const QString& password);
     void close();
     bool isOpen() const { return m_db != nullptr; }
@@ -68,6 +68,14 @@ QByteArray QuotedIdentifier(const QString& name);
 // not empty, else [Database] Password= of corvala.ini in databaseDir; empty when neither gives one.
 QString DatabasePassword(const QString& databaseDir);
 
-// Opens corvala.mdb in the current directory with the password of the current directory. On failure
-// shows "连接数据库失败!" and returns false; the program goes on without a connection.
+// True when person has a unique index on its column "order" alone.
+bool HasUniqueSubjectNumbers(Database& db);
+
+// Adds a unique index on person("order") when there is none, the numbers are all different and the file
+// is writable; never changes anything else. True when numbers are now kept unique.
+bool KeepSubjectNumbersUnique(Database& db);
+
+// Opens corvala.mdb in the current directory with the password of the current directory, and requires
+// the six tables of the subject database; then keeps subject numbers unique where it can. On failure
+// shows "连接数据库失败!", leaves no connection and returns false; the program goes on without one.
 bool OpenSubjectDatabase(Database& db);

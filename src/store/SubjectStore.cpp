@@ -21,6 +21,8 @@ const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败
 const QString kAllPKFailed = QStringLiteral("保存数据到表allPK失败!");
 const QString kDeleteFailed = QStringLiteral("删除失败！");
 const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
+const QString kSubjectChanged = QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。");
+const QString kDeleteChanged = QStringLiteral("删除失败：该对象已被删除或更改。");
 const QString kSaveCaption = QStringLiteral("保存对象");
 const QString kSaveAsCaption = QStringLiteral("另存为对象");
 
@@ -95,6 +97,32 @@ bool isMannerItem(int item)
     return item > Schema::kFaceItemCount && item <= Schema::kItemCount;
 }
 
+// The smallest number from 1 to 49 that no person row carries, 0 when there is none. Every row is looked
+// at, not only the first 49: a number carried by a later row is not free either. Throws DbError.
+int smallestFreeNumber(Database& db)
+{
+    bool used[Schema::kMaxSubjects + 1] = {};
+    for (TableWalk walk(db, Schema::kPerson, {Schema::kOrder}); !walk.atEnd(); walk.next()) {
+        const int number = walk.readInt16(Schema::kOrder);
+        if (number >= 1 && number <= Schema::kMaxSubjects)
+            used[number] = true;
+    }
+    for (int number = 1; number <= Schema::kMaxSubjects; ++number)
+        if (!used[number])
+            return number;
+    return 0;
+}
+
+// True when a person row still carries this number and this name: the subject read earlier is still the
+// one stored there, not deleted, and not replaced by another one under its freed number. Throws DbError.
+bool stillStored(Database& db, int number, const QString& name)
+{
+    for (TableWalk walk(db, Schema::kPerson, {Schema::kOrder, Schema::kName}); !walk.atEnd(); walk.next())
+        if (walk.readInt16(Schema::kOrder) == number && walk.readText(Schema::kName) == name)
+            return true;
+    return false;
+}
+
 } // namespace
 
 SubjectStore::SubjectStore(Database& db) : m_db(db) {}
@@ -157,22 +185,16 @@ bool SubjectStore::LoadSelections(int number, Subject& subject)
 
 bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, NewSubject& created)
 {
-    // Every row is looked at, not only the first 49: a number carried by a later row is not free either.
-    bool used[Schema::kMaxSubjects + 1] = {};
+    // Only to spare the user a dialog that cannot lead anywhere: the number itself is chosen again inside
+    // the write, since another program may have taken or freed numbers while the dialog was open.
+    int number = 0;
     try {
-        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder}); !walk.atEnd(); walk.next()) {
-            const int number = walk.readInt16(Schema::kOrder);
-            if (number >= 1 && number <= Schema::kMaxSubjects)
-                used[number] = true;
-        }
+        number = smallestFreeNumber(m_db);
     } catch (const DbError&) {
         Messages::show(kReadFailed);
         return false;
     }
-    int number = 1;
-    while (number <= Schema::kMaxSubjects && used[number])
-        ++number;
-    if (number > Schema::kMaxSubjects) {
+    if (number == 0) {
         Messages::show(kDatabaseFull);
         return false;
     }
@@ -182,21 +204,26 @@ bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, 
     const QString caption = subject.sequenceNumber != 0 ? kSaveAsCaption : kSaveCaption;
     if (!namer.askNameAndSex(caption, name, sex))
         return false;
-    created = {number, name, sex};
+    created = {name, sex};
     return true;
 }
 
 void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
 {
+    // Inside the write transaction nobody else can take a number between this choice and the insert.
+    int number = 0;
+    runStep(kPersonFailed, [&] { number = smallestFreeNumber(m_db); });
+    if (number == 0)
+        throw StepFailed{kDatabaseFull};
     runStep(kPersonFailed, [&] {
         TableWalk walk(m_db, Schema::kPerson);
         walk.addNew();
-        walk.setValue(Schema::kOrder, created.number);
+        walk.setValue(Schema::kOrder, number);
         walk.setValue(Schema::kName, created.name);
         walk.setValue(Schema::kSex, created.sex);
         walk.update();
     });
-    subject.sequenceNumber = created.number;
+    subject.sequenceNumber = number;
     subject.name = created.name;
     subject.sex = created.sex;
 
@@ -204,7 +231,7 @@ void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
         TableWalk walk(m_db, Schema::kSelection);
         for (int item = 1; item <= Schema::kItemCount; ++item) {
             walk.addNew();
-            walk.setValue(Schema::kOrder, created.number);
+            walk.setValue(Schema::kOrder, number);
             walk.setValue(Schema::kItem, item);
             for (const QString& column : Schema::selectionColumns())
                 walk.setValue(column, 0);
@@ -214,7 +241,7 @@ void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
     runStep(kExponentFailed, [&] {
         TableWalk walk(m_db, Schema::kExponent);
         walk.addNew();
-        walk.setValue(Schema::kNumber, created.number);
+        walk.setValue(Schema::kNumber, number);
         for (const QString& column : Schema::indexColumns())
             walk.setValue(column, 0);
         walk.update();
@@ -222,7 +249,7 @@ void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
     runStep(kAllPKFailed, [&] {
         TableWalk walk(m_db, Schema::kAllPK);
         walk.addNew();
-        walk.setValue(Schema::kNumber, created.number);
+        walk.setValue(Schema::kNumber, number);
         const QStringList& columns = Schema::overallColumns();
         walk.setValue(columns[0], subject.physiognomyIndex);
         for (int i = 1; i < columns.size(); ++i)
@@ -243,8 +270,17 @@ bool SubjectStore::CreateSubject(Subject& subject, SubjectNamer& namer)
     return false;
 }
 
+void SubjectStore::requireStored(const Subject& subject)
+{
+    bool stored = false;
+    runStep(kSaveFailed, [&] { stored = stillStored(m_db, subject.sequenceNumber, subject.name); });
+    if (!stored)
+        throw StepFailed{kSubjectChanged};
+}
+
 void SubjectStore::writeSelections(const Subject& subject)
 {
+    int written = 0;
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::selectionColumns();
         for (TableWalk walk(m_db, Schema::kSelection, {Schema::kOrder, Schema::kItem}); !walk.atEnd(); walk.next()) {
@@ -259,13 +295,20 @@ void SubjectStore::writeSelections(const Subject& subject)
                 walk.setValue(columns[k - 1], value);
             }
             walk.update();
+            ++written;
         }
     });
+    // A stored subject always has its rows: none means they are not the rows of this subject.
+    if (written == 0)
+        throw StepFailed{kSaveFailed};
 }
 
-void SubjectStore::SaveSelections(const Subject& subject)
+bool SubjectStore::SaveSelections(const Subject& subject)
 {
-    inTransaction(m_db, kSaveFailed, kSaveFailed, [&] { writeSelections(subject); });
+    return inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
+        requireStored(subject);
+        writeSelections(subject);
+    });
 }
 
 int SubjectStore::physiognomyIndex(const Subject& subject)
@@ -281,6 +324,7 @@ int SubjectStore::physiognomyIndex(const Subject& subject)
 
 void SubjectStore::writeIndexRows(const Subject& subject)
 {
+    int written = 0;
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::indexColumns();
         for (TableWalk walk(m_db, Schema::kExponent, {Schema::kNumber}); !walk.atEnd(); walk.next()) {
@@ -289,8 +333,12 @@ void SubjectStore::writeIndexRows(const Subject& subject)
             for (int i = 0; i < kLifeIndexCount; ++i)
                 walk.setValue(columns[i], subject.indices[i]);
             walk.update();
+            ++written;
         }
     });
+    if (written == 0)
+        throw StepFailed{kSaveFailed};
+    written = 0;
     runStep(kAllPKFailed, [&] {
         const QString& column = Schema::overallColumns().first();
         for (TableWalk walk(m_db, Schema::kAllPK, {Schema::kNumber}); !walk.atEnd(); walk.next()) {
@@ -298,23 +346,39 @@ void SubjectStore::writeIndexRows(const Subject& subject)
                 continue;
             walk.setValue(column, subject.physiognomyIndex);
             walk.update();
+            ++written;
         }
     });
+    if (written == 0)
+        throw StepFailed{kAllPKFailed};
 }
 
-void SubjectStore::RecordIndices(Subject& subject)
+bool SubjectStore::RecordIndices(Subject& subject)
 {
     const int before = subject.physiognomyIndex;
     subject.physiognomyIndex = physiognomyIndex(subject);
-    if (!inTransaction(m_db, kSaveFailed, kSaveFailed, [&] { writeIndexRows(subject); }))
+    const bool recorded = inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
+        requireStored(subject);
+        writeIndexRows(subject);
+    });
+    if (!recorded)
         subject.physiognomyIndex = before;
+    return recorded;
+}
+
+bool SubjectStore::oldSubjectStillStored(int oldNumber, const QString& oldName, const QString& message)
+{
+    // A subject never saved has no scores to give.
+    if (oldNumber < 1)
+        return false;
+    bool stored = false;
+    runStep(message, [&] { stored = stillStored(m_db, oldNumber, oldName); });
+    return stored;
 }
 
 void SubjectStore::copyScores(int oldNumber, const Subject& subject)
 {
-    // A subject never saved has no scores to give.
-    if (oldNumber < 1)
-        return;
+    int written = 0;
     runStep(kAllPKFailed, [&] {
         const QStringList& columns = Schema::overallColumns();
         TableWalk walk(m_db, Schema::kAllPK);
@@ -338,24 +402,42 @@ void SubjectStore::copyScores(int oldNumber, const Subject& subject)
             for (int i = 1; i < Schema::kOverallCount; ++i)
                 walk.setValue(columns[i], scores[i]);
             walk.update();
+            ++written;
         }
+        if (written == 0)
+            throw StepFailed{kAllPKFailed};
     });
 }
 
-void SubjectStore::CopyOverallScores(int oldNumber, const Subject& subject)
+bool SubjectStore::CopyOverallScores(int oldNumber, const QString& oldName, const Subject& subject)
 {
-    inTransaction(m_db, kAllPKFailed, kAllPKFailed, [&] { copyScores(oldNumber, subject); });
+    return inTransaction(m_db, kAllPKFailed, kAllPKFailed, [&] {
+        if (oldSubjectStillStored(oldNumber, oldName, kAllPKFailed))
+            copyScores(oldNumber, subject);
+    });
 }
 
-void SubjectStore::deleteRows(int number)
+void SubjectStore::deleteRows(int number, const QString& name)
 {
     runStep(kDeleteFailed, [&] {
-        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder}); !walk.atEnd(); walk.next()) {
-            if (walk.readInt16(Schema::kOrder) == number) {
+        bool removed = false;
+        bool numberStillUsed = false;
+        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder, Schema::kName}); !walk.atEnd(); walk.next()) {
+            if (walk.readInt16(Schema::kOrder) != number)
+                continue;
+            if (!removed && walk.readText(Schema::kName) == name) {
                 walk.remove();
-                break;
+                removed = true;
+            } else {
+                numberStillUsed = true;
             }
         }
+        if (!removed)
+            throw StepFailed{kDeleteChanged};
+        // Another person row under the same number (a file from before numbers were kept unique) shares
+        // these rows: they stay with it rather than leave it without its selections.
+        if (numberStillUsed)
+            return;
         const std::pair<QString, QString> others[] = {
             {Schema::kSelection, Schema::kOrder},
             {Schema::kExponent, Schema::kNumber},
@@ -369,14 +451,14 @@ void SubjectStore::deleteRows(int number)
     });
 }
 
-void SubjectStore::DeleteSubject(int number)
+void SubjectStore::DeleteSubject(int number, const QString& name)
 {
-    DeleteSubjectCommitted(number);
+    DeleteSubjectCommitted(number, name);
 }
 
-bool SubjectStore::DeleteSubjectCommitted(int number)
+bool SubjectStore::DeleteSubjectCommitted(int number, const QString& name)
 {
-    return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number); });
+    return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number, name); });
 }
 
 bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
@@ -389,6 +471,8 @@ bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
     const bool saved = inTransaction(m_db, creating ? kPersonFailed : kSaveFailed, kSaveFailed, [&] {
         if (creating)
             addSubjectRows(subject, created);
+        else
+            requireStored(subject);
         writeSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
         subject.physiognomyIndex = physiognomyIndex(subject);
@@ -402,17 +486,21 @@ bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
 bool SubjectStore::SaveSubjectAs(Subject& subject, SubjectNamer& namer)
 {
     const int oldNumber = subject.sequenceNumber;
+    const QString oldName = subject.name;
     NewSubject created;
     if (!prepareCreation(subject, namer, created))
         return false;
     const SubjectKey before(subject);
     const bool saved = inTransaction(m_db, kPersonFailed, kSaveFailed, [&] {
+        // Asked before the copy is added: under a freed number the scores would be another partner's.
+        const bool scoresAreTheOldSubjects = oldSubjectStillStored(oldNumber, oldName, kPersonFailed);
         addSubjectRows(subject, created);
         writeSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
         subject.physiognomyIndex = physiognomyIndex(subject);
         writeIndexRows(subject);
-        copyScores(oldNumber, subject);
+        if (scoresAreTheOldSubjects)
+            copyScores(oldNumber, subject);
     });
     if (!saved)
         before.restore(subject);

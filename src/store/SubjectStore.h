@@ -42,40 +42,52 @@ public:
     // subject is untouched and false is returned.
     bool LoadSelections(int number, Subject& subject);
 
-    // Takes the smallest free number, asks name and sex, and adds the subject's person row, 14 selection
-    // rows, exponent row and allPK row. False when the database is full, the user cancelled or a write
-    // failed.
+    // Asks name and sex, then in one write takes the smallest number free at that moment and adds the
+    // subject's person row, 14 selection rows, exponent row and allPK row. False when the database is full
+    // (before the dialog, or by the time of the write), the user cancelled or a write failed.
     bool CreateSubject(Subject& subject, SubjectNamer& namer);
-    void SaveSelections(const Subject& subject);
+
+    // The writes of a stored subject first check that its person row (number and name) is still there:
+    // another program may have deleted it or given its number to someone else. Otherwise nothing is
+    // stored and "保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。" is shown. A write that finds
+    // none of the subject's rows is a failure too. False when nothing was stored.
+    bool SaveSelections(const Subject& subject);
     // Sets the physiognomy index from the stored current index weights and stores it with the indices.
-    void RecordIndices(Subject& subject);
-    void CopyOverallScores(int oldNumber, const Subject& subject);
-    void DeleteSubject(int number);
+    bool RecordIndices(Subject& subject);
+    // Copies the overall scores of the old subject only while its person row still holds oldName.
+    bool CopyOverallScores(int oldNumber, const QString& oldName, const Subject& subject);
+    // Deletes the subject the user saw in the list: the person row with this number and name, and the
+    // subject's other rows unless another person row still carries the number. When no such person row
+    // is left, nothing is deleted and "删除失败：该对象已被删除或更改。" is shown.
+    void DeleteSubject(int number, const QString& name);
 
     // The commands' whole writes, each one transaction; false when nothing was stored (cancelled, full or
     // failed, the message already shown).
     // CreateSubject when the subject was never saved, then SaveSelections, ComputeLifeIndices, RecordIndices.
     bool SaveSubject(Subject& subject, SubjectNamer& namer);
-    // CreateSubject, SaveSelections, ComputeLifeIndices, RecordIndices, CopyOverallScores(previous number).
+    // CreateSubject, SaveSelections, ComputeLifeIndices, RecordIndices, CopyOverallScores(previous number
+    // and name).
     bool SaveSubjectAs(Subject& subject, SubjectNamer& namer);
     // DeleteSubject, reporting whether the rows were removed.
-    bool DeleteSubjectCommitted(int number);
+    bool DeleteSubjectCommitted(int number, const QString& name);
 
 private:
+    // The number is chosen only inside the write that adds the rows.
     struct NewSubject
     {
-        int number = 0;
         QString name;
         QString sex;
     };
 
     bool prepareCreation(const Subject& subject, SubjectNamer& namer, NewSubject& created);
     void addSubjectRows(Subject& subject, const NewSubject& created);
+    void requireStored(const Subject& subject);
+    bool oldSubjectStillStored(int oldNumber, const QString& oldName, const QString& message);
     void writeSelections(const Subject& subject);
     int physiognomyIndex(const Subject& subject);
     void writeIndexRows(const Subject& subject);
     void copyScores(int oldNumber, const Subject& subject);
-    void deleteRows(int number);
+    void deleteRows(int number, const QString& name);
 
     Database& m_db;
 };

@@ -269,7 +269,9 @@ Transaction::Transaction(Database& db) : m_db(db)
         throw DbError("database not open");
     m_name = "tessaly_" + QByteArray::number(m_db.m_savepointDepth + 1);
     m_outermost = sqlite3_get_autocommit(m_db.handle()) != 0;
-    if (m_db.executeKept("SAVEPOINT " + m_name) != SQLITE_OK)
+    // The outermost one takes the write lock before its first read: a writer that first reads and then
+    // upgrades fails at once when another connection writes, where one waiting here gets the busy timeout.
+    if (m_db.executeKept(m_outermost ? QByteArray("BEGIN IMMEDIATE") : "SAVEPOINT " + m_name) != SQLITE_OK)
         fail(m_db, "cannot begin a transaction");
     ++m_db.m_savepointDepth;
     m_open = true;
@@ -282,9 +284,8 @@ Transaction::~Transaction()
     // Errors are ignored here: after a failed write SQLite may already have rolled back the whole
     // transaction, and then the savepoint no longer exists.
     try {
-        // A savepoint that began the transaction is undone by a plain ROLLBACK: it writes nothing, where
-        // releasing would commit, and it also ends a transaction that a write hitting a damaged page left
-        // refusing every later statement.
+        // ROLLBACK also ends a transaction that a write hitting a damaged page left refusing every later
+        // statement.
         if (m_outermost)
             m_db.executeKept("ROLLBACK");
         else if (m_db.executeKept("ROLLBACK TO " + m_name) == SQLITE_OK)
@@ -298,7 +299,7 @@ void Transaction::commit()
 {
     if (!m_open)
         throw DbError("transaction already ended");
-    if (m_db.executeKept("RELEASE " + m_name) != SQLITE_OK)
+    if (m_db.executeKept(m_outermost ? QByteArray("COMMIT") : "RELEASE " + m_name) != SQLITE_OK)
         fail(m_db, "cannot commit the transaction");
     m_open = false;
     --m_db.m_savepointDepth;

@@ -81,8 +81,9 @@ private:
     bool m_writeSqlIsInsert = false;
 };
 
-// One transaction, nesting as a savepoint inside another. Rolls back in the destructor unless commit()
-// ran. Throws DbError when the database is not open or the savepoint cannot be set or released.
+// One write transaction (BEGIN IMMEDIATE ... COMMIT), nesting as a savepoint inside another. Rolls back in
+// the destructor unless commit() ran. Throws DbError when the database is not open, or the transaction
+// cannot begin (another writer held the file past the busy timeout, a read-only file) or end.
 class Transaction
 {
 public:
@@ -97,5 +98,5 @@ private:
     Database& m_db;
     QByteArray m_name;
     bool m_open = false;
-    bool m_outermost = false; // the savepoint began the transaction
+    bool m_outermost = false; // began the transaction, not a savepoint inside one
 };

@@ -32,13 +32,18 @@ bool SaveNumberedRow(Database& db, const QString& table, const QStringList& colu
         if (values.size() < columns.size())
             throw DbError("fewer values than columns");
         Transaction transaction(db);
+        int written = 0;
         for (TableWalk walk(db, table); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kNumber) != number)
                 continue;
             for (int i = 0; i < columns.size(); ++i)
                 walk.setValue(columns[i], values[i]);
             walk.update();
+            ++written;
         }
+        // The row may have gone with its subject, deleted by another program meanwhile.
+        if (written == 0)
+            throw DbError("no row to write");
         transaction.commit();
     } catch (const DbError&) {
         Messages::show(QStringLiteral("保存数据失败!"));

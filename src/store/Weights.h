@@ -17,8 +17,8 @@ class Database;
 bool LoadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values);
 
 // Writes `values` into `columns` of every row whose 序号 is `number`, in one transaction. On failure shows
-// "保存数据失败!", leaves the table as it was and returns false. A table without such a row is left
-// unchanged, which is not a failure.
+// "保存数据失败!", leaves the table as it was and returns false. A table without such a row is a failure
+// too: what was to be stored would be lost without a word.
 bool SaveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
                      const QList<int>& values);
 

@@ -243,6 +243,8 @@ private slots:
     void deleteCurrentTogetherWithOthers();
     void deleteTheLastOne();
     void currentSubjectStaysWhenItsSaveFails();
+    void deleteFromAListThatWentStale();
+    void saveOfASubjectDeletedElsewhereKeepsTheChanges();
     void selectionResultsRemoval();
     void selectionResultsEnterRemovesNothing();
     void shortcutsReachTheCommands_data();
@@ -423,7 +425,7 @@ void TestSubjectLifecycle::saveAsTakesSmallestFreeNumberAndScores()
     store({{QStringLiteral("甲"), QStringLiteral("先生")},
            {QStringLiteral("乙"), QStringLiteral("小姐"), 1, 1, 1},
            {QStringLiteral("丙"), QStringLiteral("先生")}});
-    SubjectStore(m_db).DeleteSubject(1);
+    QVERIFY(SubjectStore(m_db).DeleteSubjectCommitted(1, QStringLiteral("甲")));
     StoreTest::exec(m_db, QStringLiteral("UPDATE allPK SET \"身体健康\" = 7, \"文化程度\" = 6, \"外形相貌\" = 5, "
                                          "\"品质性情\" = 4, \"经济状况\" = 3, \"职业状况\" = 2, \"性格相配\" = 1 "
                                          "WHERE \"序号\" = 2"));
@@ -517,7 +519,7 @@ void TestSubjectLifecycle::openUnknownNameChangesNothing()
     QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"))->text(), QStringLiteral("新建对象"));
 
     // A subject deleted since is not found either, though a longer list was read before.
-    SubjectStore(m_db).DeleteSubject(1);
+    QVERIFY(SubjectStore(m_db).DeleteSubjectCommitted(1, QStringLiteral("王芳")));
     m_messages->clear();
     ModalScript again;
     again.then(typeToOpen(QStringLiteral("王芳")));
@@ -914,6 +916,74 @@ void TestSubjectLifecycle::currentSubjectStaysWhenItsSaveFails()
     QCOMPARE(view()->subject().face.selection(1, 1), 2);
     QVERIFY(anyModified());
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：乙"));
+}
+
+void TestSubjectLifecycle::deleteFromAListThatWentStale()
+{
+    store({{QStringLiteral("甲"), QStringLiteral("先生")}, {QStringLiteral("乙"), QStringLiteral("小姐")}});
+    Database other;
+    QVERIFY(other.open(m_folder->filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+    QStringList othersRows;
+    bool changedElsewhere = false;
+
+    ModalScript script;
+    script
+        .then([&](QDialog* dialog) {
+            // While the list is shown, another program deletes 甲 and stores 丁 under the freed number.
+            SubjectStore elsewhere(other);
+            Subject replacement;
+            replacement.face.choose(2, 1, 1);
+            StoreTest::ScriptedNamer namer(QStringLiteral("丁"), QStringLiteral("小姐"));
+            changedElsewhere = elsewhere.DeleteSubjectCommitted(1, QStringLiteral("甲")) &&
+                               elsewhere.SaveSubject(replacement, namer) && replacement.sequenceNumber == 1;
+            othersRows = rowsOf(1);
+            removeRows({0})(dialog);
+        })
+        .then(closeList());
+    trigger("allSubjectsAction");
+    QVERIFY(script.done());
+    QVERIFY(changedElsewhere);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("删除失败：该对象已被删除或更改。")});
+    QVERIFY(!othersRows.isEmpty());
+    QCOMPARE(rowsOf(1), othersRows);
+    QCOMPARE(script.seen.last().items, (QStringList{QStringLiteral("乙"), QStringLiteral("丁")}));
+}
+
+void TestSubjectLifecycle::saveOfASubjectDeletedElsewhereKeepsTheChanges()
+{
+    store({{QStringLiteral("甲"), QStringLiteral("先生")}});
+    ModalScript open;
+    open.then(pickToOpen(0));
+    trigger("openSubjectAction");
+    QVERIFY(open.done());
+    chooseFace(1, 1, 2);
+    {
+        Database other;
+        QVERIFY(other.open(m_folder->filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+        QVERIFY(SubjectStore(other).DeleteSubjectCommitted(1, QStringLiteral("甲")));
+    }
+    const QStringList before = StoreTest::dump(m_db);
+
+    ModalScript save;
+    trigger("saveSubjectAction");
+    QVERIFY(save.seen.isEmpty());
+    QCOMPARE(m_messages->texts(),
+             QStringList{QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。")});
+    QCOMPARE(StoreTest::dump(m_db), before);
+    QVERIFY(anyModified());
+    QCOMPARE(view()->subject().sequenceNumber, 1);
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：甲"));
+
+    // 另存为 stores the changes under a number of its own.
+    ModalScript saveAs;
+    saveAs.then(nameAs(QStringLiteral("甲"), false));
+    trigger("saveSubjectAsAction");
+    QVERIFY(saveAs.done());
+    QVERIFY(!anyModified());
+    QCOMPARE(view()->subject().sequenceNumber, 1);
+    QCOMPARE(
+        StoreTest::scalar(m_db, QStringLiteral("SELECT one FROM selection WHERE \"order\" = 1 AND item = 1")).toInt(),
+        2);
 }
 
 void TestSubjectLifecycle::selectionResultsRemoval()

@@ -70,6 +70,7 @@ private slots:
     void overallSaveResetRestore();
     void overallWeightsEnableBothSaves();
     void overallWeightsChangeRecomputesBothSides();
+    void overallSaveOfARowGoneMeanwhile();
 };
 
 void TestComparisons::outcome_data()
@@ -323,6 +324,26 @@ void TestComparisons::overallWeightsChangeRecomputesBothSides()
                                              QStringLiteral("小雯"), QStringLiteral("34 分")}));
     // The scores themselves are not touched by a weight change.
     QCOMPARE(text(dialog, QStringLiteral("bScoreField2")), QStringLiteral("90"));
+}
+
+void TestComparisons::overallSaveOfARowGoneMeanwhile()
+{
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    Messages::Recorder messages;
+    COverallPkDlg dialog(fx.db());
+    dialog.show();
+    choose(dialog, "aSubjectCombo", 0);
+    auto* health = child<QLineEdit>(dialog, QStringLiteral("aScoreField1"));
+    health->selectAll();
+    QTest::keyClicks(health, QStringLiteral("100"));
+    // Another program deletes the subject while the comparison is open.
+    fx.db().execute("DELETE FROM allPK WHERE \"序号\" = 3");
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("aSaveButton")), Qt::LeftButton);
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
+    // Not stored: the button stays for another try.
+    QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
+    QCOMPARE(text(dialog, QStringLiteral("aScoreField1")), QStringLiteral("100"));
 }
 
 QTEST_MAIN(TestComparisons)

@@ -59,7 +59,7 @@ private slots:
     void zeroSumIsRefused();
     void defaultsCanBeStoredAsCurrent();
     void cancelStoresNothing();
-    void missingCurrentRowStartsAtZeroAndStoresNothing();
+    void missingCurrentRowStartsAtZeroAndCannotBeStored();
     void emptiedFieldIsPointedOutOnSave();
 };
 
@@ -191,7 +191,7 @@ void TestWeights::cancelStoresNothing()
     QCOMPARE(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()), tens(8));
 }
 
-void TestWeights::missingCurrentRowStartsAtZeroAndStoresNothing()
+void TestWeights::missingCurrentRowStartsAtZeroAndCannotBeStored()
 {
     CompareFixture fx;
     fx.removeWeightRow(Schema::kAllPKImportant, 2);
@@ -201,8 +201,9 @@ void TestWeights::missingCurrentRowStartsAtZeroAndStoresNothing()
     QCOMPARE(sumText(dialog), QStringLiteral("0"));
     retype(field(dialog, 2), QStringLiteral("30"));
     click(dialog, "saveButton");
+    // Nothing to store into is a failure the user is told of; the weights still serve this session.
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
-    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
     QCOMPARE(dialog.weightSum(), 30);
     QVERIFY(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()).isEmpty());
 }

@@ -16,6 +16,8 @@ const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败
 const QString kAllPKFailed = QStringLiteral("保存数据到表allPK失败!");
 const QString kDeleteFailed = QStringLiteral("删除失败！");
 const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
+const QString kSubjectChanged = QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。");
+const QString kDeleteChanged = QStringLiteral("删除失败：该对象已被删除或更改。");
 
 // A database error inside a walk.
 struct WalkFailed
@@ -142,6 +144,28 @@ int freeNumber(const Content& content)
     return 0;
 }
 
+// True when a person row, in table order up to the first match, carries number and name. The name is
+// read only from rows of that number. Throws when a key or such a name cannot be read.
+bool stillStored(const Content& content, int number, const QString& name)
+{
+    const TableContent& person = tableOf(content, Schema::kPerson);
+    columnOf(person, Schema::kOrder);
+    columnOf(person, Schema::kName);
+    for (const Row& row : person.rows)
+        if (readInt16(person, row, Schema::kOrder) == number && readText(person, row, Schema::kName) == name)
+            return true;
+    return false;
+}
+
+// A stored subject's save first finds its person row with its name.
+void requireStored(const Content& content, int number, const QString& name)
+{
+    bool stored = false;
+    step(kSaveFailed, [&] { stored = stillStored(content, number, name); });
+    if (!stored)
+        throw StepFailed{kSubjectChanged};
+}
+
 bool loadRow(const Content& content, const QString& table, const QStringList& columns, int number, QList<int>& values,
              QStringList& messages)
 {
@@ -165,8 +189,13 @@ bool loadRow(const Content& content, const QString& table, const QStringList& co
     return true;
 }
 
-void addSubjectRows(Content& content, int number, const QString& name, const QString& sex, int physiognomyIndex)
+// The number is chosen again inside the command, from the rows as they are then; returns it.
+int addSubjectRows(Content& content, const QString& name, const QString& sex, int physiognomyIndex)
 {
+    int number = 0;
+    step(kPersonFailed, [&] { number = freeNumber(content); });
+    if (number == 0)
+        throw StepFailed{kDatabaseFull};
     step(kPersonFailed, [&] {
         insertRow(tableOf(content, Schema::kPerson), {{Schema::kOrder, Cell::integer(number)},
                                                       {Schema::kName, Cell::text(name)},
@@ -196,10 +225,13 @@ void addSubjectRows(Content& content, int number, const QString& name, const QSt
             values.append({columns[i], Cell::integer(0)});
         insertRow(tableOf(content, Schema::kAllPK), values);
     });
+    return number;
 }
 
+// Each write of a subject's rows fails with its step's message when it finds none of them.
 void writeSelections(Content& content, int number, const Subject& subject)
 {
+    int written = 0;
     step(kSaveFailed, [&] {
         TableContent& t = tableOf(content, Schema::kSelection);
         for (Row& row : t.rows) {
@@ -210,12 +242,16 @@ void writeSelections(Content& content, int number, const Subject& subject)
                 continue;
             for (int k = 1; k <= Schema::kSelectionColumnCount; ++k)
                 setInt(t, row, Schema::selectionColumns()[k - 1], storedValue(subject, item, k));
+            ++written;
         }
     });
+    if (written == 0)
+        throw StepFailed{kSaveFailed};
 }
 
 void writeIndexRows(Content& content, int number, const LifeIndices& indices, int physiognomyIndex)
 {
+    int written = 0;
     step(kSaveFailed, [&] {
         TableContent& t = tableOf(content, Schema::kExponent);
         for (Row& row : t.rows) {
@@ -223,20 +259,28 @@ void writeIndexRows(Content& content, int number, const LifeIndices& indices, in
                 continue;
             for (int i = 0; i < kLifeIndexCount; ++i)
                 setInt(t, row, Schema::indexColumns()[i], indices[i]);
+            ++written;
         }
     });
+    if (written == 0)
+        throw StepFailed{kSaveFailed};
+    written = 0;
     step(kAllPKFailed, [&] {
         TableContent& t = tableOf(content, Schema::kAllPK);
-        for (Row& row : t.rows)
-            if (readInt16(t, row, Schema::kNumber) == number)
+        for (Row& row : t.rows) {
+            if (readInt16(t, row, Schema::kNumber) == number) {
                 setInt(t, row, Schema::overallColumns().first(), physiognomyIndex);
+                ++written;
+            }
+        }
     });
+    if (written == 0)
+        throw StepFailed{kAllPKFailed};
 }
 
+// Called only when the old subject's person row still holds its name.
 void copyScores(Content& content, int oldNumber, int number)
 {
-    if (oldNumber < 1)
-        return;
     step(kAllPKFailed, [&] {
         TableContent& t = tableOf(content, Schema::kAllPK);
         const QStringList& columns = Schema::overallColumns();
@@ -250,10 +294,16 @@ void copyScores(Content& content, int oldNumber, int number)
         }
         if (scores.isEmpty())
             return;
-        for (Row& row : t.rows)
-            if (readInt16(t, row, Schema::kNumber) == number)
+        int written = 0;
+        for (Row& row : t.rows) {
+            if (readInt16(t, row, Schema::kNumber) == number) {
                 for (int i = 1; i < columns.size(); ++i)
                     setInt(t, row, columns[i], scores[i]);
+                ++written;
+            }
+        }
+        if (written == 0)
+            throw StepFailed{kAllPKFailed};
     });
 }
 
@@ -401,6 +451,7 @@ StoreModel::Outcome StoreModel::saveSubject(const Subject& subject, const QStrin
     Outcome outcome;
     if (subject.sequenceNumber != 0) {
         outcome = command(m_content, {}, [&](Content& content, QStringList& shown) {
+            requireStored(content, subject.sequenceNumber, subject.name);
             saveValues(content, subject.sequenceNumber, subject, shown);
             return subject.sequenceNumber;
         });
@@ -410,9 +461,9 @@ StoreModel::Outcome StoreModel::saveSubject(const Subject& subject, const QStrin
         if (number == 0)
             return {false, shown, 0};
         outcome = command(m_content, shown, [&](Content& content, QStringList& more) {
-            addSubjectRows(content, number, name, sex, subject.physiognomyIndex);
-            saveValues(content, number, subject, more);
-            return number;
+            const int added = addSubjectRows(content, name, sex, subject.physiognomyIndex);
+            saveValues(content, added, subject, more);
+            return added;
         });
     }
     // A failed save leaves the subject with the number it had.
@@ -428,27 +479,46 @@ StoreModel::Outcome StoreModel::saveSubjectAs(const Subject& subject, const QStr
     if (number == 0)
         return {false, shown, subject.sequenceNumber};
     Outcome outcome = command(m_content, shown, [&](Content& content, QStringList& more) {
-        addSubjectRows(content, number, name, sex, subject.physiognomyIndex);
-        saveValues(content, number, subject, more);
-        copyScores(content, subject.sequenceNumber, number);
-        return number;
+        // Under a freed number the old scores would be another partner's.
+        bool scoresAreTheOldSubjects = false;
+        if (subject.sequenceNumber >= 1)
+            step(kPersonFailed,
+                 [&] { scoresAreTheOldSubjects = stillStored(content, subject.sequenceNumber, subject.name); });
+        const int added = addSubjectRows(content, name, sex, subject.physiognomyIndex);
+        saveValues(content, added, subject, more);
+        if (scoresAreTheOldSubjects)
+            copyScores(content, subject.sequenceNumber, added);
+        return added;
     });
     if (!outcome.ok)
         outcome.number = subject.sequenceNumber;
     return outcome;
 }
 
-StoreModel::Outcome StoreModel::deleteSubject(int number)
+StoreModel::Outcome StoreModel::deleteSubject(int number, const QString& name)
 {
     return command(m_content, {}, [&](Content& content, QStringList&) {
         step(kDeleteFailed, [&] {
+            // The first person row with the number and the name goes; every key is read.
             TableContent& person = tableOf(content, Schema::kPerson);
+            columnOf(person, Schema::kOrder);
+            columnOf(person, Schema::kName);
+            int removed = -1;
+            bool numberStillUsed = false;
             for (int i = 0; i < person.rows.size(); ++i) {
-                if (readInt16(person, person.rows[i], Schema::kOrder) == number) {
-                    person.rows.removeAt(i);
-                    break;
-                }
+                if (readInt16(person, person.rows[i], Schema::kOrder) != number)
+                    continue;
+                if (removed < 0 && readText(person, person.rows[i], Schema::kName) == name)
+                    removed = i;
+                else
+                    numberStillUsed = true;
             }
+            if (removed < 0)
+                throw StepFailed{kDeleteChanged};
+            person.rows.removeAt(removed);
+            // Rows under a number another person row still carries are that one's too.
+            if (numberStillUsed)
+                return;
             const std::pair<QString, QString> others[] = {
                 {Schema::kSelection, Schema::kOrder},
                 {Schema::kExponent, Schema::kNumber},
@@ -473,10 +543,16 @@ StoreModel::Outcome StoreModel::saveWeightRow2(const QString& table, const QStri
     return command(m_content, {}, [&](Content& content, QStringList&) {
         step(kSaveFailed, [&] {
             TableContent& t = tableOf(content, table);
-            for (Row& row : t.rows)
-                if (readInt16(t, row, Schema::kNumber) == Schema::kCurrentWeightRow)
+            int written = 0;
+            for (Row& row : t.rows) {
+                if (readInt16(t, row, Schema::kNumber) == Schema::kCurrentWeightRow) {
                     for (int i = 0; i < columns.size(); ++i)
                         setInt(t, row, columns[i], weights[i]);
+                    ++written;
+                }
+            }
+            if (written == 0)
+                throw WalkFailed{};
         });
         return 0;
     });
@@ -488,10 +564,16 @@ StoreModel::Outcome StoreModel::storeMarks(int number, const QList<int>& marks)
         step(kSaveFailed, [&] {
             TableContent& t = tableOf(content, Schema::kAllPK);
             const QStringList& columns = Schema::overallColumns();
-            for (Row& row : t.rows)
-                if (readInt16(t, row, Schema::kNumber) == number)
+            int written = 0;
+            for (Row& row : t.rows) {
+                if (readInt16(t, row, Schema::kNumber) == number) {
                     for (int i = 1; i < columns.size(); ++i)
                         setInt(t, row, columns[i], marks[i - 1]);
+                    ++written;
+                }
+            }
+            if (written == 0)
+                throw WalkFailed{};
         });
         return number;
     });

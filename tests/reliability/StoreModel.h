@@ -29,7 +29,9 @@ private:
 // of the store layer: every walk reads the key of every row; a number is read as a 16-bit integer and
 // anything else there (NULL, text, a real, a blob, a value out of range) is a database error; a text
 // column holding NULL or a blob is one too; a missing table or column is one. Every command that writes
-// is all or nothing, with the message of its first failing step.
+// is all or nothing, with the message of its first failing step. A write of a stored subject's rows that
+// finds none of them fails; a stored subject is saved only while its person row holds its name, and a
+// delete removes only the person row with the number and name the list showed.
 //
 // A closed database is a content without tables: every walk fails.
 class StoreModel
@@ -56,11 +58,12 @@ public:
     bool readNumberedRow(const QString& table, const QStringList& columns, int number, QList<int>& values,
                          QStringList& messages) const;
 
-    // The whole save command: first save of a subject never saved, or the save of a stored one. The
-    // subject's selections are taken as they are; name and sex are what the name dialog answers.
+    // The whole save command: first save of a subject never saved, or the save of a stored one (known by
+    // its number and name). The subject's selections are taken as they are; name and sex are what the
+    // name dialog answers.
     Outcome saveSubject(const Subject& subject, const QString& name, const QString& sex);
     Outcome saveSubjectAs(const Subject& subject, const QString& name, const QString& sex);
-    Outcome deleteSubject(int number);
+    Outcome deleteSubject(int number, const QString& name);
     Outcome saveWeightRow2(const QString& table, const QStringList& columns, const QList<int>& weights);
     // The seven marks the overall comparison stores for a subject (its physiognomy index is not touched).
     Outcome storeMarks(int number, const QList<int>& marks);

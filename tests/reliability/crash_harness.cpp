@@ -20,6 +20,7 @@
 #include "StoreModel.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
+#include "Weights.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -174,7 +175,7 @@ private:
         case 2:
             return saveStored(k, entry, true);
         case 3:
-            return deleteSubject(k, entry.sequenceNumber);
+            return deleteSubject(k, entry);
         default:
             return storeMarks(k, entry.sequenceNumber);
         }
@@ -258,16 +259,16 @@ private:
         });
     }
 
-    bool deleteSubject(int k, int number)
+    bool deleteSubject(int k, const SubjectListEntry& entry)
     {
         StoreModel expected = m_model;
-        const StoreModel::Outcome outcome = expected.deleteSubject(number);
-        return command(k, QStringLiteral("delete %1").arg(number), expected, outcome, [&] {
-            return std::pair{m_store.DeleteSubjectCommitted(number), 0};
+        const StoreModel::Outcome outcome = expected.deleteSubject(entry.sequenceNumber, entry.name);
+        return command(k, QStringLiteral("delete %1").arg(entry.sequenceNumber), expected, outcome, [&] {
+            return std::pair{m_store.DeleteSubjectCommitted(entry.sequenceNumber, entry.name), 0};
         });
     }
 
-    // The marks the overall comparison stores, written the way it writes them: one transaction over allPK.
+    // The marks the overall comparison stores, written the way it writes them: one numbered-row save.
     bool storeMarks(int k, int number)
     {
         QList<int> marks;
@@ -276,22 +277,8 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.storeMarks(number, marks);
         return command(k, QStringLiteral("marks of %1").arg(number), expected, outcome, [&] {
-            try {
-                Transaction transaction(m_db);
-                const QStringList& columns = Schema::overallColumns();
-                for (TableWalk walk(m_db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
-                    if (walk.readInt16(Schema::kNumber) != number)
-                        continue;
-                    for (int i = 1; i < columns.size(); ++i)
-                        walk.setValue(columns[i], marks[i - 1]);
-                    walk.update();
-                }
-                transaction.commit();
-            } catch (const DbError&) {
-                Messages::show(QStringLiteral("保存数据失败!"));
-                return std::pair{false, number};
-            }
-            return std::pair{true, number};
+            const bool ok = SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            return std::pair{ok, number};
         });
     }
 

@@ -48,6 +48,8 @@ const QStringList kProgramMessages = {
     QStringLiteral("保存数据到表allPK失败!"),
     QStringLiteral("删除失败！"),
     QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。"),
+    QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。"),
+    QStringLiteral("删除失败：该对象已被删除或更改。"),
 };
 
 // The subject the operations work on sits between two others in every table.
@@ -144,8 +146,8 @@ const QList<QByteArray> kBadNumbers = {"40000", "'abc'", "2.5", "x'00ff'", "NULL
 QList<Damage> damageCases()
 {
     QList<Damage> cases;
-    auto rows = [&](const QString& name, std::function<void(Database&)> f) {
-        cases.append({name, std::move(f), {}, Expectation::Opens});
+    auto rows = [&](const QString& name, std::function<void(Database&)> f, Expectation e = Expectation::Opens) {
+        cases.append({name, std::move(f), {}, e});
     };
     auto bytes = [&](const QString& name, Expectation e, std::function<void(QByteArray&)> f) {
         cases.append({name, {}, std::move(f), e});
@@ -281,11 +283,12 @@ QList<Damage> damageCases()
                        ", '某', '先生')");
     });
 
-    // Tables and columns.
+    // Tables and columns. A file without one of the six tables is not the subject database.
     for (const QString& table : {Schema::kPerson, Schema::kSelection, Schema::kExponent, Schema::kAllPK,
                                  Schema::kExponentImportant, Schema::kAllPKImportant})
-        rows(QStringLiteral("table %1 missing").arg(table),
-             [=](Database& db) { db.execute("DROP TABLE " + quoted(table)); });
+        rows(
+            QStringLiteral("table %1 missing").arg(table),
+            [=](Database& db) { db.execute("DROP TABLE " + quoted(table)); }, Expectation::DoesNotOpen);
     const std::pair<QString, QString> columnsGone[] = {
         {Schema::kPerson, Schema::kSex},
         {Schema::kSelection, QStringLiteral("twelve")},
@@ -304,7 +307,8 @@ QList<Damage> damageCases()
          [](Database& db) { db.execute("ALTER TABLE \"selection\" ADD COLUMN \"thirteen\" INTEGER"); });
 
     // The file itself.
-    bytes(QStringLiteral("file emptied"), Expectation::Opens, [](QByteArray& file) { file.clear(); });
+    // An empty file is a valid empty database, but without the tables it is not the subject database.
+    bytes(QStringLiteral("file emptied"), Expectation::DoesNotOpen, [](QByteArray& file) { file.clear(); });
     bytes(QStringLiteral("file cut to 100 bytes"), Expectation::DoesNotOpen,
           [](QByteArray& file) { file.truncate(100); });
     bytes(QStringLiteral("file cut to 1000 bytes"), Expectation::DoesNotOpen,
@@ -790,9 +794,9 @@ bool TestDamagedData::runWrite(int which, Session& session, Expectation expectat
         want = model.saveSubjectAs(previous, newName, newSex);
         break;
     case 3:
-        what = QStringLiteral("DeleteSubjectCommitted(2)");
-        ok = store.DeleteSubjectCommitted(kTarget);
-        want = model.deleteSubject(kTarget);
+        what = QStringLiteral("DeleteSubjectCommitted(2, 乙)");
+        ok = store.DeleteSubjectCommitted(kTarget, QStringLiteral("乙"));
+        want = model.deleteSubject(kTarget, QStringLiteral("乙"));
         break;
     case 4: {
         what = QStringLiteral("SaveWeightRow2(exponent_important)");

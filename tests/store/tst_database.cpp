@@ -10,6 +10,9 @@
 
 #include <sqlcipher/sqlite3.h>
 
+#include <chrono>
+#include <thread>
+
 using namespace StoreTest;
 
 class TestDatabase : public QObject
@@ -30,6 +33,11 @@ private slots:
     void openSubjectDatabaseUsesTheCurrentDirectory();
     void openSubjectDatabaseFailureShowsItsMessage_data();
     void openSubjectDatabaseFailureShowsItsMessage();
+    void openWaitsForAnotherConnectionsLock();
+    void openSubjectDatabaseRequiresTheSixTables_data();
+    void openSubjectDatabaseRequiresTheSixTables();
+    void subjectNumbersAreKeptUnique_data();
+    void subjectNumbersAreKeptUnique();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -211,6 +219,125 @@ void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
     QVERIFY(!db.isOpen());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
     QCOMPARE(QFileInfo::exists(m_dir->filePath("corvala.mdb")), deliver);
+}
+
+void TestDatabase::openWaitsForAnotherConnectionsLock()
+{
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    Database holder;
+    QVERIFY(holder.open(m_dir->filePath("corvala.mdb"), kPassword));
+    // An exclusive lock with a write keeps every other connection from even reading the first page.
+    exec(holder, "BEGIN EXCLUSIVE");
+    exec(holder, "INSERT INTO person VALUES (7, 'held', '先生')");
+    // 300 ms is well within the busy timeout; the thread lets go whenever it gets to run.
+    std::thread release([&holder] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(holder.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    Database db;
+    const bool opened = db.open(m_dir->filePath("corvala.mdb"), kPassword);
+    release.join();
+    QVERIFY(opened);
+    QCOMPARE(scalar(db, "SELECT name FROM person WHERE \"order\" = 7"), QVariant("held"));
+}
+
+void TestDatabase::openSubjectDatabaseRequiresTheSixTables_data()
+{
+    QTest::addColumn<QString>("damage"); // SQL run on the delivered file; empty: the file is emptied
+    QTest::newRow("0-byte file") << QString();
+    QTest::newRow("person missing") << "DROP TABLE person";
+    QTest::newRow("selection missing") << "DROP TABLE selection";
+    QTest::newRow("exponent missing") << "DROP TABLE exponent";
+    QTest::newRow("allPK missing") << "DROP TABLE allPK";
+    QTest::newRow("exponent_important missing") << "DROP TABLE exponent_important";
+    QTest::newRow("allPK_important missing") << "DROP TABLE allPK_important";
+    QTest::newRow("a view in place of a table")
+        << "ALTER TABLE person RENAME TO person_old; CREATE VIEW person AS SELECT * FROM person_old";
+}
+
+void TestDatabase::openSubjectDatabaseRequiresTheSixTables()
+{
+    QFETCH(QString, damage);
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    const QString path = m_dir->filePath("corvala.mdb");
+    if (damage.isEmpty()) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    } else {
+        Database db;
+        QVERIFY(db.open(path, kPassword));
+        exec(db, damage);
+    }
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    Messages::Recorder messages;
+    Database db;
+    QVERIFY(!OpenSubjectDatabase(db));
+    QVERIFY(!db.isOpen());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
+    if (damage.isEmpty())
+        QCOMPARE(QFileInfo(path).size(), 0);
+}
+
+namespace {
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+void TestDatabase::subjectNumbersAreKeptUnique_data()
+{
+    QTest::addColumn<QString>("before"); // SQL run on the delivered file
+    QTest::addColumn<bool>("unique");
+    QTest::addColumn<bool>("fileUnchanged");
+    QTest::newRow("a clean file") << "INSERT INTO person VALUES (1, 'a', '先生'), (2, 'b', '小姐')" << true << false;
+    QTest::newRow("an empty person table") << "" << true << false;
+    // Nothing is changed behind the user's back: the file opens as it is.
+    QTest::newRow("two rows under one number")
+        << "INSERT INTO person VALUES (1, 'a', '先生'), (2, 'b', '小姐'), (1, 'c', '小姐')" << false << true;
+    QTest::newRow("an index already there")
+        << "INSERT INTO person VALUES (3, 'a', '先生'); CREATE UNIQUE INDEX mine ON person (\"order\")" << true << true;
+    // An index over more than the number does not keep numbers unique.
+    QTest::newRow("a unique index over number and name")
+        << "CREATE UNIQUE INDEX wider ON person (\"order\", name)" << true << false;
+}
+
+void TestDatabase::subjectNumbersAreKeptUnique()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, unique);
+    QFETCH(bool, fileUnchanged);
+    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    const QString path = m_dir->filePath("corvala.mdb");
+    {
+        Database db;
+        QVERIFY(db.open(path, kPassword));
+        if (!before.isEmpty())
+            exec(db, before);
+    }
+    const QByteArray bytes = fileBytes(path);
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+
+    Messages::Recorder messages;
+    Database db;
+    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(HasUniqueSubjectNumbers(db), unique);
+    QCOMPARE(fileBytes(path) == bytes, fileUnchanged);
+    if (!unique)
+        return;
+    // A number given twice is refused by the file itself, whichever program writes it.
+    exec(db, "INSERT INTO person VALUES (40, 'x', '先生')");
+    QVERIFY_THROWS_EXCEPTION(DbError, exec(db, "INSERT INTO person VALUES (40, 'y', '小姐')"));
+    // Opening again finds the index and adds nothing.
+    const QByteArray opened = fileBytes(path);
+    db.close();
+    QVERIFY(OpenSubjectDatabase(db));
+    QCOMPARE(fileBytes(path), opened);
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

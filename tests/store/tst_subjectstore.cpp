@@ -21,6 +21,8 @@ const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败
 const QString kAllPKFailed = QStringLiteral("保存数据到表allPK失败!");
 const QString kDeleteFailed = QStringLiteral("删除失败！");
 const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
+const QString kSubjectChanged = QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。");
+const QString kDeleteChanged = QStringLiteral("删除失败：该对象已被删除或更改。");
 
 // The store operations that write, as the failure tables name them.
 enum class Operation
@@ -88,7 +90,8 @@ private slots:
     void copyOverallScores_data();
     void copyOverallScores();
     void deleteRemovesExactlyTheSubjectsRows();
-    void deleteTakesTheFirstPersonRowAndEveryStrayRow();
+    void deleteTakesTheListedPersonRow_data();
+    void deleteTakesTheListedPersonRow();
     void failedWritesLeaveTheFileAsItWas_data();
     void failedWritesLeaveTheFileAsItWas();
     void readOnlyDatabase();
@@ -167,16 +170,13 @@ bool TestSubjectStore::run(Operation operation, Subject& subject)
     case Operation::CreateOnly:
         return m_store->CreateSubject(subject, namer);
     case Operation::SaveSelectionsOnly:
-        m_store->SaveSelections(subject);
-        return false;
+        return m_store->SaveSelections(subject);
     case Operation::RecordIndicesOnly:
-        m_store->RecordIndices(subject);
-        return false;
+        return m_store->RecordIndices(subject);
     case Operation::CopyScoresOnly:
-        m_store->CopyOverallScores(1, subject);
-        return false;
+        return m_store->CopyOverallScores(1, QStringLiteral("first"), subject);
     case Operation::Delete:
-        return m_store->DeleteSubjectCommitted(subject.sequenceNumber);
+        return m_store->DeleteSubjectCommitted(subject.sequenceNumber, subject.name);
     }
     return false;
 }
@@ -297,7 +297,7 @@ void TestSubjectStore::smallestFreeNumber()
     QCOMPARE(subject.sequenceNumber, expected);
 
     // The number of a deleted subject is given to the next new one.
-    QVERIFY(m_store->DeleteSubjectCommitted(expected));
+    QVERIFY(m_store->DeleteSubjectCommitted(expected, QStringLiteral("new")));
     Subject next;
     QVERIFY(saveNew(next, "next"));
     QCOMPARE(next.sequenceNumber, expected);
@@ -647,23 +647,30 @@ void TestSubjectStore::saveAsOfANewSubject()
 void TestSubjectStore::copyOverallScores_data()
 {
     QTest::addColumn<int>("oldNumber");
+    QTest::addColumn<QString>("oldName");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("from a stored subject, last row wins") << 1 << QList<int>{3, 50, 8, 7, 6, 5, 4, 3, 2};
-    QTest::newRow("from a never saved subject") << 0 << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("from a number without a row") << 9 << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a stored subject, last row wins") << 1 << "old" << QList<int>{3, 50, 8, 7, 6, 5, 4, 3, 2};
+    QTest::newRow("from a never saved subject") << 0 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a number without a row") << 9 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    // The old number now names another partner: its scores are not the old subject's.
+    QTest::newRow("from a number now holding another name") << 1 << "older" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a number whose person row is gone") << 2 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void TestSubjectStore::copyOverallScores()
 {
     QFETCH(int, oldNumber);
+    QFETCH(QString, oldName);
     QFETCH(QList<int>, expected);
     // A stray row with number 0 must not be taken for a never-saved subject's scores.
+    exec(m_db, "INSERT INTO person VALUES (1, 'old', '先生'), (3, 'copy', '小姐')");
     exec(m_db, "INSERT INTO allPK VALUES (1, 10, 1, 1, 1, 1, 1, 1, 1), (3, 50, 0, 0, 0, 0, 0, 0, 0), "
-               "(1, 20, 8, 7, 6, 5, 4, 3, 2), (0, 0, 9, 9, 9, 9, 9, 9, 9)");
+               "(1, 20, 8, 7, 6, 5, 4, 3, 2), (0, 0, 9, 9, 9, 9, 9, 9, 9), (2, 0, 6, 6, 6, 6, 6, 6, 6)");
     Subject copy;
     copy.sequenceNumber = 3;
+    copy.name = QStringLiteral("copy");
     Messages::Recorder messages;
-    m_store->CopyOverallScores(oldNumber, copy);
+    QVERIFY(m_store->CopyOverallScores(oldNumber, oldName, copy));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 3"), expected);
     QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 1 AND \"相理指数\" = 20"),
@@ -681,7 +688,7 @@ void TestSubjectStore::deleteRemovesExactlyTheSubjectsRows()
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
     const QStringList othersBefore = dump(m_db).filter(QRegularExpression("^[^|]+\\|\\d+\\|[13]\\|"));
     Messages::Recorder messages;
-    QVERIFY(m_store->DeleteSubjectCommitted(2));
+    QVERIFY(m_store->DeleteSubjectCommitted(2, QStringLiteral("b")));
     QVERIFY(messages.texts().isEmpty());
     const qlonglong rowsAfter =
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
@@ -689,30 +696,73 @@ void TestSubjectStore::deleteRemovesExactlyTheSubjectsRows()
     QCOMPARE(dump(m_db).filter(QRegularExpression("^[^|]+\\|\\d+\\|[13]\\|")), othersBefore);
     QCOMPARE(rowCount(m_db, "exponent_important"), 2);
 
-    m_store->DeleteSubject(3);
+    m_store->DeleteSubject(3, QStringLiteral("c"));
     QCOMPARE(scalar(m_db, "SELECT count(*) FROM selection WHERE \"order\" = 3").toInt(), 0);
     QCOMPARE(rowCount(m_db, "person"), 1);
 }
 
-void TestSubjectStore::deleteTakesTheFirstPersonRowAndEveryStrayRow()
+void TestSubjectStore::deleteTakesTheListedPersonRow_data()
 {
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("persons");
+    QTest::addColumn<QStringList>("selections");
+    QTest::addColumn<QStringList>("exponents");
+    QTest::addColumn<QStringList>("allPKs");
+
+    const QStringList allPersons{"4|first", "5|other", "4|second"};
+    const QStringList allSelections{"4|1", "5|1", "4|2", "6|1", "6|2"};
+    const QStringList allExponents{"6", "4", "6"};
+    const QStringList allAllPKs{"6", "5"};
+    QTest::addRow("a subject with its own number")
+        << 5 << "other" << true << QStringList{"4|first", "4|second"} << QStringList{"4|1", "4|2", "6|1", "6|2"}
+        << allExponents << QStringList{"6"};
+    // Numbers given twice by an earlier version: the rows under the number stay with the other one.
+    QTest::addRow("the later of two under one number")
+        << 4 << "second" << true << QStringList{"4|first", "5|other"} << allSelections << allExponents << allAllPKs;
+    QTest::addRow("the first of two under one number")
+        << 4 << "first" << true << QStringList{"5|other", "4|second"} << allSelections << allExponents << allAllPKs;
+    QTest::addRow("a number now holding another name")
+        << 5 << "Other" << false << allPersons << allSelections << allExponents << allAllPKs;
+    QTest::addRow("a number without a person row")
+        << 6 << "sixth" << false << allPersons << allSelections << allExponents << allAllPKs;
+}
+
+void TestSubjectStore::deleteTakesTheListedPersonRow()
+{
+    QFETCH(int, number);
+    QFETCH(QString, name);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, persons);
+    QFETCH(QStringList, selections);
+    QFETCH(QStringList, exponents);
+    QFETCH(QStringList, allPKs);
     exec(m_db, "INSERT INTO person VALUES (4, 'first', '先生'), (5, 'other', '先生'), (4, 'second', '小姐')");
     exec(m_db, "INSERT INTO selection (\"order\", item) VALUES (4, 1), (5, 1), (4, 2), (6, 1), (6, 2)");
     exec(m_db, "INSERT INTO exponent (\"序号\") VALUES (6), (4), (6)");
     exec(m_db, "INSERT INTO allPK (\"序号\") VALUES (6), (5)");
-    QVERIFY(m_store->DeleteSubjectCommitted(4));
-    QCOMPARE(query(m_db, "SELECT name FROM person"),
-             (QList<QVariantList>{{QStringLiteral("other")}, {QStringLiteral("second")}}));
-    QCOMPARE(scalar(m_db, "SELECT count(*) FROM selection WHERE \"order\" = 4").toInt(), 0);
-    QCOMPARE(rowCount(m_db, "selection"), 3);
-    QCOMPARE(rowCount(m_db, "exponent"), 2);
+    const QStringList before = dump(m_db);
 
-    // Number 6 has no person row: its stray rows go all the same.
-    QVERIFY(m_store->DeleteSubjectCommitted(6));
-    QCOMPARE(rowCount(m_db, "person"), 2);
-    QCOMPARE(intRow("SELECT \"order\", item FROM selection"), (QList<int>{5, 1}));
-    QCOMPARE(rowCount(m_db, "exponent"), 0);
-    QCOMPARE(intRow("SELECT \"序号\" FROM allPK"), QList<int>{5});
+    Messages::Recorder messages;
+    QCOMPARE(m_store->DeleteSubjectCommitted(number, name), ok);
+    QCOMPARE(messages.texts(), ok ? QStringList{} : QStringList{kDeleteChanged});
+    if (!ok)
+        QCOMPARE(dump(m_db), before);
+    auto keys = [&](const QString& sql) {
+        QStringList lines;
+        for (const QVariantList& row : query(m_db, sql)) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << v.toString();
+            lines << cells.join(QLatin1Char('|'));
+        }
+        return lines;
+    };
+    QCOMPARE(keys("SELECT \"order\", name FROM person ORDER BY rowid"), persons);
+    QCOMPARE(keys("SELECT \"order\", item FROM selection ORDER BY rowid"), selections);
+    QCOMPARE(keys("SELECT \"序号\" FROM exponent ORDER BY rowid"), exponents);
+    QCOMPARE(keys("SELECT \"序号\" FROM allPK ORDER BY rowid"), allPKs);
 }
 
 void TestSubjectStore::failedWritesLeaveTheFileAsItWas_data()
@@ -745,6 +795,30 @@ void TestSubjectStore::failedWritesLeaveTheFileAsItWas_data()
         << Operation::SaveStored << failOn("UPDATE", "allPK") << kAllPKFailed;
     QTest::newRow("stored: damaged key in selection")
         << Operation::SaveStored << "INSERT INTO selection (\"order\", item) VALUES (NULL, 1)" << kSaveFailed;
+    // The rows of a stored subject are checked before anything is written, and a write that finds none of
+    // them fails instead of storing nothing as a success.
+    QTest::newRow("stored: person row gone")
+        << Operation::SaveStored << "DELETE FROM person WHERE \"order\" = 2" << kSubjectChanged;
+    QTest::newRow("stored: person row renamed")
+        << Operation::SaveStored << "UPDATE person SET name = 'third' WHERE \"order\" = 2" << kSubjectChanged;
+    QTest::newRow("stored: name unreadable")
+        << Operation::SaveStored << "UPDATE person SET name = NULL WHERE \"order\" = 2" << kSaveFailed;
+    QTest::newRow("stored: no selection rows")
+        << Operation::SaveStored << "DELETE FROM selection WHERE \"order\" = 2" << kSaveFailed;
+    QTest::newRow("stored: no exponent row")
+        << Operation::SaveStored << "DELETE FROM exponent WHERE \"序号\" = 2" << kSaveFailed;
+    QTest::newRow("stored: no allPK row")
+        << Operation::SaveStored << "DELETE FROM allPK WHERE \"序号\" = 2" << kAllPKFailed;
+    QTest::newRow("selections alone: person row gone")
+        << Operation::SaveSelectionsOnly << "DELETE FROM person WHERE \"order\" = 2" << kSubjectChanged;
+    QTest::newRow("selections alone: only rows of unknown items")
+        << Operation::SaveSelectionsOnly << "UPDATE selection SET item = item + 20 WHERE \"order\" = 2" << kSaveFailed;
+    QTest::newRow("indices alone: person row renamed")
+        << Operation::RecordIndicesOnly << "UPDATE person SET name = 'third' WHERE \"order\" = 2" << kSubjectChanged;
+    QTest::newRow("indices alone: no allPK row")
+        << Operation::RecordIndicesOnly << "DELETE FROM allPK WHERE \"序号\" = 2" << kAllPKFailed;
+    QTest::newRow("delete: person row renamed")
+        << Operation::Delete << "UPDATE person SET name = 'third' WHERE \"order\" = 2" << kDeleteChanged;
     QTest::newRow("save as: person row") << Operation::SaveAsStored << failOn("INSERT", "person") << kPersonFailed;
     QTest::newRow("save as: copying the scores")
         << Operation::SaveAsStored << failOn("UPDATE OF \"身体健康\"", "allPK") << kAllPKFailed;

@@ -6,6 +6,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
+#include <chrono>
+#include <thread>
+
 using namespace StoreTest;
 
 class TestTableWalk : public QObject
@@ -33,6 +38,7 @@ private slots:
     void walkOverSomeColumns();
     void transactionRollsBackUnlessCommitted();
     void nestedTransactions();
+    void aWriterThatReadsFirstWaitsForAnotherWriter();
 
 private:
     void addPerson(int order, const QString& name);
@@ -365,6 +371,37 @@ void TestTableWalk::nestedTransactions()
         inner.commit();
     }
     QCOMPARE(orders(), (QList<qlonglong>{1, 3}));
+}
+
+void TestTableWalk::aWriterThatReadsFirstWaitsForAnotherWriter()
+{
+    addPerson(1, "a");
+    Database other;
+    QVERIFY(other.open(m_dir->filePath("corvala.mdb"), kPassword));
+    exec(other, "BEGIN IMMEDIATE");
+    exec(other, "INSERT INTO person VALUES (2, 'other', '小姐')");
+    // Let go after 300 ms, well within the busy timeout, whenever the thread gets to run.
+    std::thread release([&other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_exec(other.handle(), "COMMIT", nullptr, nullptr, nullptr);
+    });
+    // Read, then write: a transaction that took only a read lock first could not wait for the write lock
+    // (SQLite refuses at once, as waiting could deadlock) and would fail.
+    bool written = false;
+    try {
+        Transaction transaction(m_db);
+        TableWalk walk(m_db, "person");
+        walk.readInt16("order");
+        walk.setValue("name", QStringLiteral("changed"));
+        walk.update();
+        transaction.commit();
+        written = true;
+    } catch (const DbError&) {
+    }
+    release.join();
+    QVERIFY(written);
+    QCOMPARE(query(m_db, "SELECT \"order\", name FROM person ORDER BY rowid"),
+             (QList<QVariantList>{{qlonglong(1), QStringLiteral("changed")}, {qlonglong(2), QStringLiteral("other")}}));
 }
 
 QTEST_GUILESS_MAIN(TestTableWalk)

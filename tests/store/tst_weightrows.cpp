@@ -132,6 +132,9 @@ void TestWeightRows::saveFailuresChangeNothing_data()
     QTest::newRow("damaged key after row 2")
         << "INSERT INTO exponent_important VALUES (NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)" << fine;
     QTest::newRow("read-only file") << "READONLY" << fine;
+    // Nothing to write into is a failure, not a silent success.
+    QTest::newRow("no row 2") << "DELETE FROM exponent_important WHERE \"序号\" = 2" << fine;
+    QTest::newRow("row 2 renumbered") << "UPDATE exponent_important SET \"序号\" = 3 WHERE \"序号\" = 2" << fine;
 }
 
 void TestWeightRows::saveFailuresChangeNothing()
