@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sqlcipher/sqlite3.h>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -55,6 +57,9 @@ constexpr int kMaxKillDelayUs = 160000;
 constexpr int kEarlyKillOneIn = 8;
 constexpr int kMaxEarlyDelayUs = 120000;
 constexpr int kReadyTimeoutMs = 120000;
+// Some kills are aimed between two page writes of a commit, where only the journal can repair the file.
+constexpr int kAimedKillOneIn = 3;
+constexpr quint32 kMaxStopAtWrite = 40;
 
 struct HarnessOptions
 {
@@ -269,7 +274,7 @@ private:
         });
     }
 
-    // The marks the overall comparison stores, written the way it writes them: one transaction over allPK.
+    // The marks the overall comparison stores, through the row writer it uses.
     bool storeMarks(int k, int number)
     {
         QList<int> marks;
@@ -278,22 +283,8 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.storeMarks(number, marks);
         return command(k, QStringLiteral("marks of %1").arg(number), expected, outcome, [&] {
-            try {
-                Transaction transaction(m_db);
-                const QStringList& columns = Schema::overallColumns();
-                for (TableWalk walk(m_db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
-                    if (walk.readInt16(Schema::kNumber) != number)
-                        continue;
-                    for (int i = 1; i < columns.size(); ++i)
-                        walk.setValue(columns[i], marks[i - 1]);
-                    walk.update();
-                }
-                transaction.commit();
-            } catch (const DbError&) {
-                Messages::show(QStringLiteral("保存数据失败!"));
-                return std::pair{false, number};
-            }
-            return std::pair{true, number};
+            const bool ok = SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            return std::pair{ok, number};
         });
     }
 
@@ -304,10 +295,125 @@ private:
     StoreModel m_model;
 };
 
-// crash_harness --writer <database> <seed> <grow|shrink|balanced> <ops, 0 = until killed>
+// A file system layer under the writer that stops it just before its Nth write to the database file
+// itself (not the journal), so that a kill lands in the middle of a commit's page writes: the moment a
+// journal exists to repair, and the one a random delay hits only rarely.
+namespace StopAtWrite {
+
+sqlite3_vfs* g_real = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods;
+int g_stopAt = 0;
+int g_writes = 0;
+
+struct File
+{
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool database;
+};
+
+sqlite3_file* real(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->real;
+}
+
+int close(sqlite3_file* f)
+{
+    return real(f)->pMethods->xClose(real(f));
+}
+int read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
+{
+    return real(f)->pMethods->xRead(real(f), data, amount, offset);
+}
+int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (reinterpret_cast<File*>(f)->database && ++g_writes == g_stopAt) {
+        say("stopped");
+        for (;;)
+            ::pause();
+    }
+    return real(f)->pMethods->xWrite(real(f), data, amount, offset);
+}
+int truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return real(f)->pMethods->xTruncate(real(f), size);
+}
+int sync(sqlite3_file* f, int flags)
+{
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+int fileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
+int lock(sqlite3_file* f, int level)
+{
+    return real(f)->pMethods->xLock(real(f), level);
+}
+int unlock(sqlite3_file* f, int level)
+{
+    return real(f)->pMethods->xUnlock(real(f), level);
+}
+int checkReservedLock(sqlite3_file* f, int* out)
+{
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
+int fileControl(sqlite3_file* f, int op, void* arg)
+{
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
+int sectorSize(sqlite3_file* f)
+{
+    return real(f)->pMethods->xSectorSize(real(f));
+}
+int deviceCharacteristics(sqlite3_file* f)
+{
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+}
+
+int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
+    // Version 1 of the methods: no shared memory and no memory mapping, which a rollback journal never uses.
+    f->pMethods = file->real->pMethods ? &g_methods : nullptr;
+    return rc;
+}
+
+void install(int stopAt)
+{
+    g_stopAt = stopAt;
+    g_real = sqlite3_vfs_find(nullptr);
+    g_vfs = *g_real;
+    g_vfs.iVersion = 1;
+    g_vfs.zName = "stop_at_write";
+    g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
+    g_vfs.xOpen = open;
+    g_methods = {1,
+                 close,
+                 read,
+                 write,
+                 truncate,
+                 sync,
+                 fileSize,
+                 lock,
+                 unlock,
+                 checkReservedLock,
+                 fileControl,
+                 sectorSize,
+                 deviceCharacteristics};
+    sqlite3_vfs_register(&g_vfs, 1);
+}
+
+} // namespace StopAtWrite
+
+// crash_harness --writer <database> <seed> <grow|shrink|balanced> <ops, 0 = until killed> [<stop at write>]
 int runWriter(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
         return 2;
     QCoreApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
@@ -315,6 +421,8 @@ int runWriter(int argc, char** argv)
     const QByteArray mixName(argv[4]);
     const Mix mix = mixName == "grow" ? Mix::Grow : mixName == "shrink" ? Mix::Shrink : Mix::Balanced;
     const int ops = QByteArray(argv[5]).toInt();
+    if (argc == 7)
+        StopAtWrite::install(QByteArray(argv[6]).toInt());
 
     Database db;
     if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
@@ -595,11 +703,13 @@ public:
             ::close(m_fd);
     }
 
-    bool start(const QString& databasePath, const QString& password, quint32 seed, Mix mix, int ops)
+    bool start(const QString& databasePath, const QString& password, quint32 seed, Mix mix, int ops, int stopAt = 0)
     {
-        return startWith(
-            {"--writer", databasePath.toLocal8Bit(), QByteArray::number(seed), mixName(mix), QByteArray::number(ops)},
-            password);
+        QList<QByteArray> arguments = {"--writer", databasePath.toLocal8Bit(), QByteArray::number(seed), mixName(mix),
+                                       QByteArray::number(ops)};
+        if (stopAt > 0)
+            arguments << QByteArray::number(stopAt);
+        return startWith(arguments, password);
     }
 
     bool startPair(const QString& databasePath, const QString& password, quint32 seed, const QString& tag)
@@ -912,6 +1022,7 @@ void CrashHarness::killedWriterLeavesNoDamage()
 
     int violatedKills = 0;
     int hotJournals = 0;
+    int aimedKills = 0;
     int earlyKills = 0;
     int killsInCommand = 0;
     int commandsDone = 0;
@@ -923,14 +1034,21 @@ void CrashHarness::killedWriterLeavesNoDamage()
         const Mix mix = Mix(rng.bounded(3));
         const bool early = rng.bounded(kEarlyKillOneIn) == 0;
         const int delayUs = int(rng.bounded(quint32(early ? kMaxEarlyDelayUs : kMaxKillDelayUs)));
+        const int stopAt = !early && rng.bounded(kAimedKillOneIn) == 0 ? 1 + int(rng.bounded(kMaxStopAtWrite)) : 0;
 
         WriterProcess writer;
-        QVERIFY(writer.start(path, m_password, writerSeed, mix, 0));
-        if (!early)
-            writer.waitForLine(
-                [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+        QVERIFY(writer.start(path, m_password, writerSeed, mix, 0, stopAt));
+        if (stopAt > 0) {
+            aimedKills += writer.waitForLine(
+                [](const QByteArray& line) { return line == "stopped" || line.startsWith("violation"); },
                 kReadyTimeoutMs);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        } else {
+            if (!early)
+                writer.waitForLine(
+                    [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+                    kReadyTimeoutMs);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        }
         const int status = writer.killAndReap(true);
         const WriterReport report = readReport(writer.lines());
 
@@ -939,7 +1057,8 @@ void CrashHarness::killedWriterLeavesNoDamage()
             violations << QStringLiteral("the writer ended by itself (status %1)").arg(status);
         if (report.started && report.startDigest != state)
             violations << QStringLiteral("the writer found another state than the last check");
-        if (!early && !report.started)
+        // A writer stopped at a page write may still be rolling back the journal the last kill left.
+        if (!early && stopAt == 0 && !report.started)
             violations << QStringLiteral("the writer never started");
 
         const QString journal = path + kJournalSuffix;
@@ -981,9 +1100,10 @@ void CrashHarness::killedWriterLeavesNoDamage()
         state = digestOf(path, m_password);
     }
 
-    qInfo("crash harness: seed %u: %d kills, %d with violations, %d left a hot journal, %d inside a command, "
-          "%d before the writer was ready, %d commands completed, %.1f s",
-          seed, g_options.kills, violatedKills, hotJournals, killsInCommand, earlyKills, commandsDone,
+    qInfo("crash harness: seed %u: %d kills, %d with violations, %d left a hot journal, %d inside a command "
+          "(%d of them between two page writes of a commit), %d before the writer was ready, %d commands completed, "
+          "%.1f s",
+          seed, g_options.kills, violatedKills, hotJournals, killsInCommand, aimedKills, earlyKills, commandsDone,
           clock.elapsed() / 1000.0);
     QCOMPARE(violatedKills, 0);
     // Most kills strike inside a commit; a run of this length where none did proved nothing.
