@@ -16,6 +16,7 @@
 #include "DeliveredDatabase.h"
 #include "FeatureCatalog.h"
 #include "Messages.h"
+#include "OwnSubjects.h"
 #include "Schema.h"
 #include "StoreModel.h"
 #include "SubjectStore.h"
@@ -29,6 +30,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sqlcipher/sqlite3.h>
 
 #include <cerrno>
 #include <chrono>
@@ -54,6 +57,9 @@ constexpr int kMaxKillDelayUs = 160000;
 constexpr int kEarlyKillOneIn = 8;
 constexpr int kMaxEarlyDelayUs = 120000;
 constexpr int kReadyTimeoutMs = 120000;
+// Some kills are aimed between two page writes of a commit, where only the journal can repair the file.
+constexpr int kAimedKillOneIn = 3;
+constexpr quint32 kMaxStopAtWrite = 40;
 
 struct HarnessOptions
 {
@@ -268,7 +274,7 @@ private:
         });
     }
 
-    // The marks the overall comparison stores, written the way it writes them: one numbered-row save.
+    // The marks the overall comparison stores, through the row writer it uses.
     bool storeMarks(int k, int number)
     {
         QList<int> marks;
@@ -289,10 +295,125 @@ private:
     StoreModel m_model;
 };
 
-// crash_harness --writer <database> <seed> <grow|shrink|balanced> <ops, 0 = until killed>
+// A file system layer under the writer that stops it just before its Nth write to the database file
+// itself (not the journal), so that a kill lands in the middle of a commit's page writes: the moment a
+// journal exists to repair, and the one a random delay hits only rarely.
+namespace StopAtWrite {
+
+sqlite3_vfs* g_real = nullptr;
+sqlite3_vfs g_vfs;
+sqlite3_io_methods g_methods;
+int g_stopAt = 0;
+int g_writes = 0;
+
+struct File
+{
+    sqlite3_file base;
+    sqlite3_file* real;
+    bool database;
+};
+
+sqlite3_file* real(sqlite3_file* f)
+{
+    return reinterpret_cast<File*>(f)->real;
+}
+
+int close(sqlite3_file* f)
+{
+    return real(f)->pMethods->xClose(real(f));
+}
+int read(sqlite3_file* f, void* data, int amount, sqlite3_int64 offset)
+{
+    return real(f)->pMethods->xRead(real(f), data, amount, offset);
+}
+int write(sqlite3_file* f, const void* data, int amount, sqlite3_int64 offset)
+{
+    if (reinterpret_cast<File*>(f)->database && ++g_writes == g_stopAt) {
+        say("stopped");
+        for (;;)
+            ::pause();
+    }
+    return real(f)->pMethods->xWrite(real(f), data, amount, offset);
+}
+int truncate(sqlite3_file* f, sqlite3_int64 size)
+{
+    return real(f)->pMethods->xTruncate(real(f), size);
+}
+int sync(sqlite3_file* f, int flags)
+{
+    return real(f)->pMethods->xSync(real(f), flags);
+}
+int fileSize(sqlite3_file* f, sqlite3_int64* size)
+{
+    return real(f)->pMethods->xFileSize(real(f), size);
+}
+int lock(sqlite3_file* f, int level)
+{
+    return real(f)->pMethods->xLock(real(f), level);
+}
+int unlock(sqlite3_file* f, int level)
+{
+    return real(f)->pMethods->xUnlock(real(f), level);
+}
+int checkReservedLock(sqlite3_file* f, int* out)
+{
+    return real(f)->pMethods->xCheckReservedLock(real(f), out);
+}
+int fileControl(sqlite3_file* f, int op, void* arg)
+{
+    return real(f)->pMethods->xFileControl(real(f), op, arg);
+}
+int sectorSize(sqlite3_file* f)
+{
+    return real(f)->pMethods->xSectorSize(real(f));
+}
+int deviceCharacteristics(sqlite3_file* f)
+{
+    return real(f)->pMethods->xDeviceCharacteristics(real(f));
+}
+
+int open(sqlite3_vfs*, const char* name, sqlite3_file* f, int flags, int* outFlags)
+{
+    File* file = reinterpret_cast<File*>(f);
+    file->real = reinterpret_cast<sqlite3_file*>(file + 1);
+    file->database = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    const int rc = g_real->xOpen(g_real, name, file->real, flags, outFlags);
+    // Version 1 of the methods: no shared memory and no memory mapping, which a rollback journal never uses.
+    f->pMethods = file->real->pMethods ? &g_methods : nullptr;
+    return rc;
+}
+
+void install(int stopAt)
+{
+    g_stopAt = stopAt;
+    g_real = sqlite3_vfs_find(nullptr);
+    g_vfs = *g_real;
+    g_vfs.iVersion = 1;
+    g_vfs.zName = "stop_at_write";
+    g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
+    g_vfs.xOpen = open;
+    g_methods = {1,
+                 close,
+                 read,
+                 write,
+                 truncate,
+                 sync,
+                 fileSize,
+                 lock,
+                 unlock,
+                 checkReservedLock,
+                 fileControl,
+                 sectorSize,
+                 deviceCharacteristics};
+    sqlite3_vfs_register(&g_vfs, 1);
+}
+
+} // namespace StopAtWrite
+
+// crash_harness --writer <database> <seed> <grow|shrink|balanced> <ops, 0 = until killed> [<stop at write>]
 int runWriter(int argc, char** argv)
 {
-    if (argc != 6)
+    if (argc != 6 && argc != 7)
         return 2;
     QCoreApplication app(argc, argv);
     const QString path = QString::fromLocal8Bit(argv[2]);
@@ -300,6 +421,8 @@ int runWriter(int argc, char** argv)
     const QByteArray mixName(argv[4]);
     const Mix mix = mixName == "grow" ? Mix::Grow : mixName == "shrink" ? Mix::Shrink : Mix::Balanced;
     const int ops = QByteArray(argv[5]).toInt();
+    if (argc == 7)
+        StopAtWrite::install(QByteArray(argv[6]).toInt());
 
     Database db;
     if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
@@ -307,6 +430,246 @@ int runWriter(int argc, char** argv)
         return 3;
     }
     Writer writer(db, seed, mix);
+    return writer.run(ops) ? 0 : 3;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Two writers on one file
+
+// The values the store writes into the fourteen selection rows, in the order of OwnSubject::selections.
+QList<int> selectionValues(const Subject& subject)
+{
+    QList<int> values;
+    for (int item = 1; item <= Schema::kItemCount; ++item)
+        for (int k = 1; k <= Schema::kSelectionColumnCount; ++k)
+            values << (item <= Schema::kFaceItemCount ? subject.face.selection(item, k)
+                                                      : subject.manner.selection(item - Schema::kFaceItemCount, k));
+    return values;
+}
+
+// A writer that shares the file with another one. It works only on its own subjects (names beginning with
+// its tag), so it knows what the file must hold of them after each command whatever the other writer
+// does; numbers, fullness and lock waits are the other writer's business and are not predicted. After
+// every command it reads the file back: a store that handed out a used number or overwrote a subject of
+// the other writer shows up there, in one writer or the other.
+class PairWriter
+{
+public:
+    PairWriter(Database& db, quint32 seed, QString tag) : m_db(db), m_store(db), m_rng(seed), m_tag(std::move(tag)) {}
+
+    bool run(int ops)
+    {
+        if (!readOwn(m_own))
+            return fail(0, QStringLiteral("cannot read its subjects"));
+        for (const QString& name : m_own.keys())
+            m_nextName = std::max(m_nextName, name.mid(m_tag.size() + 1).toInt() + 1);
+        say("start " + OwnDigest(m_own));
+        for (int k = 1; ops == 0 || k <= ops; ++k)
+            if (!runOne(k))
+                return false;
+        return true;
+    }
+
+private:
+    static constexpr int kOwnLimit = 20; // two writers stay below 49 subjects most of the time
+
+    bool fail(int k, const QString& text)
+    {
+        say("violation " + QByteArray::number(k) + ' ' + m_tag.toUtf8() + ": " + text.toUtf8());
+        return false;
+    }
+
+    bool readOwn(OwnSubjects& own)
+    {
+        Content content;
+        return ReadContent(m_db, content) && ReadOwnSubjects(content, m_tag, own);
+    }
+
+    // The number the file gives an own subject now; 0 when it has none.
+    int numberOf(const QString& name)
+    {
+        Messages::Recorder recorder;
+        SubjectList list;
+        m_store.ReadSubjectList(list);
+        for (const SubjectListEntry& entry : std::as_const(list))
+            if (entry.name == name)
+                return entry.sequenceNumber;
+        return 0;
+    }
+
+    QString newName() { return m_tag + QLatin1Char('-') + QString::number(m_nextName++); }
+
+    // A person takes a moment to answer the name dialog; the other writer may write meanwhile.
+    class PausingNamer : public FixedNamer
+    {
+    public:
+        PausingNamer(QString name, QString sex, int pauseUs)
+            : FixedNamer(std::move(name), std::move(sex)), m_pauseUs(pauseUs)
+        {}
+        bool askNameAndSex(const QString& caption, QString& name, QString& sex) override
+        {
+            std::this_thread::sleep_for(std::chrono::microseconds(m_pauseUs));
+            return FixedNamer::askNameAndSex(caption, name, sex);
+        }
+
+    private:
+        int m_pauseUs;
+    };
+    int namerPause() { return int(m_rng.bounded(20000)); }
+    QString randomSex() { return m_rng.bounded(2) ? Subject::male() : Subject::female(); }
+
+    bool runOne(int k)
+    {
+        const int count = int(m_own.size());
+        // first save, save, save under a new name, delete, marks
+        int weights[5] = {30, 25, 10, count >= kOwnLimit / 2 ? 40 : 20, 15};
+        if (count >= kOwnLimit)
+            weights[0] = weights[2] = 0;
+        if (count == 0)
+            weights[1] = weights[2] = weights[3] = weights[4] = 0;
+        int total = 0;
+        for (int w : weights)
+            total += w;
+        int pick = int(m_rng.bounded(quint32(total)));
+        int op = 0;
+        while (pick >= weights[op])
+            pick -= weights[op++];
+        const QStringList names = m_own.keys();
+        const QString name = names.isEmpty() ? QString() : names[int(m_rng.bounded(quint32(names.size())))];
+        if (op == 0)
+            return firstSave(k);
+        const int number = numberOf(name);
+        if (number == 0)
+            return fail(k, QStringLiteral("its subject %1 is not in the list").arg(name));
+        switch (op) {
+        case 1:
+        case 2:
+            return saveStored(k, name, number, op == 2);
+        case 3:
+            return deleteSubject(k, name, number);
+        default:
+            return storeMarks(k, name, number);
+        }
+    }
+
+    // Announces what the file will hold of the own subjects, runs the command, and reads the file back:
+    // after success it holds `expected`, after a failure what it held before.
+    template <typename Run> bool command(int k, const QString& what, const OwnSubjects& expected, Run&& run)
+    {
+        say("expect " + QByteArray::number(k) + ' ' + OwnDigest(expected) + ' ' + what.toUtf8());
+        bool ok = false;
+        {
+            Messages::Recorder recorder;
+            ok = run();
+            if (ok && !recorder.texts().isEmpty())
+                return fail(k, what + QStringLiteral(" succeeded with messages: ") + recorder.texts().join(','));
+            if (!ok && recorder.texts().isEmpty())
+                return fail(k, what + QStringLiteral(" failed without a message"));
+        }
+        if (ok)
+            m_own = expected;
+        say("done " + QByteArray::number(k) + (ok ? " ok" : " failed"));
+        OwnSubjects found;
+        if (!readOwn(found))
+            return fail(k, QStringLiteral("cannot read its subjects after ") + what);
+        if (found != m_own)
+            return fail(k, QStringLiteral("after %1 (%2) the file holds other subjects of its own than it made")
+                               .arg(what, ok ? QStringLiteral("ok") : QStringLiteral("failed")));
+        return true;
+    }
+
+    bool firstSave(int k)
+    {
+        Subject subject;
+        chooseRandomly(subject, m_rng, 12);
+        const QString name = newName();
+        const QString sex = randomSex();
+        OwnSubjects expected = m_own;
+        expected.insert(name, {sex, selectionValues(subject), QList<int>(Schema::kOverallCount - 1, 0)});
+        return command(k, QStringLiteral("first save of ") + name, expected, [&] {
+            PausingNamer namer(name, sex, namerPause());
+            return m_store.SaveSubject(subject, namer);
+        });
+    }
+
+    bool saveStored(int k, const QString& name, int number, bool asNew)
+    {
+        Subject subject;
+        subject.sequenceNumber = number;
+        subject.name = name;
+        subject.sex = m_own[name].sex;
+        {
+            Messages::Recorder recorder;
+            if (!m_store.LoadSelections(number, subject))
+                return fail(k, QStringLiteral("its subject %1 could not be opened").arg(name));
+        }
+        if (selectionValues(subject) != m_own[name].selections)
+            return fail(k, QStringLiteral("its subject %1 opened with other selections than it stored").arg(name));
+        chooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
+
+        OwnSubjects expected = m_own;
+        if (!asNew) {
+            expected[name].selections = selectionValues(subject);
+            return command(k, QStringLiteral("save of ") + name, expected, [&] {
+                FixedNamer namer({}, {});
+                return m_store.SaveSubject(subject, namer);
+            });
+        }
+        const QString copy = newName();
+        const QString sex = randomSex();
+        expected.insert(copy, {sex, selectionValues(subject), m_own[name].marks});
+        return command(k, QStringLiteral("save of %1 as %2").arg(name, copy), expected, [&] {
+            PausingNamer namer(copy, sex, namerPause());
+            return m_store.SaveSubjectAs(subject, namer);
+        });
+    }
+
+    bool deleteSubject(int k, const QString& name, int number)
+    {
+        OwnSubjects expected = m_own;
+        expected.remove(name);
+        return command(k, QStringLiteral("delete of ") + name, expected,
+                       [&] { return m_store.DeleteSubjectCommitted(number, name); });
+    }
+
+    // The marks go through the row writer the overall comparison uses.
+    bool storeMarks(int k, const QString& name, int number)
+    {
+        QList<int> marks;
+        for (int i = 1; i < Schema::kOverallCount; ++i)
+            marks << int(m_rng.bounded(101));
+        OwnSubjects expected = m_own;
+        expected[name].marks = marks;
+        return command(k, QStringLiteral("marks of ") + name, expected, [&] {
+            return SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+        });
+    }
+
+    Database& m_db;
+    SubjectStore m_store;
+    QRandomGenerator m_rng;
+    QString m_tag;
+    OwnSubjects m_own;
+    int m_nextName = 1;
+};
+
+// crash_harness --pair-writer <database> <seed> <tag> <ops, 0 = until killed>
+int runPairWriter(int argc, char** argv)
+{
+    if (argc != 6)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const QString path = QString::fromLocal8Bit(argv[2]);
+    const quint32 seed = QByteArray(argv[3]).toUInt();
+    const QString tag = QString::fromUtf8(argv[4]);
+    const int ops = QByteArray(argv[5]).toInt();
+
+    Database db;
+    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
+        say("violation 0 the writer cannot open the file");
+        return 3;
+    }
+    PairWriter writer(db, seed, tag);
     return writer.run(ops) ? 0 : 3;
 }
 
@@ -340,7 +703,23 @@ public:
             ::close(m_fd);
     }
 
-    bool start(const QString& databasePath, const QString& password, quint32 seed, Mix mix, int ops)
+    bool start(const QString& databasePath, const QString& password, quint32 seed, Mix mix, int ops, int stopAt = 0)
+    {
+        QList<QByteArray> arguments = {"--writer", databasePath.toLocal8Bit(), QByteArray::number(seed), mixName(mix),
+                                       QByteArray::number(ops)};
+        if (stopAt > 0)
+            arguments << QByteArray::number(stopAt);
+        return startWith(arguments, password);
+    }
+
+    bool startPair(const QString& databasePath, const QString& password, quint32 seed, const QString& tag)
+    {
+        return startWith({"--pair-writer", databasePath.toLocal8Bit(), QByteArray::number(seed), tag.toUtf8(), "0"},
+                         password);
+    }
+
+    // This program again, with `arguments`, its standard output read here.
+    bool startWith(QList<QByteArray> arguments, const QString& password)
     {
         int fds[2];
         if (::pipe2(fds, O_CLOEXEC) != 0)
@@ -361,14 +740,11 @@ public:
         envp.push_back(nullptr);
 
         QByteArray program = QCoreApplication::applicationFilePath().toLocal8Bit();
-        QByteArray path = databasePath.toLocal8Bit();
-        QByteArray seedText = QByteArray::number(seed);
-        QByteArray mixText = mixName(mix);
-        QByteArray opsText = QByteArray::number(ops);
-        QByteArray writerFlag = "--writer";
-        char* argv[] = {program.data(), writerFlag.data(), path.data(), seedText.data(),
-                        mixText.data(), opsText.data(),    nullptr};
-        const int rc = posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv, envp.data());
+        std::vector<char*> argv = {program.data()};
+        for (QByteArray& argument : arguments)
+            argv.push_back(argument.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, program.constData(), &actions, nullptr, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         ::close(fds[1]);
         m_fd = fds[0];
@@ -478,6 +854,44 @@ WriterReport readReport(const QList<QByteArray>& lines)
     return report;
 }
 
+// What a writer sharing the file said before it died. Its states are digests of its own subjects only.
+struct PairReport
+{
+    bool started = false;
+    QByteArray startDigest;
+    QByteArray confirmed; // after the last command it finished, whether that succeeded or not
+    QByteArray pending;   // what the running command would leave; empty when none ran
+    QString pendingCommand;
+    int commandsDone = 0;
+    int failedCommands = 0;
+    QStringList violations;
+};
+
+PairReport readPairReport(const QList<QByteArray>& lines, const QString& tag)
+{
+    PairReport report;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> words = line.split(' ');
+        if (words[0] == "start" && words.size() == 2) {
+            report.started = true;
+            report.startDigest = report.confirmed = words[1];
+        } else if (words[0] == "expect" && words.size() >= 3) {
+            report.pending = words[2];
+            report.pendingCommand = QString::fromUtf8(words.mid(3).join(' '));
+        } else if (words[0] == "done" && words.size() == 3) {
+            if (words[2] == "ok")
+                report.confirmed = report.pending;
+            else
+                ++report.failedCommands;
+            report.pending.clear();
+            ++report.commandsDone;
+        } else if (words[0] == "violation") {
+            report.violations << QStringLiteral("writer %1: ").arg(tag) + QString::fromUtf8(line.mid(10));
+        }
+    }
+    return report;
+}
+
 bool copyFile(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -544,6 +958,7 @@ private slots:
     void initTestCase();
     void writerAgreesWithTheModel();
     void killedWriterLeavesNoDamage();
+    void twoKilledWritersLeaveNoDamage();
 
 private:
     QTemporaryDir m_root;
@@ -607,6 +1022,7 @@ void CrashHarness::killedWriterLeavesNoDamage()
 
     int violatedKills = 0;
     int hotJournals = 0;
+    int aimedKills = 0;
     int earlyKills = 0;
     int killsInCommand = 0;
     int commandsDone = 0;
@@ -618,14 +1034,21 @@ void CrashHarness::killedWriterLeavesNoDamage()
         const Mix mix = Mix(rng.bounded(3));
         const bool early = rng.bounded(kEarlyKillOneIn) == 0;
         const int delayUs = int(rng.bounded(quint32(early ? kMaxEarlyDelayUs : kMaxKillDelayUs)));
+        const int stopAt = !early && rng.bounded(kAimedKillOneIn) == 0 ? 1 + int(rng.bounded(kMaxStopAtWrite)) : 0;
 
         WriterProcess writer;
-        QVERIFY(writer.start(path, m_password, writerSeed, mix, 0));
-        if (!early)
-            writer.waitForLine(
-                [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+        QVERIFY(writer.start(path, m_password, writerSeed, mix, 0, stopAt));
+        if (stopAt > 0) {
+            aimedKills += writer.waitForLine(
+                [](const QByteArray& line) { return line == "stopped" || line.startsWith("violation"); },
                 kReadyTimeoutMs);
-        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        } else {
+            if (!early)
+                writer.waitForLine(
+                    [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+                    kReadyTimeoutMs);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        }
         const int status = writer.killAndReap(true);
         const WriterReport report = readReport(writer.lines());
 
@@ -634,7 +1057,8 @@ void CrashHarness::killedWriterLeavesNoDamage()
             violations << QStringLiteral("the writer ended by itself (status %1)").arg(status);
         if (report.started && report.startDigest != state)
             violations << QStringLiteral("the writer found another state than the last check");
-        if (!early && !report.started)
+        // A writer stopped at a page write may still be rolling back the journal the last kill left.
+        if (!early && stopAt == 0 && !report.started)
             violations << QStringLiteral("the writer never started");
 
         const QString journal = path + kJournalSuffix;
@@ -676,12 +1100,122 @@ void CrashHarness::killedWriterLeavesNoDamage()
         state = digestOf(path, m_password);
     }
 
-    qInfo("crash harness: seed %u: %d kills, %d with violations, %d left a hot journal, %d inside a command, "
-          "%d before the writer was ready, %d commands completed, %.1f s",
-          seed, g_options.kills, violatedKills, hotJournals, killsInCommand, earlyKills, commandsDone,
+    qInfo("crash harness: seed %u: %d kills, %d with violations, %d left a hot journal, %d inside a command "
+          "(%d of them between two page writes of a commit), %d before the writer was ready, %d commands completed, "
+          "%.1f s",
+          seed, g_options.kills, violatedKills, hotJournals, killsInCommand, aimedKills, earlyKills, commandsDone,
           clock.elapsed() / 1000.0);
     QCOMPARE(violatedKills, 0);
     // Most kills strike inside a commit; a run of this length where none did proved nothing.
+    if (g_options.kills >= 20)
+        QVERIFY2(hotJournals > 0, "no kill struck while a command was writing");
+}
+
+// Two writers on one file, both killed at random moments: besides the rules every kill must keep, each
+// writer's own subjects must be as before or after its running command, whatever the other one did.
+void CrashHarness::twoKilledWritersLeaveNoDamage()
+{
+    const quint32 seed = g_options.seedGiven ? g_options.seed : QRandomGenerator::system()->generate();
+    qInfo("two writers: seed %u, %d kills (replay with --seed %u)", seed, g_options.kills, seed);
+    QRandomGenerator rng(seed);
+    const QString tags[2] = {QStringLiteral("甲"), QStringLiteral("乙")};
+
+    int generation = 1000;
+    QString folder = deliver(m_root.path(), generation, m_password);
+    QVERIFY(!folder.isEmpty());
+    QString path = QDir(folder).filePath(kDatabaseFileName);
+    const QByteArray none = OwnDigest({});
+    QByteArray state[2] = {none, none};
+    const QString checkFolder = QDir(m_root.path()).filePath(QStringLiteral("check-pair"));
+
+    int violatedKills = 0;
+    int hotJournals = 0;
+    int commandsDone = 0;
+    int failedCommands = 0;
+    QElapsedTimer clock;
+    clock.start();
+
+    for (int cycle = 1; cycle <= g_options.kills; ++cycle) {
+        const bool early = rng.bounded(kEarlyKillOneIn) == 0;
+        const int delayUs = int(rng.bounded(quint32(early ? kMaxEarlyDelayUs : kMaxKillDelayUs)));
+        const int gapUs = int(rng.bounded(40000));
+        const int first = int(rng.bounded(2));
+
+        WriterProcess writers[2];
+        for (int w = 0; w < 2; ++w)
+            QVERIFY(writers[w].startPair(path, m_password, rng.generate(), tags[w]));
+        if (!early)
+            for (WriterProcess& writer : writers)
+                writer.waitForLine(
+                    [](const QByteArray& line) { return line.startsWith("start ") || line.startsWith("violation"); },
+                    kReadyTimeoutMs);
+        std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        const int firstStatus = writers[first].killAndReap(true);
+        std::this_thread::sleep_for(std::chrono::microseconds(gapUs));
+        const int secondStatus = writers[1 - first].killAndReap(true);
+
+        QStringList violations;
+        PairReport reports[2];
+        for (int w = 0; w < 2; ++w) {
+            reports[w] = readPairReport(writers[w].lines(), tags[w]);
+            violations << reports[w].violations;
+            if (reports[w].started && reports[w].startDigest != state[w])
+                violations
+                    << QStringLiteral("writer %1 found other subjects of its own than the last check").arg(tags[w]);
+            if (!early && !reports[w].started)
+                violations << QStringLiteral("writer %1 never started").arg(tags[w]);
+            commandsDone += reports[w].commandsDone;
+            failedCommands += reports[w].failedCommands;
+        }
+        for (int status : {firstStatus, secondStatus})
+            if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+                violations << QStringLiteral("a writer ended by itself (status %1)").arg(status);
+
+        const QString journal = path + kJournalSuffix;
+        hotJournals += QFileInfo(journal).exists() && QFileInfo(journal).size() > 0 ? 1 : 0;
+
+        Content content;
+        if (!copyDatabase(folder, checkFolder))
+            violations << QStringLiteral("the file cannot be copied");
+        else
+            violations << checkDatabase(QDir(checkFolder).filePath(kDatabaseFileName), m_password, content);
+        QByteArray found[2];
+        for (int w = 0; w < 2 && violations.isEmpty(); ++w) {
+            OwnSubjects own;
+            if (!ReadOwnSubjects(content, tags[w], own)) {
+                violations << QStringLiteral("the subjects of writer %1 cannot be read").arg(tags[w]);
+                break;
+            }
+            found[w] = OwnDigest(own);
+            QList<QByteArray> allowed = {reports[w].started ? reports[w].confirmed : state[w]};
+            if (!reports[w].pending.isEmpty())
+                allowed << reports[w].pending;
+            if (!allowed.contains(found[w]))
+                violations << QStringLiteral("writer %1's subjects are neither as before nor after \"%2\"")
+                                  .arg(tags[w], reports[w].pendingCommand);
+        }
+
+        if (violations.isEmpty()) {
+            state[0] = found[0];
+            state[1] = found[1];
+            continue;
+        }
+        ++violatedKills;
+        const QString kept = QDir::temp().filePath(QStringLiteral("tessaly-crash-pair-%1-%2").arg(seed).arg(cycle));
+        copyDatabase(folder, kept);
+        qWarning("two writers: seed %u, kill %d (%s, delay %d us, gap %d us): %s\n  file kept in %s", seed, cycle,
+                 early ? "before they were ready" : "while writing", delayUs, gapUs,
+                 qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
+        folder = deliver(m_root.path(), ++generation, m_password);
+        QVERIFY(!folder.isEmpty());
+        path = QDir(folder).filePath(kDatabaseFileName);
+        state[0] = state[1] = none;
+    }
+
+    qInfo("two writers: seed %u: %d kills, %d with violations, %d left a hot journal, %d commands completed "
+          "(%d of them failed and wrote nothing), %.1f s",
+          seed, g_options.kills, violatedKills, hotJournals, commandsDone, failedCommands, clock.elapsed() / 1000.0);
+    QCOMPARE(violatedKills, 0);
     if (g_options.kills >= 20)
         QVERIFY2(hotJournals > 0, "no kill struck while a command was writing");
 }
@@ -690,6 +1224,8 @@ int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--writer") == 0)
         return runWriter(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--pair-writer") == 0)
+        return runPairWriter(argc, argv);
 
     // --kills and --seed are the harness's own; everything else goes to Qt Test.
     std::vector<char*> rest = {argv[0]};
