@@ -7,15 +7,18 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QThread>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +31,7 @@ const QString kPartialSuffix = QStringLiteral(".partial");
 const QString kLockFileName = QStringLiteral("corvala.makedb.lock");
 // A run takes well under a second; a folder locked for longer is stuck, and waiting on does not help.
 constexpr int kLockWaitMs = 60000;
+constexpr int kLockPollMs = 20;
 constexpr int kPasswordLength = 16;
 constexpr int kDeliveredWeight = 10;
 
@@ -168,6 +172,64 @@ bool renameNoReplace(const QString& from, const QString& to)
     return ::rename(source.constData(), target.constData()) == 0;
 }
 
+// Keeps other runs of the tool out of a folder. flock is let go by the kernel when its holder dies, so a
+// killed run never blocks the next one; a lock file left by a kill is simply locked again.
+class FolderLock
+{
+public:
+    explicit FolderLock(QString path) : m_path(std::move(path)) {}
+    ~FolderLock()
+    {
+        if (m_fd < 0)
+            return;
+        // Removed while still held: a waiter that then locks the removed file notices and tries again.
+        ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool acquire(int timeoutMs, QString* reason)
+    {
+        const QByteArray path = QFile::encodeName(m_path);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) {
+                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, lastSystemError());
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held;
+                struct stat named;
+                if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino) {
+                    m_fd = fd;
+                    return true;
+                }
+                ::close(fd); // its holder removed it meanwhile
+                continue;
+            }
+            const int lockError = errno;
+            ::close(fd);
+            if (lockError != EWOULDBLOCK && lockError != EINTR) {
+                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, QString::fromLocal8Bit(strerror(lockError)));
+                return false;
+            }
+            if (timer.elapsed() > timeoutMs) {
+                *reason = QStringLiteral("another run has been preparing the folder for too long (%1)").arg(m_path);
+                return false;
+            }
+            QThread::msleep(kLockPollMs);
+        }
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
 // The files of one folder's delivered pair, their temporary names, and what an interrupted run leaves.
 struct FolderFiles
 {
@@ -187,11 +249,26 @@ struct FolderFiles
     QString lock;
 };
 
+// A run killed between its two renames leaves its settings file in place and its complete database under
+// the temporary name. That settings file is the key of the temporary database alone, proven by opening
+// it (a random key opens no other file), and goes with it instead of being kept as a user's.
+bool keysPartialDatabase(const FolderFiles& files)
+{
+    // An empty file is an empty database that any key opens.
+    if (entryAt(files.settings) != Entry::File || entryAt(files.partialDatabase) != Entry::File)
+        return false;
+    const QString password =
+        QSettings(files.settings, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
+    Database db;
+    return db.open(files.partialDatabase, password);
+}
+
 // Clears what an interrupted run may have left, once the database is known to be absent or empty. A
 // settings file with content may be the key of a database the user moved away: it is kept under a
 // dated name instead of being removed.
 bool clearLeftovers(const FolderFiles& files, QString* reason, QStringList* notes)
 {
+    const bool settingsOfInterruptedRun = keysPartialDatabase(files);
     for (const QString& path : {files.journal, files.partialJournal, files.partialDatabase, files.partialSettings})
         if (!removeIfPresent(path, reason))
             return false;
@@ -207,6 +284,9 @@ bool clearLeftovers(const FolderFiles& files, QString* reason, QStringList* note
         *reason = QStringLiteral("%1 is not a file; it is left as it is").arg(files.settings);
         return false;
     case Entry::File:
+        if (settingsOfInterruptedRun)
+            return removeIfPresent(files.settings, reason);
+        break;
     case Entry::SymLink:
         break;
     }
@@ -334,15 +414,10 @@ bool CreateDeliveredDatabase(const QString& folder, const QString& password, QSt
     const FolderFiles files(dir);
 
     // A second run on the folder waits here; once it gets the lock it finds the first one's database.
-    QLockFile lock(files.lock);
-    // The lock of a run that is still working is never taken over for its age alone: only when its
-    // process is gone.
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(kLockWaitMs)) {
-        if (lock.error() == QLockFile::LockFailedError)
-            return fail(QStringLiteral("another run is preparing %1").arg(folder));
-        return fail(QStringLiteral("cannot lock %1").arg(files.lock));
-    }
+    FolderLock lock(files.lock);
+    QString reason;
+    if (!lock.acquire(kLockWaitMs, &reason))
+        return fail(reason);
 
     // A database with content, or anything at its name that is not a plain file, is the user's: the run
     // ends before anything in the folder is touched.
@@ -350,7 +425,6 @@ bool CreateDeliveredDatabase(const QString& folder, const QString& password, QSt
     if (database != Entry::Missing && database != Entry::EmptyFile)
         return fail(QStringLiteral("%1 exists already; it is not overwritten").arg(files.database));
 
-    QString reason;
     if (!clearLeftovers(files, &reason, notes) || !buildPair(files, folder, password, &reason)) {
         // What this run began is removed; what it put in place is a complete pair and stays.
         for (const QString& path : {files.partialJournal, files.partialDatabase, files.partialSettings})

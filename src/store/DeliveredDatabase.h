@@ -15,7 +15,8 @@ QString RandomDatabasePassword();
 //
 // What an interrupted run leaves is cleared first: a 0-byte corvala.mdb or corvala.ini, the journal of
 // a missing or 0-byte database, the temporary files. A corvala.ini with content but no database beside
-// it is moved aside under a dated name (corvala.ini.orphan-<yyyyMMdd-HHmmss>), told in *notes.
+// it is moved aside under a dated name (corvala.ini.orphan-<yyyyMMdd-HHmmss>), told in *notes, unless it
+// is the key of the temporary database beside it, as a run killed between its two renames leaves it.
 //
 // Refuses, with nothing changed, when corvala.mdb has content or is not a plain file, and refuses a
 // password that is empty or holds control characters. On failure returns false with a reason in *error

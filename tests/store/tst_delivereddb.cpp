@@ -93,6 +93,8 @@ private slots:
     void replacesLeftovers();
     void keepsOrphanedSettings_data();
     void keepsOrphanedSettings();
+    void settingsOfAnInterruptedRename_data();
+    void settingsOfAnInterruptedRename();
     void refusesUnusablePasswords_data();
     void refusesUnusablePasswords();
     void tool();
@@ -236,6 +238,8 @@ void TestDeliveredDatabase::replacesLeftovers_data()
                                               {"corvala.mdb.partial-journal", "rollback"},
                                               {"corvala.ini.partial", "[Database]\n"}};
     QTest::newRow("empty temporary files") << Files{{"corvala.mdb.partial", ""}, {"corvala.ini.partial", ""}};
+    // Left by a run killed while it held the folder; nobody holds it now.
+    QTest::newRow("lock file") << Files{{"corvala.makedb.lock", ""}, {"corvala.mdb", ""}};
 }
 
 // Run through the tool, as the launcher does: afterwards only the new pair is in the folder.
@@ -279,6 +283,46 @@ void TestDeliveredDatabase::keepsOrphanedSettings()
     QCOMPARE(after.value(aside), kOldSettings);
     QVERIFY2(QString::fromUtf8(run.err).contains(aside), run.err.constData());
     const QString problem = deliveredPairProblem(m_dir->path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDeliveredDatabase::settingsOfAnInterruptedRename_data()
+{
+    QTest::addColumn<bool>("keyOfTemporaryDatabase");
+    QTest::newRow("its key") << true;
+    QTest::newRow("another key") << false;
+}
+
+// A run killed between its renames leaves its settings in place and its database under the temporary
+// name. Those settings are that run's leftover; settings that do not open the temporary database may be
+// a user's and are kept.
+void TestDeliveredDatabase::settingsOfAnInterruptedRename()
+{
+    QFETCH(bool, keyOfTemporaryDatabase);
+    const QString made = m_dir->filePath("made");
+    const QString folder = m_dir->filePath("folder");
+    QVERIFY(QDir().mkpath(made) && QDir().mkpath(folder));
+    QVERIFY(CreateDeliveredDatabase(made, "key of the interrupted run", nullptr));
+    QVERIFY(QFile::rename(made + "/corvala.mdb", folder + "/corvala.mdb.partial"));
+    if (keyOfTemporaryDatabase)
+        QVERIFY(QFile::rename(made + "/corvala.ini", folder + "/corvala.ini"));
+    else
+        QVERIFY(writeFiles(folder, {{"corvala.ini", kOldSettings}}));
+
+    const ToolRun run = runTool({folder});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const Files after = readFiles(folder);
+    if (keyOfTemporaryDatabase) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(after.keys(), QStringList({"corvala.ini", "corvala.mdb"}));
+    } else {
+        QCOMPARE(after.size(), 3);
+        const QString aside = after.keys().at(1); // between corvala.ini and corvala.mdb
+        QVERIFY2(aside.startsWith("corvala.ini.orphan-"), qPrintable(aside));
+        QCOMPARE(after.value(aside), kOldSettings);
+    }
+    QVERIFY(DatabasePassword(folder) != QStringLiteral("key of the interrupted run"));
+    const QString problem = deliveredPairProblem(folder);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
