@@ -2,7 +2,6 @@
 #include "DeliveredDatabase.h"
 #include "StoreTestSupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,14 +12,6 @@
 using namespace StoreTest;
 
 namespace {
-
-QByteArray fileHash(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
-}
 
 // A folder's files by name, with their content: states before and after a run are compared whole.
 using Files = QMap<QString, QByteArray>;
