@@ -5,7 +5,7 @@
 //
 //   first_run_harness                  the short run: 100 kills, a random seed
 //   first_run_harness --runs 1000      a longer run
-//   first_run_harness --seed 1234      the same delays again
+//   first_run_harness --seed 1234      the same choices again (the delays are fractions of the measured run time)
 
 #include "Database.h"
 #include "StoreTestSupport.h"
@@ -84,7 +84,10 @@ private:
     int runTool(const QString& folder, const QString& environmentPassword, QByteArray* errors = nullptr);
 
     QTemporaryDir m_root;
-    qint64 m_normalRunUs = 0;
+    // The latest full runs' times; the median is taken as a normal run's.
+    QList<qint64> m_recentRunsUs;
+    qint64 normalRunUs() const;
+    void addRunTime(qint64 us);
 };
 
 int FirstRunHarness::runTool(const QString& folder, const QString& environmentPassword, QByteArray* errors)
@@ -102,13 +105,26 @@ int FirstRunHarness::runTool(const QString& folder, const QString& environmentPa
     return tool.exitCode();
 }
 
-// The kills are spread over the time a normal run takes, measured here on this machine: the median of a
-// few runs, as the first one may wait for the disk's cache.
+// The kills are spread over the time a normal run takes, measured here on this machine: the median of the
+// latest runs, as the first one may wait for the disk's cache and the machine's load may change meanwhile.
+qint64 FirstRunHarness::normalRunUs() const
+{
+    QList<qint64> sorted = m_recentRunsUs;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted.isEmpty() ? 0 : sorted[sorted.size() / 2];
+}
+
+void FirstRunHarness::addRunTime(qint64 us)
+{
+    m_recentRunsUs << us;
+    if (m_recentRunsUs.size() > kTimingRuns)
+        m_recentRunsUs.removeFirst();
+}
+
 void FirstRunHarness::initTestCase()
 {
     QVERIFY(m_root.isValid());
     qunsetenv("CORVALA_DB_PASSWORD");
-    QList<qint64> times;
     for (int i = 0; i < kTimingRuns; ++i) {
         const QString folder = m_root.filePath(QStringLiteral("timing%1").arg(i));
         QVERIFY(QDir().mkpath(folder));
@@ -116,19 +132,17 @@ void FirstRunHarness::initTestCase()
         timer.start();
         QByteArray errors;
         QCOMPARE(runTool(folder, {}, &errors), 0);
-        times << timer.nsecsElapsed() / 1000;
+        addRunTime(timer.nsecsElapsed() / 1000);
         const QString problem = pairProblem(folder, {});
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
-    std::sort(times.begin(), times.end());
-    m_normalRunUs = times[kTimingRuns / 2];
 }
 
 void FirstRunHarness::killedFirstRunRecovers()
 {
     const quint32 seed = g_options.seedGiven ? g_options.seed : QRandomGenerator::system()->generate();
-    qInfo("first run harness: seed %u, %d runs, a normal run takes %lld ms (replay with --seed %u)", seed,
-          g_options.runs, m_normalRunUs / 1000, seed);
+    qInfo("first run harness: seed %u, %d runs, a normal run takes %lld ms at first (replay with --seed %u)", seed,
+          g_options.runs, normalRunUs() / 1000, seed);
     QRandomGenerator rng(seed);
 
     int violations = 0;
@@ -148,6 +162,7 @@ void FirstRunHarness::killedFirstRunRecovers()
         // Every third run keys the database with the variable, as an installation that sets it does.
         const QString environmentPassword =
             run % 3 == 0 ? QStringLiteral("env key %1").arg(rng.generate(), 8, 16, QLatin1Char('0')) : QString();
+        const qint64 normalUs = normalRunUs();
         const int edge = int(rng.bounded(quint32(kEdgeOneIn)));
         qint64 delayUs;
         if (edge == 0) {
@@ -155,10 +170,10 @@ void FirstRunHarness::killedFirstRunRecovers()
             ++veryEarly;
         } else if (edge == 1) {
             // Around the end: just before, and a little after, the time a normal run takes.
-            delayUs = m_normalRunUs * 85 / 100 + qint64(rng.bounded(quint32(m_normalRunUs * 25 / 100 + 1)));
+            delayUs = normalUs * 85 / 100 + qint64(rng.bounded(quint32(normalUs * 25 / 100 + 1)));
             ++veryLate;
         } else {
-            delayUs = qint64(rng.bounded(quint32(m_normalRunUs + 1)));
+            delayUs = qint64(rng.bounded(quint32(normalUs + 1)));
         }
 
         QProcess tool;
@@ -188,7 +203,10 @@ void FirstRunHarness::killedFirstRunRecovers()
         // The launcher's rule: the tool runs when there is no database with content.
         if (!databaseInfo.exists() || databaseInfo.size() == 0) {
             QByteArray errors;
+            QElapsedTimer timer;
+            timer.start();
             const int code = runTool(folder, environmentPassword, &errors);
+            addRunTime(timer.nsecsElapsed() / 1000);
             if (code != 0)
                 found << QStringLiteral("the next run failed (%1): %2").arg(code).arg(QString::fromUtf8(errors));
             // Every settings file here is the tool's own: one moved aside as a user's was misjudged.
