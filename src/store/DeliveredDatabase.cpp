@@ -347,7 +347,8 @@ bool writeSettings(const QString& path, const QString& password, QString* reason
 
 // Both files are complete under their temporary names before either takes its real one; the database
 // comes last, so its presence always means a complete pair.
-bool buildPair(const FolderFiles& files, const QString& folder, const QString& password, QString* reason)
+bool buildPair(const FolderFiles& files, const QString& folder, const QString& password, QString* reason,
+               bool* settingsPlaced)
 {
     const int databaseFd = createExclusive(files.partialDatabase);
     if (databaseFd < 0) {
@@ -368,6 +369,7 @@ bool buildPair(const FolderFiles& files, const QString& folder, const QString& p
         *reason = QStringLiteral("cannot put %1 in place: %2").arg(files.settings, lastSystemError());
         return false;
     }
+    *settingsPlaced = true;
     // The settings file's new name must be on the disk before the database's, or a crash of the machine
     // could keep a database without its key.
     if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) {
@@ -425,10 +427,15 @@ bool CreateDeliveredDatabase(const QString& folder, const QString& password, QSt
     if (database != Entry::Missing && database != Entry::EmptyFile)
         return fail(QStringLiteral("%1 exists already; it is not overwritten").arg(files.database));
 
-    if (!clearLeftovers(files, &reason, notes) || !buildPair(files, folder, password, &reason)) {
-        // What this run began is removed; what it put in place is a complete pair and stays.
+    bool settingsPlaced = false;
+    if (!clearLeftovers(files, &reason, notes) || !buildPair(files, folder, password, &reason, &settingsPlaced)) {
+        // What this run began is removed, its settings file too while its database is not in place; a
+        // complete pair in place stays.
+        const bool databasePlaced = entryAt(files.partialDatabase) == Entry::Missing;
         for (const QString& path : {files.partialJournal, files.partialDatabase, files.partialSettings})
             ::unlink(QFile::encodeName(path).constData());
+        if (settingsPlaced && !databasePlaced)
+            ::unlink(QFile::encodeName(files.settings).constData());
         return fail(reason);
     }
     return true;
