@@ -11,8 +11,9 @@ build_tree build
 data=${XDG_DATA_HOME:-$HOME/.local/share}/corvala20
 mkdir -p "$data"
 chmod 700 "$data"
-# The delivered database is produced only when there is none: a user's partners are never overwritten.
-if [ ! -e "$data/corvala.mdb" ]; then
+# The delivered database is produced when there is no complete one (missing or empty, as an interrupted
+# first run leaves it); the tool never overwrites a database with content.
+if [ ! -s "$data/corvala.mdb" ]; then
     build/bin/corvala20-makedb "$data" || echo "run.sh: no new database was made (see above); starting all the same." >&2
 fi
 

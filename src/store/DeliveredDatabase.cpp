@@ -5,20 +5,33 @@
 #include "Schema.h"
 #include "TableWalk.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSettings>
+#include <QThread>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
 const QString kDatabaseFileName = QStringLiteral("corvala.mdb");
 const QString kSettingsFileName = QStringLiteral("corvala.ini");
+const QString kJournalSuffix = QStringLiteral("-journal");
+const QString kPartialSuffix = QStringLiteral(".partial");
+const QString kLockFileName = QStringLiteral("corvala.makedb.lock");
+// A run takes well under a second; a folder locked for longer is stuck, and waiting on does not help.
+constexpr int kLockWaitMs = 60000;
+constexpr int kLockPollMs = 20;
 constexpr int kPasswordLength = 16;
 constexpr int kDeliveredWeight = 10;
 
@@ -98,6 +111,282 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
+QString lastSystemError()
+{
+    return QString::fromLocal8Bit(strerror(errno));
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+// What lies at a name in the folder, without following a symbolic link.
+enum class Entry
+{
+    Missing,
+    EmptyFile,
+    File,
+    SymLink,
+    Other,
+};
+
+Entry entryAt(const QString& path)
+{
+    struct stat info;
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return errno == ENOENT ? Entry::Missing : Entry::Other;
+    if (S_ISLNK(info.st_mode))
+        return Entry::SymLink;
+    if (!S_ISREG(info.st_mode))
+        return Entry::Other;
+    return info.st_size == 0 ? Entry::EmptyFile : Entry::File;
+}
+
+bool removeIfPresent(const QString& path, QString* reason)
+{
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return true;
+    *reason = QStringLiteral("cannot remove %1: %2").arg(path, lastSystemError());
+    return false;
+}
+
+// Never replaces what another hand may have put at the target in the meantime. Where the file system
+// cannot promise that, the check under the folder's lock is the best there is.
+bool renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    if (entryAt(to) != Entry::Missing) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(source.constData(), target.constData()) == 0;
+}
+
+// Keeps other runs of the tool out of a folder. flock is let go by the kernel when its holder dies, so a
+// killed run never blocks the next one; a lock file left by a kill is simply locked again.
+class FolderLock
+{
+public:
+    explicit FolderLock(QString path) : m_path(std::move(path)) {}
+    ~FolderLock()
+    {
+        if (m_fd < 0)
+            return;
+        // Removed while still held: a waiter that then locks the removed file notices and tries again.
+        ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
+    }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+    bool acquire(int timeoutMs, QString* reason)
+    {
+        const QByteArray path = QFile::encodeName(m_path);
+        QElapsedTimer timer;
+        timer.start();
+        for (;;) {
+            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+            if (fd < 0) {
+                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, lastSystemError());
+                return false;
+            }
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                struct stat held;
+                struct stat named;
+                if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                    held.st_ino == named.st_ino) {
+                    m_fd = fd;
+                    return true;
+                }
+                ::close(fd); // its holder removed it meanwhile
+                continue;
+            }
+            const int lockError = errno;
+            ::close(fd);
+            if (lockError != EWOULDBLOCK && lockError != EINTR) {
+                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, QString::fromLocal8Bit(strerror(lockError)));
+                return false;
+            }
+            if (timer.elapsed() > timeoutMs) {
+                *reason = QStringLiteral("another run has been preparing the folder for too long (%1)").arg(m_path);
+                return false;
+            }
+            QThread::msleep(kLockPollMs);
+        }
+    }
+
+private:
+    QString m_path;
+    int m_fd = -1;
+};
+
+// The files of one folder's delivered pair, their temporary names, and what an interrupted run leaves.
+struct FolderFiles
+{
+    explicit FolderFiles(const QDir& dir)
+        : database(dir.filePath(kDatabaseFileName)), settings(dir.filePath(kSettingsFileName)),
+          journal(database + kJournalSuffix), partialDatabase(database + kPartialSuffix),
+          partialJournal(partialDatabase + kJournalSuffix), partialSettings(settings + kPartialSuffix),
+          lock(dir.filePath(kLockFileName))
+    {}
+
+    QString database;
+    QString settings;
+    QString journal;
+    QString partialDatabase;
+    QString partialJournal;
+    QString partialSettings;
+    QString lock;
+};
+
+// A run killed between its two renames leaves its settings file in place and its complete database under
+// the temporary name. That settings file is the key of the temporary database alone, proven by opening
+// it (a random key opens no other file), and goes with it instead of being kept as a user's.
+bool keysPartialDatabase(const FolderFiles& files)
+{
+    // An empty file is an empty database that any key opens.
+    if (entryAt(files.settings) != Entry::File || entryAt(files.partialDatabase) != Entry::File)
+        return false;
+    const QString password =
+        QSettings(files.settings, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
+    Database db;
+    return db.open(files.partialDatabase, password);
+}
+
+// Clears what an interrupted run may have left, once the database is known to be absent or empty. A
+// settings file with content may be the key of a database the user moved away: it is kept under a
+// dated name instead of being removed.
+bool clearLeftovers(const FolderFiles& files, QString* reason, QStringList* notes)
+{
+    const bool settingsOfInterruptedRun = keysPartialDatabase(files);
+    for (const QString& path : {files.journal, files.partialJournal, files.partialDatabase, files.partialSettings})
+        if (!removeIfPresent(path, reason))
+            return false;
+    if (entryAt(files.database) == Entry::EmptyFile && !removeIfPresent(files.database, reason))
+        return false;
+
+    switch (entryAt(files.settings)) {
+    case Entry::Missing:
+        return true;
+    case Entry::EmptyFile:
+        return removeIfPresent(files.settings, reason);
+    case Entry::Other:
+        *reason = QStringLiteral("%1 is not a file; it is left as it is").arg(files.settings);
+        return false;
+    case Entry::File:
+        if (settingsOfInterruptedRun)
+            return removeIfPresent(files.settings, reason);
+        break;
+    case Entry::SymLink:
+        break;
+    }
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString aside = files.settings + QStringLiteral(".orphan-") + stamp;
+    for (int n = 2; !renameNoReplace(files.settings, aside); ++n) {
+        if (errno != EEXIST || n > 100) {
+            *reason = QStringLiteral("cannot move %1 aside: %2").arg(files.settings, lastSystemError());
+            return false;
+        }
+        aside = files.settings + QStringLiteral(".orphan-%1-%2").arg(stamp).arg(n);
+    }
+    if (notes)
+        *notes << QStringLiteral("设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。")
+                      .arg(QFileInfo(files.settings).fileName(), QFileInfo(aside).fileName());
+    return true;
+}
+
+bool writeTables(const QString& path, const QString& password, QString* reason)
+{
+    // The empty file made beforehand is an empty database, so it opens without being created.
+    Database db;
+    if (!db.open(path, password)) {
+        *reason = QStringLiteral("cannot open the new database %1").arg(path);
+        return false;
+    }
+    try {
+        Transaction transaction(db);
+        for (const TableShape& shape : tableShapes())
+            db.execute(createTableSql(shape));
+        addWeightRows(db, Schema::kExponentImportant, Schema::indexColumns());
+        addWeightRows(db, Schema::kAllPKImportant, Schema::overallColumns());
+        transaction.commit();
+    } catch (const DbError& e) {
+        *reason = QStringLiteral("cannot write the tables: %1").arg(QString::fromStdString(e.what()));
+        return false;
+    }
+    db.close();
+    return true;
+}
+
+bool writeSettings(const QString& path, const QString& password, QString* reason)
+{
+    const int fd = createExclusive(path);
+    if (fd < 0) {
+        *reason = QStringLiteral("cannot create %1: %2").arg(path, lastSystemError());
+        return false;
+    }
+    QByteArray settings = "[Database]\nPassword=" + iniValue(password) + "\n";
+    const bool written = writeAll(fd, settings) && ::fsync(fd) == 0;
+    explicit_bzero(settings.data(), static_cast<size_t>(settings.size()));
+    if (::close(fd) != 0 || !written) {
+        *reason = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// Both files are complete under their temporary names before either takes its real one; the database
+// comes last, so its presence always means a complete pair.
+bool buildPair(const FolderFiles& files, const QString& folder, const QString& password, QString* reason,
+               bool* settingsPlaced)
+{
+    const int databaseFd = createExclusive(files.partialDatabase);
+    if (databaseFd < 0) {
+        *reason = QStringLiteral("cannot create %1: %2").arg(files.partialDatabase, lastSystemError());
+        return false;
+    }
+    ::close(databaseFd);
+    if (!writeTables(files.partialDatabase, password, reason))
+        return false;
+    if (!syncPath(files.partialDatabase, O_RDONLY)) {
+        *reason = QStringLiteral("cannot write %1: %2").arg(files.partialDatabase, lastSystemError());
+        return false;
+    }
+    if (!writeSettings(files.partialSettings, password, reason))
+        return false;
+
+    if (!renameNoReplace(files.partialSettings, files.settings)) {
+        *reason = QStringLiteral("cannot put %1 in place: %2").arg(files.settings, lastSystemError());
+        return false;
+    }
+    *settingsPlaced = true;
+    // The settings file's new name must be on the disk before the database's, or a crash of the machine
+    // could keep a database without its key.
+    if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) {
+        *reason = QStringLiteral("cannot write the folder %1: %2").arg(folder, lastSystemError());
+        return false;
+    }
+    if (!renameNoReplace(files.partialDatabase, files.database)) {
+        *reason = QStringLiteral("cannot put %1 in place: %2").arg(files.database, lastSystemError());
+        return false;
+    }
+    if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) {
+        *reason = QStringLiteral("cannot write the folder %1: %2").arg(folder, lastSystemError());
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString RandomDatabasePassword()
@@ -108,7 +397,7 @@ QString RandomDatabasePassword()
     return password;
 }
 
-bool CreateDeliveredDatabase(const QString& folder, const QString& password, QString* error)
+bool CreateDeliveredDatabase(const QString& folder, const QString& password, QString* error, QStringList* notes)
 {
     auto fail = [error](const QString& reason) {
         if (error)
@@ -124,55 +413,30 @@ bool CreateDeliveredDatabase(const QString& folder, const QString& password, QSt
     const QDir dir(folder);
     if (!dir.exists())
         return fail(QStringLiteral("the folder %1 does not exist").arg(folder));
-    const QString databasePath = dir.filePath(kDatabaseFileName);
-    const QString settingsPath = dir.filePath(kSettingsFileName);
-    // Both are checked before either is made, so a refusal changes nothing.
-    for (const QString& path : {databasePath, settingsPath})
-        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink())
-            return fail(QStringLiteral("%1 exists already; it is not overwritten").arg(path));
+    const FolderFiles files(dir);
 
-    const int databaseFd = createExclusive(databasePath);
-    if (databaseFd < 0)
-        return fail(QStringLiteral("cannot create %1: %2").arg(databasePath, QString::fromLocal8Bit(strerror(errno))));
-    ::close(databaseFd);
-    const int settingsFd = createExclusive(settingsPath);
-    if (settingsFd < 0) {
-        const QString reason = QString::fromLocal8Bit(strerror(errno));
-        QFile::remove(databasePath);
-        return fail(QStringLiteral("cannot create %1: %2").arg(settingsPath, reason));
-    }
-
-    auto abandon = [&](const QString& reason) {
-        ::close(settingsFd);
-        QFile::remove(settingsPath);
-        QFile::remove(databasePath);
+    // A second run on the folder waits here; once it gets the lock it finds the first one's database.
+    FolderLock lock(files.lock);
+    QString reason;
+    if (!lock.acquire(kLockWaitMs, &reason))
         return fail(reason);
-    };
 
-    // The empty file just made is an empty database, so it opens without being created.
-    Database db;
-    if (!db.open(databasePath, password))
-        return abandon(QStringLiteral("cannot open the new database %1").arg(databasePath));
-    try {
-        Transaction transaction(db);
-        for (const TableShape& shape : tableShapes())
-            db.execute(createTableSql(shape));
-        addWeightRows(db, Schema::kExponentImportant, Schema::indexColumns());
-        addWeightRows(db, Schema::kAllPKImportant, Schema::overallColumns());
-        transaction.commit();
-    } catch (const DbError& e) {
-        db.close();
-        return abandon(QStringLiteral("cannot write the tables: %1").arg(QString::fromStdString(e.what())));
-    }
-    db.close();
+    // A database with content, or anything at its name that is not a plain file, is the user's: the run
+    // ends before anything in the folder is touched.
+    const Entry database = entryAt(files.database);
+    if (database != Entry::Missing && database != Entry::EmptyFile)
+        return fail(QStringLiteral("%1 exists already; it is not overwritten").arg(files.database));
 
-    const QByteArray settings = "[Database]\nPassword=" + iniValue(password) + "\n";
-    if (!writeAll(settingsFd, settings) || ::fsync(settingsFd) != 0)
-        return abandon(QStringLiteral("cannot write %1").arg(settingsPath));
-    if (::close(settingsFd) != 0) {
-        QFile::remove(settingsPath);
-        QFile::remove(databasePath);
-        return fail(QStringLiteral("cannot write %1").arg(settingsPath));
+    bool settingsPlaced = false;
+    if (!clearLeftovers(files, &reason, notes) || !buildPair(files, folder, password, &reason, &settingsPlaced)) {
+        // What this run began is removed, its settings file too while its database is not in place; a
+        // complete pair in place stays.
+        const bool databasePlaced = entryAt(files.partialDatabase) == Entry::Missing;
+        for (const QString& path : {files.partialJournal, files.partialDatabase, files.partialSettings})
+            ::unlink(QFile::encodeName(path).constData());
+        if (settingsPlaced && !databasePlaced)
+            ::unlink(QFile::encodeName(files.settings).constData());
+        return fail(reason);
     }
     return true;
 }

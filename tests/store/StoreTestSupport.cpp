@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <sqlcipher/sqlite3.h>
 
@@ -78,6 +79,49 @@ QStringList dump(Database& db)
 qlonglong rowCount(Database& db, const QString& table)
 {
     return scalar(db, "SELECT count(*) FROM " + QString::fromUtf8(QuotedIdentifier(table))).toLongLong();
+}
+
+QString deliveredPairProblem(const QString& folder)
+{
+    const QString databasePath = folder + QStringLiteral("/corvala.mdb");
+    if (!QFileInfo::exists(folder + QStringLiteral("/corvala.ini")))
+        return QStringLiteral("no corvala.ini");
+    const QString password = DatabasePassword(folder);
+    if (password.isEmpty())
+        return QStringLiteral("no password in corvala.ini");
+    Database db;
+    if (!db.open(databasePath, password))
+        return QStringLiteral("corvala.mdb does not open with the settings' password");
+    try {
+        QStringList tables;
+        for (const QVariantList& row : query(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
+            tables << row.first().toString();
+        const QStringList expected = {"allPK",  "allPK_important", "exponent", "exponent_important",
+                                      "person", "selection"};
+        if (tables != expected)
+            return QStringLiteral("tables: ") + tables.join(QLatin1Char(' '));
+        for (const QString table : {"person", "selection", "exponent", "allPK"})
+            if (rowCount(db, table) != 0)
+                return table + QStringLiteral(" is not empty");
+        for (const QString table : {"exponent_important", "allPK_important"}) {
+            const QList<QVariantList> rows = query(db, "SELECT * FROM " + table + " ORDER BY rowid");
+            if (rows.size() != 2)
+                return QStringLiteral("%1 has %2 rows").arg(table).arg(rows.size());
+            for (int r = 0; r < 2; ++r) {
+                if (rows[r][0] != QVariant(qlonglong(r + 1)))
+                    return QStringLiteral("%1 row %2 has the number %3")
+                        .arg(table)
+                        .arg(r + 1)
+                        .arg(rows[r][0].toString());
+                for (int c = 1; c < rows[r].size(); ++c)
+                    if (rows[r][c] != QVariant(qlonglong(10)))
+                        return QStringLiteral("%1 row %2 holds %3").arg(table).arg(r + 1).arg(rows[r][c].toString());
+            }
+        }
+    } catch (const DbError& e) {
+        return QStringLiteral("cannot read corvala.mdb: ") + QString::fromStdString(e.what());
+    }
+    return {};
 }
 
 bool makeReadOnly(Database& db, const QString& databasePath)

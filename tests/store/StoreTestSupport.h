@@ -22,6 +22,11 @@ void exec(Database& db, const QString& sql);
 QStringList dump(Database& db);
 qlonglong rowCount(Database& db, const QString& table);
 
+// Empty when folder holds a working delivered pair: corvala.mdb opens with the password DatabasePassword
+// gives for the folder, has the six tables, both weight tables hold rows 1 and 2 with 10 in every column
+// and the other tables are empty. Otherwise what is wrong.
+QString deliveredPairProblem(const QString& folder);
+
 // Makes writes fail the way a write-protected file does. chmod alone does not stop root, so the
 // connection is also switched to query_only, which refuses writes with the same error.
 bool makeReadOnly(Database& db, const QString& databasePath);

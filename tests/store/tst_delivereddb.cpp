@@ -2,10 +2,10 @@
 #include "DeliveredDatabase.h"
 #include "StoreTestSupport.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -13,12 +13,55 @@ using namespace StoreTest;
 
 namespace {
 
-QByteArray fileHash(const QString& path)
+// A folder's files by name, with their content: states before and after a run are compared whole.
+using Files = QMap<QString, QByteArray>;
+
+const QByteArray kOldSettings = "[Database]\nPassword=\"an older key\"\n";
+
+bool writeFiles(const QString& folder, const Files& files)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
+    for (auto it = files.begin(); it != files.end(); ++it) {
+        QFile f(folder + '/' + it.key());
+        if (!f.open(QIODevice::WriteOnly) || f.write(it.value()) != it.value().size())
+            return false;
+    }
+    return true;
+}
+
+Files readFiles(const QString& folder)
+{
+    Files files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        QFile f(dir.filePath(name));
+        files.insert(name, f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+ToolRun runTool(const QStringList& arguments, const QByteArray& environmentPassword = {})
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("CORVALA_DB_PASSWORD");
+    if (!environmentPassword.isNull())
+        env.insert("CORVALA_DB_PASSWORD", QString::fromUtf8(environmentPassword));
+    process.setProcessEnvironment(env);
+    process.start(TESSALY_MAKEDB, arguments);
+    ToolRun run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
 }
 
 } // namespace
@@ -37,12 +80,23 @@ private slots:
     void randomPasswords();
     void refusesToOverwrite_data();
     void refusesToOverwrite();
+    void replacesLeftovers_data();
+    void replacesLeftovers();
+    void keepsOrphanedSettings_data();
+    void keepsOrphanedSettings();
+    void settingsOfAnInterruptedRename_data();
+    void settingsOfAnInterruptedRename();
     void refusesUnusablePasswords_data();
     void refusesUnusablePasswords();
     void tool();
     void toolRefusesToOverwrite();
     void toolUsageErrors_data();
     void toolUsageErrors();
+    void toolTakesPasswordFromEnvironment_data();
+    void toolTakesPasswordFromEnvironment();
+    void concurrentRunsLeaveOnePair();
+    void startersReplaceIncompleteDatabase_data();
+    void startersReplaceIncompleteDatabase();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -141,27 +195,126 @@ void TestDeliveredDatabase::randomPasswords()
 
 void TestDeliveredDatabase::refusesToOverwrite_data()
 {
-    QTest::addColumn<QString>("existing");
-    QTest::newRow("database") << "corvala.mdb";
-    QTest::newRow("settings") << "corvala.ini";
+    QTest::addColumn<Files>("existing");
+    QTest::newRow("database") << Files{{"corvala.mdb", "precious"}};
+    QTest::newRow("database and empty settings") << Files{{"corvala.mdb", "precious"}, {"corvala.ini", ""}};
+    // The journal may be needed to repair the database: a hot journal is the user's too.
+    QTest::newRow("database and its journal")
+        << Files{{"corvala.mdb", "precious"}, {"corvala.mdb-journal", "rollback"}, {"corvala.ini", kOldSettings}};
+    QTest::newRow("database and temporary files")
+        << Files{{"corvala.mdb", "precious"}, {"corvala.mdb.partial", "half"}, {"corvala.ini.partial", ""}};
 }
 
 void TestDeliveredDatabase::refusesToOverwrite()
 {
-    QFETCH(QString, existing);
-    {
-        QFile f(m_dir->filePath(existing));
-        QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("precious");
-    }
+    QFETCH(Files, existing);
+    QVERIFY(writeFiles(m_dir->path(), existing));
     QString error;
     QVERIFY(!CreateDeliveredDatabase(m_dir->path(), kPassword, &error));
-    QVERIFY(error.contains(existing));
+    QVERIFY2(error.contains("corvala.mdb exists already"), qPrintable(error));
     QVERIFY(!error.contains(kPassword));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{existing});
-    QFile f(m_dir->filePath(existing));
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    QCOMPARE(f.readAll(), QByteArray("precious"));
+    QCOMPARE(readFiles(m_dir->path()), existing);
+}
+
+void TestDeliveredDatabase::replacesLeftovers_data()
+{
+    QTest::addColumn<Files>("leftovers");
+    QTest::newRow("empty database and settings") << Files{{"corvala.mdb", ""}, {"corvala.ini", ""}};
+    QTest::newRow("empty database") << Files{{"corvala.mdb", ""}};
+    QTest::newRow("empty settings") << Files{{"corvala.ini", ""}};
+    QTest::newRow("journal without database") << Files{{"corvala.mdb-journal", "rollback"}};
+    QTest::newRow("journal beside an empty database")
+        << Files{{"corvala.mdb", ""}, {"corvala.mdb-journal", "rollback"}, {"corvala.ini", ""}};
+    QTest::newRow("temporary files") << Files{{"corvala.mdb.partial", "half"},
+                                              {"corvala.mdb.partial-journal", "rollback"},
+                                              {"corvala.ini.partial", "[Database]\n"}};
+    QTest::newRow("empty temporary files") << Files{{"corvala.mdb.partial", ""}, {"corvala.ini.partial", ""}};
+    // Left by a run killed while it held the folder; nobody holds it now.
+    QTest::newRow("lock file") << Files{{"corvala.makedb.lock", ""}, {"corvala.mdb", ""}};
+}
+
+// Run through the tool, as the launcher does: afterwards only the new pair is in the folder.
+void TestDeliveredDatabase::replacesLeftovers()
+{
+    QFETCH(Files, leftovers);
+    QVERIFY(writeFiles(m_dir->path(), leftovers));
+    const ToolRun run = runTool({m_dir->path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
+    QCOMPARE(readFiles(m_dir->path()).keys(), QStringList({"corvala.ini", "corvala.mdb"}));
+    const QString problem = deliveredPairProblem(m_dir->path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDeliveredDatabase::keepsOrphanedSettings_data()
+{
+    QTest::addColumn<Files>("leftovers");
+    QTest::newRow("settings alone") << Files{{"corvala.ini", kOldSettings}};
+    QTest::newRow("settings beside an empty database") << Files{{"corvala.mdb", ""}, {"corvala.ini", kOldSettings}};
+    QTest::newRow("settings beside a journal")
+        << Files{{"corvala.mdb-journal", "rollback"}, {"corvala.ini", kOldSettings}};
+}
+
+// A settings file with content may be the key of a database the user moved away: it is kept, renamed.
+void TestDeliveredDatabase::keepsOrphanedSettings()
+{
+    QFETCH(Files, leftovers);
+    QVERIFY(writeFiles(m_dir->path(), leftovers));
+    const ToolRun run = runTool({m_dir->path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    Files after = readFiles(m_dir->path());
+    QCOMPARE(after.size(), 3);
+    after.remove("corvala.mdb");
+    QVERIFY(after.contains("corvala.ini"));
+    QVERIFY(after.value("corvala.ini") != kOldSettings);
+    after.remove("corvala.ini");
+    const QString aside = after.firstKey();
+    QVERIFY2(QRegularExpression("^corvala\\.ini\\.orphan-\\d{8}-\\d{6}$").match(aside).hasMatch(), qPrintable(aside));
+    QCOMPARE(after.value(aside), kOldSettings);
+    QVERIFY2(QString::fromUtf8(run.err).contains(aside), run.err.constData());
+    const QString problem = deliveredPairProblem(m_dir->path());
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+}
+
+void TestDeliveredDatabase::settingsOfAnInterruptedRename_data()
+{
+    QTest::addColumn<bool>("keyOfTemporaryDatabase");
+    QTest::newRow("its key") << true;
+    QTest::newRow("another key") << false;
+}
+
+// A run killed between its renames leaves its settings in place and its database under the temporary
+// name. Those settings are that run's leftover; settings that do not open the temporary database may be
+// a user's and are kept.
+void TestDeliveredDatabase::settingsOfAnInterruptedRename()
+{
+    QFETCH(bool, keyOfTemporaryDatabase);
+    const QString made = m_dir->filePath("made");
+    const QString folder = m_dir->filePath("folder");
+    QVERIFY(QDir().mkpath(made) && QDir().mkpath(folder));
+    QVERIFY(CreateDeliveredDatabase(made, "key of the interrupted run", nullptr));
+    QVERIFY(QFile::rename(made + "/corvala.mdb", folder + "/corvala.mdb.partial"));
+    if (keyOfTemporaryDatabase)
+        QVERIFY(QFile::rename(made + "/corvala.ini", folder + "/corvala.ini"));
+    else
+        QVERIFY(writeFiles(folder, {{"corvala.ini", kOldSettings}}));
+
+    const ToolRun run = runTool({folder});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const Files after = readFiles(folder);
+    if (keyOfTemporaryDatabase) {
+        QVERIFY2(run.err.isEmpty(), run.err.constData());
+        QCOMPARE(after.keys(), QStringList({"corvala.ini", "corvala.mdb"}));
+    } else {
+        QCOMPARE(after.size(), 3);
+        const QString aside = after.keys().at(1); // between corvala.ini and corvala.mdb
+        QVERIFY2(aside.startsWith("corvala.ini.orphan-"), qPrintable(aside));
+        QCOMPARE(after.value(aside), kOldSettings);
+    }
+    QVERIFY(DatabasePassword(folder) != QStringLiteral("key of the interrupted run"));
+    const QString problem = deliveredPairProblem(folder);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 void TestDeliveredDatabase::refusesUnusablePasswords_data()
@@ -210,15 +363,11 @@ void TestDeliveredDatabase::tool()
 void TestDeliveredDatabase::toolRefusesToOverwrite()
 {
     QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
-    const QByteArray databaseBefore = fileHash(m_dir->filePath("corvala.mdb"));
-    const QByteArray settingsBefore = fileHash(m_dir->filePath("corvala.ini"));
-    QProcess process;
-    process.start(TESSALY_MAKEDB, {m_dir->path(), "--password", "other"});
-    QVERIFY(process.waitForFinished(60000));
-    QVERIFY(process.exitCode() != 0);
-    QVERIFY(process.readAllStandardError().contains("corvala.mdb"));
-    QCOMPARE(fileHash(m_dir->filePath("corvala.mdb")), databaseBefore);
-    QCOMPARE(fileHash(m_dir->filePath("corvala.ini")), settingsBefore);
+    const Files before = readFiles(m_dir->path());
+    const ToolRun run = runTool({m_dir->path(), "--password", "other"});
+    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.err.contains("corvala.mdb"));
+    QCOMPARE(readFiles(m_dir->path()), before);
 }
 
 void TestDeliveredDatabase::toolUsageErrors_data()
@@ -240,6 +389,136 @@ void TestDeliveredDatabase::toolUsageErrors()
     QVERIFY(process.exitCode() != 0);
     QVERIFY(process.readAllStandardError().contains("usage"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestDeliveredDatabase::toolTakesPasswordFromEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("environment"); // null: the variable is not set
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("expected"); // empty: refused, nothing written
+    QTest::newRow("variable") << QByteArray("from the environment") << QStringList{} << "from the environment";
+    QTest::newRow("variable and the same option")
+        << QByteArray("same; for both") << QStringList{"--password", "same; for both"} << "same; for both";
+    QTest::newRow("variable and another option")
+        << QByteArray("from the environment") << QStringList{"--password", "on the line"} << "";
+    QTest::newRow("empty variable and option")
+        << QByteArray("") << QStringList{"--password", "on the line"} << "on the line";
+    QTest::newRow("variable with a line break") << QByteArray("two\nlines") << QStringList{} << "";
+}
+
+void TestDeliveredDatabase::toolTakesPasswordFromEnvironment()
+{
+    QFETCH(QByteArray, environment);
+    QFETCH(QStringList, options);
+    QFETCH(QString, expected);
+    const ToolRun run = runTool(QStringList{m_dir->path()} + options, environment);
+    if (!environment.isEmpty()) {
+        QVERIFY(!run.out.contains(environment));
+        QVERIFY(!run.err.contains(environment));
+    }
+    if (expected.isEmpty()) {
+        QVERIFY(run.exitCode != 0);
+        QVERIFY(!run.err.isEmpty());
+        QCOMPARE(readFiles(m_dir->path()), Files{});
+        return;
+    }
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    // Read without the variable: the settings file alone must hold the key.
+    QCOMPARE(DatabasePassword(m_dir->path()), expected);
+    Database db;
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), expected));
+    QCOMPARE(rowCount(db, "exponent_important"), 2);
+}
+
+// Two first starts at once: one makes the pair, the other waits for it and then refuses, and the pair is
+// whole. A few rounds, since which one comes first is up to the machine.
+void TestDeliveredDatabase::concurrentRunsLeaveOnePair()
+{
+    for (int round = 0; round < 4; ++round) {
+        QTemporaryDir folder;
+        QVERIFY(folder.isValid());
+        QProcess first;
+        QProcess second;
+        first.start(TESSALY_MAKEDB, {folder.path()});
+        second.start(TESSALY_MAKEDB, {folder.path()});
+        QVERIFY(first.waitForFinished(60000));
+        QVERIFY(second.waitForFinished(60000));
+        const QByteArray errors[] = {first.readAllStandardError(), second.readAllStandardError()};
+        const QList<int> codes = {first.exitCode(), second.exitCode()};
+        QVERIFY2(codes.count(0) == 1, qPrintable(errors[0] + errors[1]));
+        QVERIFY(errors[codes[0] == 0 ? 1 : 0].contains("exists already"));
+        QCOMPARE(readFiles(folder.path()).keys(), QStringList({"corvala.ini", "corvala.mdb"}));
+        const QString problem = deliveredPairProblem(folder.path());
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+    }
+}
+
+void TestDeliveredDatabase::startersReplaceIncompleteDatabase_data()
+{
+    QTest::addColumn<QString>("starter");
+    QTest::addColumn<Files>("before");
+    QTest::addColumn<bool>("kept"); // the files before are a user's and must stay as they are
+    for (const QString starter : {"launcher", "run.sh"}) {
+        QTest::addRow("%s, first start", qPrintable(starter)) << starter << Files{} << false;
+        QTest::addRow("%s, empty database and settings", qPrintable(starter))
+            << starter << Files{{"corvala.mdb", ""}, {"corvala.ini", ""}, {"corvala.mdb-journal", "rollback"}} << false;
+        QTest::addRow("%s, database with content", qPrintable(starter))
+            << starter << Files{{"corvala.mdb", "precious"}, {"corvala.ini", kOldSettings}} << true;
+    }
+}
+
+// The real launcher and run.sh, copied beside the real tool and a stand-in for the program that only
+// tells where it was started; run.sh's package and build steps are stubbed out.
+void TestDeliveredDatabase::startersReplaceIncompleteDatabase()
+{
+    QFETCH(QString, starter);
+    QFETCH(Files, before);
+    QFETCH(bool, kept);
+    const QDir top(m_dir->path());
+    const QString home = top.filePath("home");
+    const QString data = home + "/.local/share/corvala20";
+    QVERIFY(QDir().mkpath(data));
+    QVERIFY(writeFiles(data, before));
+
+    const bool launcher = starter == "launcher";
+    const QString bin = top.filePath(launcher ? "install/bin" : "tree/build/bin");
+    QVERIFY(QDir().mkpath(bin));
+    QVERIFY(QFile::link(TESSALY_MAKEDB, bin + "/corvala20-makedb"));
+    QVERIFY(writeFiles(bin, {{"corvala20", "#!/bin/sh\npwd > \"$HOME/started-in\"\n"}}));
+    QVERIFY(QFile::setPermissions(bin + "/corvala20", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QString script;
+    if (launcher) {
+        script = bin + "/tessaly";
+        QVERIFY(QFile::copy(TESSALY_SOURCE_DIR "/dist/tessaly", script));
+    } else {
+        script = top.filePath("tree/run.sh");
+        QVERIFY(QFile::copy(TESSALY_SOURCE_DIR "/run.sh", script));
+        QVERIFY(QDir().mkpath(top.filePath("tree/scripts")));
+        QVERIFY(writeFiles(top.filePath("tree/scripts"),
+                           {{"common.sh", "ensure_packages() { :; }\nbuild_tree() { :; }\n"}}));
+    }
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("CORVALA_DB_PASSWORD");
+    env.remove("XDG_DATA_HOME");
+    env.insert("HOME", home);
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(top.path());
+    process.start(script, {});
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+
+    QFile started(home + "/started-in");
+    QVERIFY(started.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(started.readAll()).trimmed(), QFileInfo(data).canonicalFilePath());
+    if (kept) {
+        QCOMPARE(readFiles(data), before);
+        return;
+    }
+    QCOMPARE(readFiles(data).keys(), QStringList({"corvala.ini", "corvala.mdb"}));
+    const QString problem = deliveredPairProblem(data);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 QTEST_GUILESS_MAIN(TestDeliveredDatabase)

@@ -1,5 +1,6 @@
 // corvala20-makedb <folder> [--password <password>]
-// Writes <folder>/corvala.mdb and <folder>/corvala.ini for a new installation. Never overwrites either.
+// Writes <folder>/corvala.mdb and <folder>/corvala.ini for a new installation, replacing what an
+// interrupted earlier run left there. Never overwrites a database with content.
 
 #include "DeliveredDatabase.h"
 
@@ -10,11 +11,14 @@
 
 namespace {
 
+const char kPasswordVariable[] = "CORVALA_DB_PASSWORD";
+
 int usage()
 {
     std::fputs("usage: corvala20-makedb <folder> [--password <password>]\n"
-               "Writes <folder>/corvala.mdb and <folder>/corvala.ini; without --password the password is\n"
-               "16 random printable characters. Existing files are never overwritten.\n",
+               "Writes <folder>/corvala.mdb and <folder>/corvala.ini. The password is, in this order, the\n"
+               "environment variable CORVALA_DB_PASSWORD when it is set and not empty, the one given with\n"
+               "--password, or 16 random printable characters. A database with content is never overwritten.\n",
                stderr);
     return 2;
 }
@@ -43,11 +47,28 @@ int main(int argc, char* argv[])
     }
     if (folder.isEmpty())
         return usage();
-    if (!passwordGiven)
+
+    // The program prefers the variable to the settings file, so a database keyed otherwise would not open.
+    const QString fromEnvironment = qEnvironmentVariable(kPasswordVariable);
+    if (!fromEnvironment.isEmpty()) {
+        if (passwordGiven && password != fromEnvironment) {
+            std::fprintf(stderr,
+                         "corvala20-makedb: --password differs from %s, which the program would use; "
+                         "nothing was written\n",
+                         kPasswordVariable);
+            return 1;
+        }
+        password = fromEnvironment;
+    } else if (!passwordGiven) {
         password = RandomDatabasePassword();
+    }
 
     QString error;
-    if (!CreateDeliveredDatabase(folder, password, &error)) {
+    QStringList notes;
+    const bool made = CreateDeliveredDatabase(folder, password, &error, &notes);
+    for (const QString& note : std::as_const(notes))
+        std::fprintf(stderr, "corvala20-makedb: %s\n", qPrintable(note));
+    if (!made) {
         std::fprintf(stderr, "corvala20-makedb: %s\n", qPrintable(error));
         return 1;
     }
