@@ -160,9 +160,10 @@ public:
         }
         case Command::Delete: {
             const int number = entry.sequenceNumber;
+            const QString name = entry.name;
             p.what = QStringLiteral("delete %1").arg(number);
-            p.outcome = p.expected.deleteSubject(number);
-            p.run = [this, number] { return std::pair{m_store.DeleteSubjectCommitted(number), 0}; };
+            p.outcome = p.expected.deleteSubject(number, name);
+            p.run = [this, number, name] { return std::pair{m_store.DeleteSubjectCommitted(number, name), 0}; };
             return p;
         }
         case Command::Weights: {
