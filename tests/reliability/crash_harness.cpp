@@ -11,6 +11,7 @@
 //   crash_harness --kills 1000         the long run
 //   crash_harness --seed 1234          the same kill delays and writer seeds again
 
+#include "Backup.h"
 #include "Database.h"
 #include "DatabaseContent.h"
 #include "DeliveredDatabase.h"
@@ -60,6 +61,10 @@ constexpr int kReadyTimeoutMs = 120000;
 // Some kills are aimed between two page writes of a commit, where only the journal can repair the file.
 constexpr int kAimedKillOneIn = 3;
 constexpr quint32 kMaxStopAtWrite = 40;
+// With two writers, a backup of a checked file is made now and then, and restored after some of the kills
+// that left a hot journal.
+constexpr int kBackupOneIn = 5;
+const QString kPairTags[2] = {QStringLiteral("甲"), QStringLiteral("乙")};
 
 struct HarnessOptions
 {
@@ -928,6 +933,62 @@ QStringList checkDatabase(const QString& path, const QString& password, Content&
     return violations;
 }
 
+// A backup the program made of a checked file, and what that file held.
+struct PairBackup
+{
+    QString folder;
+    QByteArray digest;
+    QByteArray own[2];
+};
+
+bool makeBackup(const QString& checkedPath, const QString& password, const QString& folder, const Content& content,
+                PairBackup& backup)
+{
+    Database db;
+    QString reason;
+    if (!db.open(checkedPath, password) || !MakeBackup(db, folder, &reason))
+        return false;
+    if (!backup.folder.isEmpty())
+        QDir(backup.folder).removeRecursively();
+    backup.folder = folder;
+    backup.digest = ContentDigest(content);
+    for (int w = 0; w < 2; ++w) {
+        OwnSubjects own;
+        if (!ReadOwnSubjects(content, kPairTags[w], own))
+            return false;
+        backup.own[w] = OwnDigest(own);
+    }
+    return true;
+}
+
+// Restores the backup through the program's own restore over the data folder as the kill left it, and
+// checks that the restored file opens, is sound and holds exactly the backup. The writers' states become
+// the backup's.
+QStringList restoreAndCheck(const QString& dataFolder, const PairBackup& backup, QByteArray state[2])
+{
+    Database db;
+    QString reason;
+    if (!RestoreBackup(db, dataFolder, backup.folder, &reason))
+        return {QStringLiteral("the restore failed: ") + reason};
+    if (!db.isOpen())
+        return {QStringLiteral("the restored file does not open")};
+    QStringList failures;
+    const QString integrity = IntegrityCheck(db);
+    if (integrity != QLatin1String("ok"))
+        failures << QStringLiteral("integrity check of the restored file: ") + integrity;
+    Content content;
+    QString error;
+    if (!ReadContent(db, content, &error))
+        return failures << QStringLiteral("the restored file cannot be read: ") + error;
+    if (ContentDigest(content) != backup.digest)
+        failures << QStringLiteral("the restored file holds other rows than the backup");
+    if (QFileInfo::exists(QDir(dataFolder).filePath(kDatabaseFileName) + kJournalSuffix))
+        failures << QStringLiteral("a journal is left beside the restored file");
+    state[0] = backup.own[0];
+    state[1] = backup.own[1];
+    return failures;
+}
+
 // A fresh delivered database in a new folder under `root`.
 QString deliver(const QString& root, int generation, const QString& password)
 {
@@ -1118,7 +1179,7 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
     const quint32 seed = g_options.seedGiven ? g_options.seed : QRandomGenerator::system()->generate();
     qInfo("two writers: seed %u, %d kills (replay with --seed %u)", seed, g_options.kills, seed);
     QRandomGenerator rng(seed);
-    const QString tags[2] = {QStringLiteral("甲"), QStringLiteral("乙")};
+    const QString* tags = kPairTags;
 
     int generation = 1000;
     QString folder = deliver(m_root.path(), generation, m_password);
@@ -1132,6 +1193,9 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
     int hotJournals = 0;
     int commandsDone = 0;
     int failedCommands = 0;
+    int restores = 0;
+    int badRestores = 0;
+    PairBackup backup;
     QElapsedTimer clock;
     clock.start();
 
@@ -1172,7 +1236,8 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
                 violations << QStringLiteral("a writer ended by itself (status %1)").arg(status);
 
         const QString journal = path + kJournalSuffix;
-        hotJournals += QFileInfo(journal).exists() && QFileInfo(journal).size() > 0 ? 1 : 0;
+        const bool hot = QFileInfo(journal).exists() && QFileInfo(journal).size() > 0;
+        hotJournals += hot ? 1 : 0;
 
         Content content;
         if (!copyDatabase(folder, checkFolder))
@@ -1198,6 +1263,21 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
         if (violations.isEmpty()) {
             state[0] = found[0];
             state[1] = found[1];
+            if (hot && !backup.folder.isEmpty() && rng.bounded(2) == 0) {
+                // The user restores a backup over a file that a crash left with a hot journal.
+                const QStringList failures = restoreAndCheck(folder, backup, state);
+                ++restores;
+                if (!failures.isEmpty()) {
+                    ++badRestores;
+                    qWarning("two writers: seed %u, restore after kill %d: %s", seed, cycle,
+                             qPrintable(failures.join(QStringLiteral("; "))));
+                    return;
+                }
+            } else if (backup.folder.isEmpty() || rng.bounded(kBackupOneIn) == 0) {
+                const QString made = QDir(m_root.path()).filePath(QStringLiteral("backup-%1").arg(cycle));
+                QVERIFY2(makeBackup(QDir(checkFolder).filePath(kDatabaseFileName), m_password, made, content, backup),
+                         "no backup could be made of a sound file");
+            }
             continue;
         }
         ++violatedKills;
@@ -1213,11 +1293,16 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
     }
 
     qInfo("two writers: seed %u: %d kills, %d with violations, %d left a hot journal, %d commands completed "
-          "(%d of them failed and wrote nothing), %.1f s",
-          seed, g_options.kills, violatedKills, hotJournals, commandsDone, failedCommands, clock.elapsed() / 1000.0);
+          "(%d of them failed and wrote nothing), %d backups restored over a hot journal (%d unreadable or "
+          "unlike their backup), %.1f s",
+          seed, g_options.kills, violatedKills, hotJournals, commandsDone, failedCommands, restores, badRestores,
+          clock.elapsed() / 1000.0);
     QCOMPARE(violatedKills, 0);
-    if (g_options.kills >= 20)
+    QCOMPARE(badRestores, 0);
+    if (g_options.kills >= 20) {
         QVERIFY2(hotJournals > 0, "no kill struck while a command was writing");
+        QVERIFY2(restores > 0, "no backup was restored over a hot journal");
+    }
 }
 
 int main(int argc, char** argv)
