@@ -95,12 +95,12 @@ void execute(sqlite3* db, const char* sql)
         std::abort();
 }
 
-// The write benchmarks run twice: as the program writes (argument 1, every commit synced to the disk),
+// The write benchmarks run twice: as the program writes (argument 1, every commit and its journal's removal synced),
 // and without the sync (argument 0). On a shared machine the sync waits for everyone's writes, so the
 // second figure is the one that shows what the store itself costs.
 void setSync(benchmark::State& state)
 {
-    execute(fixture().db.handle(), state.range(0) ? "PRAGMA synchronous = FULL" : "PRAGMA synchronous = OFF");
+    execute(fixture().db.handle(), state.range(0) ? "PRAGMA synchronous = EXTRA" : "PRAGMA synchronous = OFF");
 }
 
 QString columnText(sqlite3_stmt* s, int i)
