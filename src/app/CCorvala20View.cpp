@@ -388,5 +388,6 @@ void CCorvala20View::showSubjectFields()
     const QSignalBlocker nameBlocker(m_nameEdit);
     const QSignalBlocker sexBlocker(m_sexEdit);
     m_nameEdit->setText(m_subject.name);
+    m_nameEdit->setCursorPosition(0); // a long name shows its start, not its end
     m_sexEdit->setText(m_subject.sex);
 }

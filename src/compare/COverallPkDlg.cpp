@@ -61,7 +61,7 @@ QLineEdit* scoreField(const QString& objectName, bool editable, QWidget* parent)
 COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
 {
     setWindowTitle(kTitle);
-    SubjectStore(m_db).ReadSubjectList(m_subjects);
+    SubjectStore(m_db).ReadSubjectNames(m_subjects);
     const QStringList& names = Schema::overallColumns();
 
     auto* grid = new QGridLayout;
@@ -78,6 +78,8 @@ COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m
         side->combo = CPkResultPanel::subjectCombo(prefix + QStringLiteral("SubjectCombo"), m_subjects, this);
         grid->addWidget(side->combo, 0, column);
         connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
+        // Choosing the name already shown reads the subject again, dropping unsaved edits.
+        connect(side->combo, &QComboBox::activated, this, [this, side] { onSubjectChosen(*side); });
         for (int i = 0; i < kCriteriaCount; ++i) {
             side->fields << scoreField(prefix + QStringLiteral("ScoreField%1").arg(i), true, this);
             grid->addWidget(side->fields.last(), i + 1, column, Qt::AlignHCenter);
@@ -228,7 +230,8 @@ void COverallPkDlg::writeForm()
 void COverallPkDlg::showResult()
 {
     const PkOutcome outcome = ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
-                                        m_a.combo->currentText(), m_b.combo->currentText(), m_a.overall, m_b.overall);
+                                        CPkResultPanel::chosenName(m_a.combo, m_subjects),
+                                        CPkResultPanel::chosenName(m_b.combo, m_subjects), m_a.overall, m_b.overall);
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);
 }

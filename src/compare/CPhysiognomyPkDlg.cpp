@@ -34,7 +34,7 @@ CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
     : QDialog(parent), m_db(db), m_weights(kLifeIndexCount, 0)
 {
     setWindowTitle(kTitle);
-    SubjectStore(m_db).ReadSubjectList(m_subjects);
+    SubjectStore(m_db).ReadSubjectNames(m_subjects);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -50,6 +50,8 @@ CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
         side->fields << figureField(prefix + QStringLiteral("CompositeField"), this);
         grid->addWidget(side->fields.last(), kLifeIndexCount + 2, column, Qt::AlignHCenter);
         connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
+        // Choosing the name already shown reads the subject again, as another window may have stored it.
+        connect(side->combo, &QComboBox::activated, this, [this, side] { onSubjectChosen(*side); });
     }
     for (int i = 0; i < kLifeIndexCount; ++i)
         grid->addWidget(new QLabel(lifeIndexCaption(i), this), i + 1, 0);
@@ -108,9 +110,9 @@ void CPhysiognomyPkDlg::showFigures()
 
 void CPhysiognomyPkDlg::showResult()
 {
-    const PkOutcome outcome =
-        ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(), m_a.combo->currentText(),
-                  m_b.combo->currentText(), m_a.composite, m_b.composite);
+    const PkOutcome outcome = ComparePk(
+        kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(), CPkResultPanel::chosenName(m_a.combo, m_subjects),
+        CPkResultPanel::chosenName(m_b.combo, m_subjects), m_a.composite, m_b.composite);
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);
 }

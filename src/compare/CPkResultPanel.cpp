@@ -9,15 +9,28 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QVBoxLayout>
 
 namespace {
+
+// Names longer than these widths are elided, so a long stored name cannot widen the dialog.
+constexpr int kSubjectListWidth = 130;
+constexpr int kResultLabelWidth = 120;
+
+void setElidedText(QLabel* label, const QString& text)
+{
+    const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, kResultLabelWidth);
+    label->setText(shown);
+    label->setToolTip(shown == text ? QString() : text);
+}
 
 QLabel* resultLabel(const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(objectName);
-    label->setMinimumWidth(110);
+    label->setFixedWidth(kResultLabelWidth);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
 }
@@ -57,21 +70,38 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
 
 void CPkResultPanel::setOutcome(const PkOutcome& outcome)
 {
-    m_winner->setText(outcome.winner);
-    m_loser->setText(outcome.loser);
-    m_gap->setText(outcome.gap);
+    setElidedText(m_winner, outcome.winner);
+    setElidedText(m_loser, outcome.loser);
+    setElidedText(m_gap, outcome.gap);
 }
 
 QComboBox* CPkResultPanel::subjectCombo(const QString& objectName, const SubjectList& subjects, QWidget* parent)
 {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(objectName);
-    combo->setMinimumWidth(130);
+    combo->setFixedWidth(kSubjectListWidth);
     combo->setMaxVisibleItems(15);
-    for (const SubjectListEntry& entry : subjects)
-        combo->addItem(entry.name);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(0, 0, kSubjectListWidth, combo->sizeHint().height());
+    const int textWidth =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 4;
+    for (const SubjectListEntry& entry : subjects) {
+        const QString shown = combo->fontMetrics().elidedText(entry.name, Qt::ElideRight, textWidth);
+        combo->addItem(shown);
+        if (shown != entry.name)
+            combo->setItemData(combo->count() - 1, entry.name, Qt::ToolTipRole);
+    }
     combo->setCurrentIndex(-1);
+    QObject::connect(combo, &QComboBox::currentIndexChanged, combo,
+                     [combo](int index) { combo->setToolTip(combo->itemData(index, Qt::ToolTipRole).toString()); });
     return combo;
+}
+
+QString CPkResultPanel::chosenName(const QComboBox* combo, const SubjectList& subjects)
+{
+    const int pos = combo->currentIndex();
+    return pos >= 0 && pos < subjects.size() ? subjects[pos].name : QString();
 }
 
 QPushButton* CPkResultPanel::button(const QString& text, const QString& objectName, QWidget* parent)

@@ -5,15 +5,19 @@
 #include "ShowHelp.h"
 #include "Weights.h"
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,6 +52,13 @@ private:
     int m_stepLimit;
 };
 
+bool holdsInteger(const QSpinBox* field)
+{
+    bool ok = false;
+    field->cleanText().toInt(&ok);
+    return ok;
+}
+
 } // namespace
 
 CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
@@ -70,6 +81,7 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
         grid->addWidget(label, i % perColumn, column, Qt::AlignRight);
         grid->addWidget(field, i % perColumn, column + 1);
         connect(field, &QSpinBox::textChanged, this, [this, i] { onWeightEdited(i); });
+        field->installEventFilter(this);
         m_fields << field;
     }
     grid->setColumnMinimumWidth(2, 90);
@@ -124,7 +136,51 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
 
     // The fields are written with their signals blocked, so the rule cannot run before the current
     // weights are in place, and the user's first edit is handled like every later one.
-    LoadWeightRow(m_db, m_set.table, m_set.columns, Schema::kCurrentWeightRow, m_weights);
+    loadRow(Schema::kCurrentWeightRow);
+}
+
+bool CWeightsDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* field = qobject_cast<QSpinBox*>(watched);
+    if (!field || !m_fields.contains(field) || holdsInteger(field))
+        return QDialog::eventFilter(watched, event);
+    // A spin box left without a number silently puts its previous value back; the form is read
+    // instead, so the user is told.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            if (!readForm())
+                writeForm();
+            return true;
+        }
+    } else if (event->type() == QEvent::FocusOut) {
+        // Another window coming up (the message itself) is no leaving of the field. The check waits for
+        // the event loop: a click that moved the focus may read the form itself (保存并退出).
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            QTimer::singleShot(0, this, &CWeightsDlg::onFieldLeft);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void CWeightsDlg::onFieldLeft()
+{
+    // Leaving for a button leaves the reading to it: 保存并退出 reads the form, 取消 dismisses it, the
+    // defaults and all-zero put numbers in every field, and after help the next reading points it out.
+    if (qobject_cast<QPushButton*>(QApplication::focusWidget()) && isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (std::all_of(m_fields.begin(), m_fields.end(), holdsInteger))
+        return; // already pointed out and put right
+    if (!readForm())
+        writeForm();
+}
+
+void CWeightsDlg::loadRow(int row)
+{
+    LoadWeightRow(m_db, m_set.table, m_set.columns, row, m_weights);
+    // A damaged row over the limit is shown, and so stored, cut back like typed weights.
+    cutToLimit(m_weights, m_set.limit);
     writeForm();
 }
 
@@ -140,8 +196,7 @@ void CWeightsDlg::onWeightEdited(int field)
 
 void CWeightsDlg::onDefaults()
 {
-    LoadWeightRow(m_db, m_set.table, m_set.columns, Schema::kDefaultWeightRow, m_weights);
-    writeForm();
+    loadRow(Schema::kDefaultWeightRow);
 }
 
 void CWeightsDlg::onAllZero()

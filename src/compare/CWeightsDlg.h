@@ -22,8 +22,13 @@ public:
     const QList<int>& weights() const { return m_weights; }
     int weightSum() const { return WeightSum(m_weights); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void onWeightEdited(int field);
+    void onFieldLeft();
+    void loadRow(int row);
     void onDefaults();
     void onAllZero();
     void onSave();

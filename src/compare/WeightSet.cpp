@@ -54,3 +54,13 @@ bool ApplyRunningSum(QList<int>& weights, int changed, int limit)
     weights[changed] = std::max(0, weights[changed] - (sum - limit));
     return true;
 }
+
+void cutToLimit(QList<int>& weights, int limit)
+{
+    int running = 0; // never above the limit, so a cut weight is never negative
+    for (int& weight : weights) {
+        if (running + weight > limit)
+            weight = limit - running;
+        running += weight;
+    }
+}

@@ -133,23 +133,24 @@ void CFacePage::buildForm()
     groupLayout->addLayout(rows, 1);
     groupLayout->addLayout(textButtons);
 
-    auto* regionColumn = new QVBoxLayout;
-    regionColumn->addWidget(regionCaption);
-    regionColumn->addWidget(m_regionTree, 1);
-
     auto* topicHeader = new QHBoxLayout;
     topicHeader->addWidget(topicCaption);
     topicHeader->addStretch(1);
     topicHeader->addWidget(descriptionButton);
-    auto* topicColumn = new QVBoxLayout;
-    topicColumn->addLayout(topicHeader);
-    topicColumn->addWidget(m_topicTree, 1);
+    // One grid for both lists: the caption row is as tall as its tallest cell (the topic header with its
+    // button), so the two lists start at the same height.
+    auto* lists = new QGridLayout;
+    lists->setHorizontalSpacing(12);
+    lists->addWidget(regionCaption, 0, 0);
+    lists->addLayout(topicHeader, 0, 1);
+    lists->addWidget(m_regionTree, 1, 0);
+    lists->addWidget(m_topicTree, 1, 1);
+    lists->setRowStretch(1, 1);
 
     auto* page = new QHBoxLayout(this);
     page->setContentsMargins(10, 6, 10, 10);
     page->setSpacing(12);
-    page->addLayout(regionColumn);
-    page->addLayout(topicColumn);
+    page->addLayout(lists);
     page->addWidget(m_optionGroup, 1);
 
     fitLabelWidth();
@@ -206,7 +207,15 @@ QString CFacePage::optionLabel(int region, int topic, int option) const
 void CFacePage::onRegionSelected()
 {
     const QList<QTreeWidgetItem*> selected = m_regionTree->selectedItems();
-    if (!selected.isEmpty()) {
+    if (selected.isEmpty()) {
+        // A click on the empty area below the regions clears the selection but chooses no region: the
+        // current one stays, highlighted, with its topics.
+        if (QTreeWidgetItem* current = m_regionTree->topLevelItem(m_region - 1)) {
+            const QSignalBlocker blocker(m_regionTree);
+            current->setSelected(true);
+            return;
+        }
+    } else {
         const int index = m_regionTree->indexOfTopLevelItem(selected.first());
         if (index >= 0)
             m_region = index + 1;

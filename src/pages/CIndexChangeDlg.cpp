@@ -25,8 +25,13 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
         // The arrow carries the sign, which the number leaves out; say it to assistive tools too.
         up->setAccessibleName(QStringLiteral("上升"));
         down->setAccessibleName(QStringLiteral("下降"));
-        for (CPicture* arrow : {up, down})
+        for (CPicture* arrow : {up, down}) {
             arrow->setFixedSize(IndexFigures::kArrowWidth, IndexFigures::kArrowHeight);
+            // A column without any arrow would otherwise lose its spacing, moving the figures beside it.
+            QSizePolicy policy = arrow->sizePolicy();
+            policy.setRetainSizeWhenHidden(true);
+            arrow->setSizePolicy(policy);
+        }
 
         const IndexFigures::Arrow arrow = IndexFigures::changeArrow(d);
         up->setVisible(arrow == IndexFigures::Arrow::Up);

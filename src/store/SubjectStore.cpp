@@ -143,6 +143,22 @@ void SubjectStore::ReadSubjectList(SubjectList& list)
     }
 }
 
+void SubjectStore::ReadSubjectNames(SubjectList& list)
+{
+    list.clear();
+    try {
+        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder, Schema::kName});
+             !walk.atEnd() && list.size() < Schema::kMaxSubjects; walk.next()) {
+            SubjectListEntry entry;
+            entry.sequenceNumber = walk.readInt16(Schema::kOrder);
+            entry.name = walk.readText(Schema::kName);
+            list.append(entry);
+        }
+    } catch (const DbError&) {
+        Messages::show(kReadFailed);
+    }
+}
+
 bool SubjectStore::LoadSelections(int number, Subject& subject)
 {
     FaceSelections face = subject.face;

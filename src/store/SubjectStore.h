@@ -36,6 +36,9 @@ public:
 
     // At most 49 entries in table order; on a failure the entries read completely before it.
     void ReadSubjectList(SubjectList& list);
+    // The same list with numbers and names only (sex left empty), for lists that show names: a damaged
+    // column they do not show cannot stop them.
+    void ReadSubjectNames(SubjectList& list);
 
     // All or nothing: on success every selection of the subject is replaced by the stored rows (values
     // without a row become "nothing selected") and the face deltas are rebuilt; on any failure the

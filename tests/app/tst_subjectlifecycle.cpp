@@ -231,6 +231,7 @@ private slots:
     void openDuplicatedNameTakesTheFirst();
     void openRestoresSelectionsAndClearsFlags();
     void openOfADamagedSubjectKeepsTheCurrentOne();
+    void longNameShowsItsStart();
     void promptGuardsNewAndOpen_data();
     void promptGuardsNewAndOpen();
     void promptTexts_data();
@@ -580,6 +581,20 @@ void TestSubjectLifecycle::openRestoresSelectionsAndClearsFlags()
     regions->setCurrentItem(regions->topLevelItem(1));
     topics->setCurrentItem(topics->topLevelItem(3));
     QVERIFY(need<QRadioButton>(facePage(), QStringLiteral("optionRadio2"))->isChecked());
+}
+
+void TestSubjectLifecycle::longNameShowsItsStart()
+{
+    const QString name = QStringLiteral("欧阳") + QString(40, QChar(0x540D)) + QStringLiteral("尾");
+    store({{name, QStringLiteral("小姐"), 0, 0, 0}});
+    ModalScript script;
+    script.then(pickToOpen(0));
+    trigger("openSubjectAction");
+    QVERIFY(script.done());
+    auto* field = need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"));
+    QCOMPARE(field->text(), name);
+    // The field is far narrower than the name: with the cursor at its start, the surname is what shows.
+    QCOMPARE(field->cursorPosition(), 0);
 }
 
 void TestSubjectLifecycle::openOfADamagedSubjectKeepsTheCurrentOne()

@@ -4,13 +4,18 @@
 #include "Comparison.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "TableWalk.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -51,6 +56,41 @@ void fillTwoSubjects(CompareFixture& fx)
     fx.addSubject(1, QStringLiteral("小雯"), kIndicesB, kScoresB);
 }
 
+enum DialogKind
+{
+    Physiognomy,
+    Overall
+};
+
+std::unique_ptr<QDialog> makeDialog(int kind, Database& db)
+{
+    if (kind == Physiognomy)
+        return std::make_unique<CPhysiognomyPkDlg>(db);
+    return std::make_unique<COverallPkDlg>(db);
+}
+
+// Picks an entry through the open list, as a user does; unlike setCurrentIndex this also picks the entry
+// already shown.
+void pickFromList(QWidget& w, const char* combo, int position)
+{
+    auto* box = child<QComboBox>(w, QString::fromLatin1(combo));
+    box->showPopup();
+    QAbstractItemView* view = box->view();
+    QTRY_VERIFY(view->isVisible());
+    view->setCurrentIndex(view->model()->index(position, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTRY_VERIFY(!view->isVisible());
+}
+
+void setStoredFirstValue(CompareFixture& fx, const QString& table, const QString& column, int number, int value)
+{
+    for (TableWalk walk(fx.db(), table); !walk.atEnd(); walk.next())
+        if (walk.readInt16(Schema::kNumber) == number) {
+            walk.setValue(column, value);
+            walk.update();
+        }
+}
+
 } // namespace
 
 class TestComparisons : public QObject
@@ -71,6 +111,12 @@ private slots:
     void overallWeightsEnableBothSaves();
     void overallWeightsChangeRecomputesBothSides();
     void overallSaveOfARowGoneMeanwhile();
+    void longNamesKeepTheDialogSize_data();
+    void longNamesKeepTheDialogSize();
+    void choosingTheSameNameAgainReloads_data();
+    void choosingTheSameNameAgainReloads();
+    void listsReadOnlyNames_data();
+    void listsReadOnlyNames();
 };
 
 void TestComparisons::outcome_data()
@@ -344,6 +390,112 @@ void TestComparisons::overallSaveOfARowGoneMeanwhile()
     // Not stored: the button stays for another try.
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
     QCOMPARE(text(dialog, QStringLiteral("aScoreField1")), QStringLiteral("100"));
+}
+
+void TestComparisons::longNamesKeepTheDialogSize_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("physiognomy") << int(Physiognomy);
+    QTest::addRow("overall") << int(Overall);
+}
+
+void TestComparisons::longNamesKeepTheDialogSize()
+{
+    QFETCH(int, kind);
+    const QString longName(500, QChar(0x540D)); // 名 × 500
+    auto widthWith = [kind](const QString& nameA) {
+        CompareFixture fx;
+        fx.addSubject(3, nameA, kIndicesA, kScoresA);
+        fx.addSubject(1, QStringLiteral("小雯"), kIndicesB, kScoresB);
+        std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+        dialog->show();
+        choose(*dialog, "aSubjectCombo", 0);
+        choose(*dialog, "bSubjectCombo", 1);
+        dialog->layout()->activate();
+        // Side A wins the physiognomy comparison (46 to 45) and loses the overall one (63 to 64); its
+        // result label shows the name in full in the tooltip where it does not fit.
+        auto* result =
+            child<QLabel>(*dialog, kind == Physiognomy ? QStringLiteral("winnerLabel") : QStringLiteral("loserLabel"));
+        auto* combo = child<QComboBox>(*dialog, QStringLiteral("aSubjectCombo"));
+        if (nameA.size() > 100) {
+            [&] {
+                QCOMPARE(combo->itemData(0, Qt::ToolTipRole).toString(), nameA);
+                QCOMPARE(combo->toolTip(), nameA); // the chosen name, on the closed list
+                QCOMPARE(result->toolTip(), nameA);
+                QVERIFY(result->text().size() < 100);
+            }();
+        }
+        return dialog->width();
+    };
+    const int shortWidth = widthWith(QStringLiteral("阿芳"));
+    const int longWidth = widthWith(longName);
+    QCOMPARE(longWidth, shortWidth);
+    QVERIFY2(longWidth <= 1280, qPrintable(QString::number(longWidth)));
+}
+
+void TestComparisons::choosingTheSameNameAgainReloads_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("field");
+    QTest::addRow("physiognomy") << int(Physiognomy) << Schema::kExponent << Schema::indexColumns().first()
+                                 << QStringLiteral("aIndexField0");
+    QTest::addRow("overall") << int(Overall) << Schema::kAllPK << Schema::overallColumns().first()
+                             << QStringLiteral("aScoreField0");
+}
+
+void TestComparisons::choosingTheSameNameAgainReloads()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QString, field);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    pickFromList(*dialog, "aSubjectCombo", 0);
+    QCOMPARE(text(*dialog, field), QString::number(kind == Physiognomy ? kIndicesA[0] : kScoresA[0]));
+    // Another program (or the main form) changed the stored row meanwhile.
+    setStoredFirstValue(fx, table, column, 3, 33);
+    pickFromList(*dialog, "aSubjectCombo", 0);
+    QCOMPARE(text(*dialog, field), QStringLiteral("33"));
+}
+
+void TestComparisons::listsReadOnlyNames_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("sex");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("expected");
+    const QString index = QStringLiteral("bIndexField0");
+    const QString score = QStringLiteral("bScoreField0");
+    QTest::addRow("physiognomy, NULL") << int(Physiognomy) << QByteArray("NULL") << index << QStringLiteral("45");
+    QTest::addRow("physiognomy, blob") << int(Physiognomy) << QByteArray("x'00'") << index << QStringLiteral("45");
+    QTest::addRow("overall, NULL") << int(Overall) << QByteArray("NULL") << score << QStringLiteral("64");
+    QTest::addRow("overall, blob") << int(Overall) << QByteArray("x'00'") << score << QStringLiteral("64");
+}
+
+void TestComparisons::listsReadOnlyNames()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, sex);
+    QFETCH(QString, field);
+    QFETCH(QString, expected);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    fx.db().execute("UPDATE " + QuotedIdentifier(Schema::kPerson) + " SET " + QuotedIdentifier(Schema::kSex) + " = " +
+                    sex);
+    Messages::Recorder messages;
+    std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    QVERIFY(messages.texts().isEmpty());
+    auto* combo = child<QComboBox>(*dialog, QStringLiteral("bSubjectCombo"));
+    QCOMPARE(combo->count(), 2);
+    QCOMPARE(combo->itemText(1), QStringLiteral("小雯"));
+    choose(*dialog, "bSubjectCombo", 1);
+    QCOMPARE(text(*dialog, field), expected);
 }
 
 QTEST_MAIN(TestComparisons)

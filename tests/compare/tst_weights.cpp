@@ -3,6 +3,7 @@
 #include "Messages.h"
 #include "Schema.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -28,6 +29,16 @@ QString sumText(QWidget& dialog)
 void click(QWidget& dialog, const char* button)
 {
     QTest::mouseClick(dialog.findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+}
+
+// A click with the event loop run between press and release, as a user's click gets: whatever the press
+// queued (the focus leaving a field) runs before the button acts.
+void clickSlowly(QWidget& dialog, const char* button)
+{
+    auto* b = dialog.findChild<QPushButton*>(QString::fromLatin1(button));
+    QTest::mousePress(b, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    QTest::mouseRelease(b, Qt::LeftButton);
 }
 
 QLineEdit* editOf(QSpinBox* box)
@@ -61,6 +72,13 @@ private slots:
     void cancelStoresNothing();
     void missingCurrentRowStartsAtZeroAndCannotBeStored();
     void emptiedFieldIsPointedOutOnSave();
+    void cutToLimit_data();
+    void cutToLimit();
+    void rowOverTheLimitIsCutWhenLoaded_data();
+    void rowOverTheLimitIsCutWhenLoaded();
+    void fieldWithoutANumberIsPointedOut_data();
+    void fieldWithoutANumberIsPointedOut();
+    void cancelWithAnEmptiedFieldSaysNothing();
 };
 
 void TestWeights::runningSumRule_data()
@@ -223,6 +241,108 @@ void TestWeights::emptiedFieldIsPointedOutOnSave()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
     QVERIFY(dialog.isVisible());
     QCOMPARE(box->text(), QStringLiteral("10"));
+}
+
+void TestWeights::cutToLimit_data()
+{
+    QTest::addColumn<QList<int>>("weights");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QList<int>>("expected");
+    QTest::newRow("within") << QList<int>{30, 50} << 80 << QList<int>{30, 50};
+    QTest::newRow("sum 150") << QList<int>{30, 30, 30, 30, 30, 0, 0, 0} << 80 << QList<int>{30, 30, 20, 0, 0, 0, 0, 0};
+    QTest::newRow("first alone over") << QList<int>{120, 5, 0} << 100 << QList<int>{100, 0, 0};
+    // A negative weight (damaged) lowers the running sum; the rule itself never makes one.
+    QTest::newRow("negative before") << QList<int>{-10, 60, 60} << 100 << QList<int>{-10, 60, 50};
+    // After a cut the running sum is the limit itself, not what was stored.
+    QTest::newRow("negative after a cut") << QList<int>{120, -30, 20} << 100 << QList<int>{100, -30, 20};
+}
+
+void TestWeights::cutToLimit()
+{
+    QFETCH(QList<int>, weights);
+    QFETCH(int, limit);
+    QFETCH(QList<int>, expected);
+    ::cutToLimit(weights, limit);
+    QCOMPARE(weights, expected);
+}
+
+void TestWeights::rowOverTheLimitIsCutWhenLoaded_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::newRow("current row") << 2;
+    QTest::newRow("defaults row") << 1;
+}
+
+void TestWeights::rowOverTheLimitIsCutWhenLoaded()
+{
+    QFETCH(int, row);
+    CompareFixture fx;
+    fx.setWeightRow(Schema::kAllPKImportant, row, {30, 30, 30, 30, 30, 0, 0, 0});
+    COverallWeightsDlg dialog(fx.db());
+    dialog.show();
+    if (row == 1)
+        click(dialog, "defaultsButton");
+    QCOMPARE(sumText(dialog), QStringLiteral("80"));
+    QCOMPARE(field(dialog, 2)->value(), 20);
+    QCOMPARE(field(dialog, 3)->value(), 0);
+    click(dialog, "saveButton");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()), (QList<int>{30, 30, 20, 0, 0, 0, 0, 0}));
+}
+
+void TestWeights::fieldWithoutANumberIsPointedOut_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("Enter") << QStringLiteral("enter");
+    QTest::newRow("leaving the field") << QStringLiteral("leave");
+    QTest::newRow("保存并退出") << QStringLiteral("save");
+}
+
+void TestWeights::fieldWithoutANumberIsPointedOut()
+{
+    QFETCH(QString, how);
+    CompareFixture fx;
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    // Focus moves only in an active window; without it a click would never leave the field.
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* box = field(dialog, 4);
+    retype(box, QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QVERIFY(box->cleanText().isEmpty());
+    QVERIFY(messages.texts().isEmpty()); // a number being retyped is no error yet
+    if (how == QStringLiteral("enter"))
+        QTest::keyClick(box, Qt::Key_Return);
+    else if (how == QStringLiteral("leave"))
+        QTest::keyClick(box, Qt::Key_Tab);
+    else
+        clickSlowly(dialog, "saveButton");
+    QTRY_COMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
+    QCoreApplication::processEvents(); // anything queued by the same action runs before the checks below
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QTRY_VERIFY(box->hasFocus());
+    QCOMPARE(fx.readRow(Schema::kExponentImportant, 2, Schema::indexColumns()), tens(10));
+}
+
+void TestWeights::cancelWithAnEmptiedFieldSaysNothing()
+{
+    CompareFixture fx;
+    Messages::Recorder messages;
+    CIndexWeightsDlg dialog(fx.db());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSpinBox* box = field(dialog, 4);
+    retype(box, QStringLiteral("7"));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    clickSlowly(dialog, "cancelButton");
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QVERIFY(messages.texts().isEmpty());
 }
 
 QTEST_MAIN(TestWeights)

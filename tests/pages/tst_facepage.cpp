@@ -37,6 +37,8 @@ private slots:
     void regionChangeHidesTheRows();
     void optionLabelTableFillsOnce();
     void fitsThePanelWithoutCuttingLabels();
+    void clickBelowTheRegionsKeepsTheRegion();
+    void regionAndTopicListsStartAtOneHeight();
 
 private:
     void showTopic(int region, int topic);
@@ -431,6 +433,32 @@ void TestFacePage::fitsThePanelWithoutCuttingLabels()
     m_page->resize(800, 400);
     QTRY_VERIFY(label(3)->width() >= label(3)->fontMetrics().horizontalAdvance(label(3)->text()) + 4);
     QVERIFY(label(3)->height() >= label(3)->fontMetrics().height());
+}
+
+void TestFacePage::clickBelowTheRegionsKeepsTheRegion()
+{
+    m_page->resize(625, 700); // taller than the regions need, so the list has an empty area
+    showTopic(3, 2);
+    auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    const QPoint below(10, regions->viewport()->height() - 4);
+    QVERIFY(!regions->indexAt(below).isValid());
+    const int topicCount = topics->topLevelItemCount();
+    QVERIFY(topicCount > 0);
+
+    QTest::mouseClick(regions->viewport(), Qt::LeftButton, {}, below);
+    QCOMPARE(m_page->currentRegion(), 3);
+    QCOMPARE(regions->selectedItems(), QList<QTreeWidgetItem*>{regions->topLevelItem(2)});
+    QCOMPARE(topics->topLevelItemCount(), topicCount);
+    QCOMPARE(topics->selectedItems(), QList<QTreeWidgetItem*>{topics->topLevelItem(1)});
+    QVERIFY(radio(1)->isVisible());
+}
+
+void TestFacePage::regionAndTopicListsStartAtOneHeight()
+{
+    auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QCOMPARE(regions->geometry().top(), topics->geometry().top());
 }
 
 QTEST_MAIN(TestFacePage)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QTest>
 
@@ -45,6 +46,8 @@ private slots:
     void indexChangeArrowsAndFigures_data();
     void indexChangeArrowsAndFigures();
     void indexChangeLayout();
+    void indexChangeColumnsStayWithoutArrows_data();
+    void indexChangeColumnsStayWithoutArrows();
 };
 
 void TestIndexDialogs::initTestCase()
@@ -179,6 +182,32 @@ void TestIndexDialogs::indexChangeLayout()
     }
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("关 闭"));
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("helpButton"))->text(), QStringLiteral("帮 助"));
+}
+
+void TestIndexDialogs::indexChangeColumnsStayWithoutArrows_data()
+{
+    QTest::addColumn<Deltas>("deltas");
+    QTest::newRow("no arrow at all") << Deltas{};
+    QTest::newRow("no arrow on the left") << Deltas{0, 0, 0, 0, 0, 3, -3, 3, -3, 3};
+    QTest::newRow("no arrow on the right") << Deltas{3, -3, 3, -3, 3, 0, 0, 0, 0, 0};
+    QTest::newRow("up arrows only") << Deltas{3, 3, 3, 3, 3, 3, 3, 3, 3, 3};
+}
+
+void TestIndexDialogs::indexChangeColumnsStayWithoutArrows()
+{
+    QFETCH(Deltas, deltas);
+    auto figureXs = [](const Deltas& d) {
+        CIndexChangeDlg dialog(QString(), d);
+        dialog.show();
+        dialog.layout()->activate();
+        QList<int> xs;
+        for (int i = 0; i < 10; ++i)
+            xs << labelOf(&dialog, QStringLiteral("changeLabel%1").arg(i))->x()
+               << labelOf(&dialog, QStringLiteral("captionLabel%1").arg(i))->x();
+        return xs;
+    };
+    // Every option of the same text keeps its columns where an option with all arrows has them.
+    QCOMPARE(figureXs(deltas), figureXs(Deltas{5, -5, 5, -5, 5, -5, 5, -5, 5, -5}));
 }
 
 QTEST_MAIN(TestIndexDialogs)

@@ -329,6 +329,25 @@ SubjectList StoreModel::readSubjectList(QStringList& messages) const
     return list;
 }
 
+SubjectList StoreModel::readSubjectNames(QStringList& messages) const
+{
+    SubjectList list;
+    try {
+        const TableContent& person = tableOf(m_content, Schema::kPerson);
+        for (const Row& row : person.rows) {
+            if (list.size() == Schema::kMaxSubjects)
+                break;
+            SubjectListEntry entry;
+            entry.sequenceNumber = readInt16(person, row, Schema::kOrder);
+            entry.name = readText(person, row, Schema::kName);
+            list << entry;
+        }
+    } catch (const WalkFailed&) {
+        messages << kReadFailed;
+    }
+    return list;
+}
+
 bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelections& manner, QStringList& messages) const
 {
     int faceValues[Schema::kFaceItemCount + 1][Schema::kSelectionColumnCount + 1] = {};

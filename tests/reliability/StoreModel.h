@@ -49,6 +49,8 @@ public:
     const Content& content() const { return m_content; }
 
     SubjectList readSubjectList(QStringList& messages) const;
+    // The comparisons' lists: numbers and names only, sex left empty.
+    SubjectList readSubjectNames(QStringList& messages) const;
     // On success face and manner hold what opening the subject shows: stored values outside the catalog
     // read as nothing selected, and a value without a row is nothing selected.
     bool loadSelections(int number, FaceSelections& face, MannerSelections& manner, QStringList& messages) const;

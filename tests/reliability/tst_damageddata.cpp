@@ -689,7 +689,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
             continue;
         }
         QStringList expected;
-        const SubjectList list = model.readSubjectList(expected);
+        const SubjectList list = model.readSubjectNames(expected);
         QList<int> weights(c.columns.size(), 0);
         model.loadWeightRow(c.weightTable, c.columns, Schema::kCurrentWeightRow, weights, expected);
         QList<int> aValues;
