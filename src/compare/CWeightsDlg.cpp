@@ -1,7 +1,6 @@
 #include "CWeightsDlg.h"
 
 #include "Messages.h"
-#include "Schema.h"
 #include "ShowHelp.h"
 #include "Weights.h"
 
@@ -51,14 +50,14 @@ private:
 } // namespace
 
 CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
-    : QDialog(parent), m_db(db), m_set(set), m_weights(set.columns.size(), 0)
+    : QDialog(parent), m_db(db), m_set(set), m_weights(set.labels.size(), 0)
 {
     setWindowTitle(set.title);
 
     auto* fieldsBox = new QGroupBox(this);
     auto* grid = new QGridLayout(fieldsBox);
     grid->setHorizontalSpacing(12);
-    const int count = set.columns.size();
+    const int count = set.labels.size();
     const int perColumn = (count + 1) / 2;
     for (int i = 0; i < count; ++i) {
         auto* field = new WeightSpinBox(set.limit, fieldsBox);
@@ -124,7 +123,7 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
 
     // The fields are written with their signals blocked, so the rule cannot run before the current
     // weights are in place, and the user's first edit is handled like every later one.
-    LoadWeightRow(m_db, m_set.table, m_set.columns, Schema::kCurrentWeightRow, m_weights);
+    loadCurrentWeights(m_db, m_set.kind, m_weights);
     writeForm();
 }
 
@@ -140,7 +139,7 @@ void CWeightsDlg::onWeightEdited(int field)
 
 void CWeightsDlg::onDefaults()
 {
-    LoadWeightRow(m_db, m_set.table, m_set.columns, Schema::kDefaultWeightRow, m_weights);
+    loadDefaultWeights(m_db, m_set.kind, m_weights);
     writeForm();
 }
 
@@ -162,7 +161,7 @@ void CWeightsDlg::onSave()
     }
     // A failed write has shown its message; the dialog still ends with OK so a caller works with the
     // weights the user chose for this session.
-    SaveWeightRow2(m_db, m_set.table, m_set.columns, m_weights);
+    saveCurrentWeights(m_db, m_set.kind, m_weights);
     accept();
 }
 

@@ -50,8 +50,6 @@ class TestWeights : public QObject
     Q_OBJECT
 
 private slots:
-    void runningSumRule_data();
-    void runningSumRule();
     void typingPastTheLimitIsCutBack();
     void pastedValueIsCutToWhatTheOthersLeave();
     void reachingTheLimitExactlyIsAccepted();
@@ -62,33 +60,6 @@ private slots:
     void missingCurrentRowStartsAtZeroAndCannotBeStored();
     void emptiedFieldIsPointedOutOnSave();
 };
-
-void TestWeights::runningSumRule_data()
-{
-    QTest::addColumn<QList<int>>("weights");
-    QTest::addColumn<int>("changed");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("under") << QList<int>{10, 20, 30} << 1 << 100 << QList<int>{10, 20, 30} << false;
-    QTest::newRow("exactly the limit") << QList<int>{50, 30} << 0 << 80 << QList<int>{50, 30} << false;
-    QTest::newRow("one over") << QList<int>{15, 10, 10, 10, 10, 10, 10, 10, 10, 10} << 0 << 100 << tens(10) << true;
-    QTest::newRow("pasted 999") << QList<int>{10, 5, 5, 0, 0, 5, 5, 999} << 7 << 80
-                                << QList<int>{10, 5, 5, 0, 0, 5, 5, 50} << true;
-    // Other weights already over the limit (a damaged row): the changed one goes to 0, never below.
-    QTest::newRow("never negative") << QList<int>{90, 20, 5} << 2 << 100 << QList<int>{90, 20, 0} << true;
-}
-
-void TestWeights::runningSumRule()
-{
-    QFETCH(QList<int>, weights);
-    QFETCH(int, changed);
-    QFETCH(int, limit);
-    QFETCH(QList<int>, expected);
-    QFETCH(bool, cut);
-    QCOMPARE(ApplyRunningSum(weights, changed, limit), cut);
-    QCOMPARE(weights, expected);
-}
 
 void TestWeights::typingPastTheLimitIsCutBack()
 {
