@@ -113,7 +113,7 @@ COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m
     connect(m_result, &CPkResultPanel::weightsRequested, this, &COverallPkDlg::onWeights);
     connect(m_result, &CPkResultPanel::closeRequested, this, &COverallPkDlg::accept);
 
-    loadCurrentWeights(m_db, WeightSetKind::Overall, m_weights);
+    loadCurrentWeights(m_db, WeightSetKind::OverallWeights, m_weights);
     writeForm();
 }
 

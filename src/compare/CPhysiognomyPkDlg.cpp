@@ -64,7 +64,7 @@ CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
     connect(m_result, &CPkResultPanel::weightsRequested, this, &CPhysiognomyPkDlg::onWeights);
     connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
-    loadCurrentWeights(m_db, WeightSetKind::LifeIndices, m_weights);
+    loadCurrentWeights(m_db, WeightSetKind::IndexWeights, m_weights);
 }
 
 void CPhysiognomyPkDlg::onSubjectChosen(Side& side)

@@ -8,7 +8,7 @@ const WeightSet& WeightSet::indexWeights()
     static const WeightSet set = [] {
         WeightSet s;
         s.title = QStringLiteral("设定十大指数重要值");
-        s.kind = WeightSetKind::LifeIndices;
+        s.kind = WeightSetKind::IndexWeights;
         for (int i = 0; i < kLifeIndexCount; ++i)
             s.labels << lifeIndexCaption(i);
         s.limit = 100;
@@ -24,7 +24,7 @@ const WeightSet& WeightSet::overallWeights()
     static const WeightSet set = [] {
         WeightSet s;
         s.title = QStringLiteral("设定全面ＰＫ重要值");
-        s.kind = WeightSetKind::Overall;
+        s.kind = WeightSetKind::OverallWeights;
         s.labels = Schema::overallColumns();
         s.limit = 80;
         s.limitMessage = QStringLiteral("重要值之和不能超过80！");

@@ -11,7 +11,7 @@
 struct WeightSet
 {
     QString title;
-    WeightSetKind kind = WeightSetKind::LifeIndices;
+    WeightSetKind kind = WeightSetKind::IndexWeights;
     QStringList labels; // field labels, in set order
     int limit = 0;      // the sum may not exceed it
     QString limitMessage;

@@ -316,7 +316,7 @@ int SubjectStore::physiognomyIndex(const Subject& subject)
 {
     // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
     QList<int> weights(kLifeIndexCount, 0);
-    loadCurrentWeights(m_db, WeightSetKind::LifeIndices, weights);
+    loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights);
     return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, WeightSum(weights));
 }
 

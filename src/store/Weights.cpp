@@ -56,12 +56,12 @@ namespace {
 
 const QString& weightTable(WeightSetKind kind)
 {
-    return kind == WeightSetKind::LifeIndices ? Schema::kExponentImportant : Schema::kAllPKImportant;
+    return kind == WeightSetKind::IndexWeights ? Schema::kExponentImportant : Schema::kAllPKImportant;
 }
 
 const QStringList& weightColumns(WeightSetKind kind)
 {
-    return kind == WeightSetKind::LifeIndices ? Schema::indexColumns() : Schema::overallColumns();
+    return kind == WeightSetKind::IndexWeights ? Schema::indexColumns() : Schema::overallColumns();
 }
 
 bool readFreshRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)

@@ -37,8 +37,8 @@ inline bool SaveWeightRow2(Database& db, const QString& table, const QStringList
 // eight overall criteria (全面ＰＫ). Each keeps its defaults, which are only read, and its current values.
 enum class WeightSetKind
 {
-    LifeIndices,
-    Overall,
+    IndexWeights,
+    OverallWeights,
 };
 
 // Read and write like LoadNumberedRow and SaveNumberedRow, messages included.

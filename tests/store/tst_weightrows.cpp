@@ -165,17 +165,17 @@ void TestWeightRows::weightSetsByTheirNames()
     exec(m_db, "INSERT INTO allPK_important VALUES (1, 8, 7, 6, 5, 4, 3, 2, 1)");
     Messages::Recorder messages;
     QList<int> weights;
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::LifeIndices, weights));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(weights, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::LifeIndices, weights));
+    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(weights, QList<int>(10, 10));
     weights.clear();
-    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::Overall, weights));
+    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights));
     QCOMPARE(weights, (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::Overall, weights));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
     QCOMPARE(weights, QList<int>(8, 10));
 
-    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::Overall, {0, 0, 0, 0, 0, 0, 0, 80}));
+    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {0, 0, 0, 0, 0, 0, 0, 80}));
     QCOMPARE(query(m_db, "SELECT \"序号\", \"性格相配\" FROM allPK_important ORDER BY \"序号\""),
              (QList<QVariantList>{{1LL, 1LL}, {2LL, 80LL}}));
     QVERIFY(messages.texts().isEmpty());
