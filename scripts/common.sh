@@ -5,7 +5,7 @@ TESSALY_PACKAGES=(
     qt6-base-dev qt6-svg-dev qt6-translations-l10n
     libsqlcipher-dev libbenchmark-dev
     fonts-noto-cjk fontconfig
-    desktop-file-utils ccache
+    desktop-file-utils ccache clang-format
 )
 
 ensure_packages() {

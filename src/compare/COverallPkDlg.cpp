@@ -115,8 +115,7 @@ COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m
     connect(m_result, &CPkResultPanel::weightsRequested, this, &COverallPkDlg::onWeights);
     connect(m_result, &CPkResultPanel::closeRequested, this, &COverallPkDlg::accept);
 
-    const WeightSet& set = WeightSet::overallWeights();
-    LoadWeightRow(m_db, set.table, set.columns, Schema::kCurrentWeightRow, m_weights);
+    loadCurrentWeights(m_db, WeightSetKind::OverallWeights, m_weights);
     writeForm();
 }
 
@@ -154,8 +153,7 @@ void COverallPkDlg::onSave(Side& side)
 {
     readForm();
     // After a failed save (its message shown) the button stays: the scores are not stored yet.
-    const bool saved =
-        SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.scores);
     writeForm();
     side.saveButton->setEnabled(!saved);
 }
@@ -184,7 +182,7 @@ void COverallPkDlg::onWeights()
 
 void COverallPkDlg::loadSide(Side& side)
 {
-    ReadNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), side.sequenceNumber, side.scores);
+    readOverallScores(m_db, side.sequenceNumber, side.scores);
     recompute(side);
     writeForm();
     showResult();

@@ -4,7 +4,6 @@
 #include "CWeightsDlg.h"
 #include "Comparison.h"
 #include "LifeIndexComputation.h"
-#include "Schema.h"
 #include "Weights.h"
 
 #include <QComboBox>
@@ -67,8 +66,7 @@ CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
     connect(m_result, &CPkResultPanel::weightsRequested, this, &CPhysiognomyPkDlg::onWeights);
     connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
-    const WeightSet& set = WeightSet::indexWeights();
-    LoadWeightRow(m_db, set.table, set.columns, Schema::kCurrentWeightRow, m_weights);
+    loadCurrentWeights(m_db, WeightSetKind::IndexWeights, m_weights);
 }
 
 void CPhysiognomyPkDlg::onSubjectChosen(Side& side)
@@ -76,7 +74,7 @@ void CPhysiognomyPkDlg::onSubjectChosen(Side& side)
     const int pos = side.combo->currentIndex();
     if (pos < 0 || pos >= m_subjects.size())
         return;
-    ReadNumberedRow(m_db, Schema::kExponent, Schema::indexColumns(), m_subjects[pos].sequenceNumber, side.indices);
+    readLifeIndices(m_db, m_subjects[pos].sequenceNumber, side.indices);
     recompute(side);
     showFigures();
     showResult();

@@ -1,8 +1,8 @@
 #include "CWeightsDlg.h"
 
 #include "Messages.h"
-#include "Schema.h"
 #include "ShowHelp.h"
+#include "WeightRules.h"
 #include "Weights.h"
 
 #include <QApplication>
@@ -62,14 +62,14 @@ bool holdsInteger(const QSpinBox* field)
 } // namespace
 
 CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
-    : QDialog(parent), m_db(db), m_set(set), m_weights(set.columns.size(), 0)
+    : QDialog(parent), m_db(db), m_set(set), m_weights(set.labels.size(), 0)
 {
     setWindowTitle(set.title);
 
     auto* fieldsBox = new QGroupBox(this);
     auto* grid = new QGridLayout(fieldsBox);
     grid->setHorizontalSpacing(12);
-    const int count = set.columns.size();
+    const int count = set.labels.size();
     const int perColumn = (count + 1) / 2;
     for (int i = 0; i < count; ++i) {
         auto* field = new WeightSpinBox(set.limit, fieldsBox);
@@ -136,7 +136,7 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
 
     // The fields are written with their signals blocked, so the rule cannot run before the current
     // weights are in place, and the user's first edit is handled like every later one.
-    loadRow(Schema::kCurrentWeightRow);
+    loadRow(false);
 }
 
 bool CWeightsDlg::eventFilter(QObject* watched, QEvent* event)
@@ -176,11 +176,14 @@ void CWeightsDlg::onFieldLeft()
         writeForm();
 }
 
-void CWeightsDlg::loadRow(int row)
+void CWeightsDlg::loadRow(bool defaults)
 {
-    LoadWeightRow(m_db, m_set.table, m_set.columns, row, m_weights);
+    if (defaults)
+        loadDefaultWeights(m_db, m_set.kind, m_weights);
+    else
+        loadCurrentWeights(m_db, m_set.kind, m_weights);
     // A damaged row over the limit is shown, and so stored, cut back like typed weights.
-    cutToLimit(m_weights, m_set.limit);
+    CutToLimit(m_weights, m_set.limit);
     writeForm();
 }
 
@@ -196,7 +199,7 @@ void CWeightsDlg::onWeightEdited(int field)
 
 void CWeightsDlg::onDefaults()
 {
-    loadRow(Schema::kDefaultWeightRow);
+    loadRow(true);
 }
 
 void CWeightsDlg::onAllZero()
@@ -217,7 +220,7 @@ void CWeightsDlg::onSave()
     }
     // A failed write has shown its message; the dialog still ends with OK so a caller works with the
     // weights the user chose for this session.
-    SaveWeightRow2(m_db, m_set.table, m_set.columns, m_weights);
+    saveCurrentWeights(m_db, m_set.kind, m_weights);
     accept();
 }
 

@@ -28,7 +28,7 @@ protected:
 private:
     void onWeightEdited(int field);
     void onFieldLeft();
-    void loadRow(int row);
+    void loadRow(bool defaults);
     void onDefaults();
     void onAllZero();
     void onSave();

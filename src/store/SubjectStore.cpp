@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Schema.h"
 #include "TableWalk.h"
+#include "WeightRules.h"
 #include "Weights.h"
 
 #include <array>
@@ -331,11 +332,8 @@ int SubjectStore::physiognomyIndex(const Subject& subject)
 {
     // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
     QList<int> weights(kLifeIndexCount, 0);
-    LoadWeightRow(m_db, Schema::kExponentImportant, Schema::indexColumns(), Schema::kCurrentWeightRow, weights);
-    int sum = 0;
-    for (int w : std::as_const(weights))
-        sum += w;
-    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, sum);
+    loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights);
+    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, WeightSum(weights));
 }
 
 void SubjectStore::writeIndexRows(const Subject& subject)

@@ -51,3 +51,53 @@ bool SaveNumberedRow(Database& db, const QString& table, const QStringList& colu
     }
     return true;
 }
+
+namespace {
+
+const QString& weightTable(WeightSetKind kind)
+{
+    return kind == WeightSetKind::IndexWeights ? Schema::kExponentImportant : Schema::kAllPKImportant;
+}
+
+const QStringList& weightColumns(WeightSetKind kind)
+{
+    return kind == WeightSetKind::IndexWeights ? Schema::indexColumns() : Schema::overallColumns();
+}
+
+bool readFreshRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
+{
+    values = QList<int>(columns.size(), 0);
+    return LoadNumberedRow(db, table, columns, number, values);
+}
+
+} // namespace
+
+bool loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights)
+{
+    return LoadWeightRow(db, weightTable(kind), weightColumns(kind), Schema::kDefaultWeightRow, weights);
+}
+
+bool loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights)
+{
+    return LoadWeightRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
+}
+
+bool saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights)
+{
+    return SaveWeightRow2(db, weightTable(kind), weightColumns(kind), weights);
+}
+
+bool readLifeIndices(Database& db, int number, QList<int>& indices)
+{
+    return readFreshRow(db, Schema::kExponent, Schema::indexColumns(), number, indices);
+}
+
+bool readOverallScores(Database& db, int number, QList<int>& scores)
+{
+    return readFreshRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
+}
+
+bool saveOverallScores(Database& db, int number, const QList<int>& scores)
+{
+    return SaveNumberedRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
+}

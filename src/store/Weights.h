@@ -32,3 +32,23 @@ inline bool SaveWeightRow2(Database& db, const QString& table, const QStringList
 {
     return SaveNumberedRow(db, table, columns, Schema::kCurrentWeightRow, weights);
 }
+
+// The two sets of importance weights: the ten life indices (相理ＰＫ and the physiognomy index) and the
+// eight overall criteria (全面ＰＫ). Each keeps its defaults, which are only read, and its current values.
+enum class WeightSetKind
+{
+    IndexWeights,
+    OverallWeights,
+};
+
+// Read and write like LoadNumberedRow and SaveNumberedRow, messages included.
+bool loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights);
+bool loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights);
+bool saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights);
+
+// A subject's stored figures, by its 序号: the ten life indices and the eight overall scores. The reads
+// set the values to zeros first, so a subject without a row shows zeros rather than the previous
+// subject's figures.
+bool readLifeIndices(Database& db, int number, QList<int>& indices);
+bool readOverallScores(Database& db, int number, QList<int>& scores);
+bool saveOverallScores(Database& db, int number, const QList<int>& scores);

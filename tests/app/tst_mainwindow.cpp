@@ -402,7 +402,7 @@ void TestMainWindow::exitConfirmation_data()
     QTest::addColumn<QString>("answer");
     QTest::addColumn<bool>("closes");
 
-    for (const QString way : {QStringLiteral("close box"), QStringLiteral("exit entry")}) {
+    for (const QString& way : {QStringLiteral("close box"), QStringLiteral("exit entry")}) {
         QTest::addRow("%s, cancel", qPrintable(way)) << way << QStringLiteral("cancel") << false;
         QTest::addRow("%s, Escape", qPrintable(way)) << way << QStringLiteral("escape") << false;
         QTest::addRow("%s, OK", qPrintable(way)) << way << QStringLiteral("ok") << true;

@@ -1,7 +1,6 @@
 #include "COverallPkDlg.h"
 #include "CPhysiognomyPkDlg.h"
 #include "CompareFixture.h"
-#include "Comparison.h"
 #include "Messages.h"
 #include "Schema.h"
 #include "TableWalk.h"
@@ -98,8 +97,6 @@ class TestComparisons : public QObject
     Q_OBJECT
 
 private slots:
-    void outcome_data();
-    void outcome();
     void physiognomyNamesTheWinner();
     void physiognomySameSubjectAndOneSide();
     void physiognomyWeightsChangeRecomputesBothSides();
@@ -118,40 +115,6 @@ private slots:
     void listsReadOnlyNames_data();
     void listsReadOnlyNames();
 };
-
-void TestComparisons::outcome_data()
-{
-    QTest::addColumn<int>("posA");
-    QTest::addColumn<int>("posB");
-    QTest::addColumn<int>("scoreA");
-    QTest::addColumn<int>("scoreB");
-    QTest::addColumn<QStringList>("expected");
-    const QString vs = QStringLiteral("相理ＰＫ — 甲 VS 乙");
-    const QString blank = QStringLiteral(" ");
-    QTest::newRow("A wins") << 0 << 1 << 46 << 45
-                            << QStringList{vs, QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("1 分")};
-    QTest::newRow("B wins") << 0 << 1 << 63 << 64
-                            << QStringList{vs, QStringLiteral("乙"), QStringLiteral("甲"), QStringLiteral("1 分")};
-    QTest::newRow("tie") << 0 << 1 << 50 << 50
-                         << QStringList{vs, QStringLiteral("势均力敌"), QStringLiteral("势均力敌"),
-                                        QStringLiteral("0")};
-    QTest::newRow("same position") << 2 << 2 << 70 << 10
-                                   << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
-    QTest::newRow("side B missing") << 0 << -1 << 70 << 0
-                                    << QStringList{QStringLiteral("相理ＰＫ"), blank, blank, blank};
-}
-
-void TestComparisons::outcome()
-{
-    QFETCH(int, posA);
-    QFETCH(int, posB);
-    QFETCH(int, scoreA);
-    QFETCH(int, scoreB);
-    QFETCH(QStringList, expected);
-    const PkOutcome o =
-        ComparePk(QStringLiteral("相理ＰＫ"), posA, posB, QStringLiteral("甲"), QStringLiteral("乙"), scoreA, scoreB);
-    QCOMPARE((QStringList{o.title, o.winner, o.loser, o.gap}), expected);
-}
 
 void TestComparisons::physiognomyNamesTheWinner()
 {

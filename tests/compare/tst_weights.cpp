@@ -61,8 +61,6 @@ class TestWeights : public QObject
     Q_OBJECT
 
 private slots:
-    void runningSumRule_data();
-    void runningSumRule();
     void typingPastTheLimitIsCutBack();
     void pastedValueIsCutToWhatTheOthersLeave();
     void reachingTheLimitExactlyIsAccepted();
@@ -72,41 +70,12 @@ private slots:
     void cancelStoresNothing();
     void missingCurrentRowStartsAtZeroAndCannotBeStored();
     void emptiedFieldIsPointedOutOnSave();
-    void cutToLimit_data();
-    void cutToLimit();
     void rowOverTheLimitIsCutWhenLoaded_data();
     void rowOverTheLimitIsCutWhenLoaded();
     void fieldWithoutANumberIsPointedOut_data();
     void fieldWithoutANumberIsPointedOut();
     void cancelWithAnEmptiedFieldSaysNothing();
 };
-
-void TestWeights::runningSumRule_data()
-{
-    QTest::addColumn<QList<int>>("weights");
-    QTest::addColumn<int>("changed");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::addColumn<bool>("cut");
-    QTest::newRow("under") << QList<int>{10, 20, 30} << 1 << 100 << QList<int>{10, 20, 30} << false;
-    QTest::newRow("exactly the limit") << QList<int>{50, 30} << 0 << 80 << QList<int>{50, 30} << false;
-    QTest::newRow("one over") << QList<int>{15, 10, 10, 10, 10, 10, 10, 10, 10, 10} << 0 << 100 << tens(10) << true;
-    QTest::newRow("pasted 999") << QList<int>{10, 5, 5, 0, 0, 5, 5, 999} << 7 << 80
-                                << QList<int>{10, 5, 5, 0, 0, 5, 5, 50} << true;
-    // Other weights already over the limit (a damaged row): the changed one goes to 0, never below.
-    QTest::newRow("never negative") << QList<int>{90, 20, 5} << 2 << 100 << QList<int>{90, 20, 0} << true;
-}
-
-void TestWeights::runningSumRule()
-{
-    QFETCH(QList<int>, weights);
-    QFETCH(int, changed);
-    QFETCH(int, limit);
-    QFETCH(QList<int>, expected);
-    QFETCH(bool, cut);
-    QCOMPARE(ApplyRunningSum(weights, changed, limit), cut);
-    QCOMPARE(weights, expected);
-}
 
 void TestWeights::typingPastTheLimitIsCutBack()
 {
@@ -241,29 +210,6 @@ void TestWeights::emptiedFieldIsPointedOutOnSave()
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
     QVERIFY(dialog.isVisible());
     QCOMPARE(box->text(), QStringLiteral("10"));
-}
-
-void TestWeights::cutToLimit_data()
-{
-    QTest::addColumn<QList<int>>("weights");
-    QTest::addColumn<int>("limit");
-    QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("within") << QList<int>{30, 50} << 80 << QList<int>{30, 50};
-    QTest::newRow("sum 150") << QList<int>{30, 30, 30, 30, 30, 0, 0, 0} << 80 << QList<int>{30, 30, 20, 0, 0, 0, 0, 0};
-    QTest::newRow("first alone over") << QList<int>{120, 5, 0} << 100 << QList<int>{100, 0, 0};
-    // A negative weight (damaged) lowers the running sum; the rule itself never makes one.
-    QTest::newRow("negative before") << QList<int>{-10, 60, 60} << 100 << QList<int>{-10, 60, 50};
-    // After a cut the running sum is the limit itself, not what was stored.
-    QTest::newRow("negative after a cut") << QList<int>{120, -30, 20} << 100 << QList<int>{100, -30, 20};
-}
-
-void TestWeights::cutToLimit()
-{
-    QFETCH(QList<int>, weights);
-    QFETCH(int, limit);
-    QFETCH(QList<int>, expected);
-    ::cutToLimit(weights, limit);
-    QCOMPARE(weights, expected);
 }
 
 void TestWeights::rowOverTheLimitIsCutWhenLoaded_data()

@@ -543,8 +543,8 @@ StoreModel::Outcome StoreModel::deleteSubject(int number, const QString& name)
                 {Schema::kExponent, Schema::kNumber},
                 {Schema::kAllPK, Schema::kNumber},
             };
-            for (const auto& [name, key] : others) {
-                TableContent& t = tableOf(content, name);
+            for (const auto& [table, key] : others) {
+                TableContent& t = tableOf(content, table);
                 QList<Row> kept;
                 for (const Row& row : std::as_const(t.rows))
                     if (readInt16(t, row, key) != number)

@@ -397,19 +397,10 @@ void install(int stopAt)
     g_vfs.zName = "stop_at_write";
     g_vfs.szOsFile = int(sizeof(File)) + g_real->szOsFile;
     g_vfs.xOpen = open;
-    g_methods = {1,
-                 close,
-                 read,
-                 write,
-                 truncate,
-                 sync,
-                 fileSize,
-                 lock,
-                 unlock,
-                 checkReservedLock,
-                 fileControl,
-                 sectorSize,
-                 deviceCharacteristics};
+    g_methods = {1, close, read, write, truncate, sync, fileSize, lock, unlock, checkReservedLock, fileControl,
+                 sectorSize, deviceCharacteristics,
+                 // version 1: no shared memory, no memory-mapped fetches
+                 nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
     sqlite3_vfs_register(&g_vfs, 1);
 }
 

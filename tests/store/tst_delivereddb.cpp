@@ -158,7 +158,7 @@ void TestDeliveredDatabase::weightRows()
                 QCOMPARE(rows[r][c], QVariant(qlonglong(10)));
         }
     }
-    for (const QString& table : {"person", "selection", "exponent", "allPK"})
+    for (const char* table : {"person", "selection", "exponent", "allPK"})
         QCOMPARE(rowCount(db, table), 0);
 }
 

@@ -26,6 +26,8 @@ private slots:
     void saveWritesRowTwoOnly();
     void saveFailuresChangeNothing_data();
     void saveFailuresChangeNothing();
+    void weightSetsByTheirNames();
+    void subjectFiguresByTheirNames();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -152,6 +154,54 @@ void TestWeightRows::saveFailuresChangeNothing()
     QVERIFY(!SaveWeightRow2(m_db, "exponent_important", Schema::indexColumns(), weights));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
     QCOMPARE(dump(m_db), before);
+}
+
+// The dialogs name a weight set or a subject's figures; each name must reach its own table and row.
+void TestWeightRows::weightSetsByTheirNames()
+{
+    exec(m_db, "DELETE FROM exponent_important WHERE \"序号\" = 2");
+    exec(m_db, "INSERT INTO exponent_important VALUES (2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)");
+    exec(m_db, "DELETE FROM allPK_important WHERE \"序号\" = 1");
+    exec(m_db, "INSERT INTO allPK_important VALUES (1, 8, 7, 6, 5, 4, 3, 2, 1)");
+    Messages::Recorder messages;
+    QList<int> weights;
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QCOMPARE(weights, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QCOMPARE(weights, QList<int>(10, 10));
+    weights.clear();
+    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QCOMPARE(weights, (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QCOMPARE(weights, QList<int>(8, 10));
+
+    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {0, 0, 0, 0, 0, 0, 0, 80}));
+    QCOMPARE(query(m_db, "SELECT \"序号\", \"性格相配\" FROM allPK_important ORDER BY \"序号\""),
+             (QList<QVariantList>{{1LL, 1LL}, {2LL, 80LL}}));
+    QVERIFY(messages.texts().isEmpty());
+}
+
+void TestWeightRows::subjectFiguresByTheirNames()
+{
+    exec(m_db, "INSERT INTO exponent VALUES (7, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100)");
+    exec(m_db, "INSERT INTO allPK VALUES (7, 1, 2, 3, 4, 5, 6, 7, 8)");
+    exec(m_db, "INSERT INTO allPK VALUES (9, 0, 0, 0, 0, 0, 0, 0, 0)");
+    Messages::Recorder messages;
+    QList<int> values{5, 5, 5};
+    QVERIFY(readLifeIndices(m_db, 7, values));
+    QCOMPARE(values, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
+    // A subject without a row shows zeros, not the figures read before.
+    QVERIFY(readLifeIndices(m_db, 8, values));
+    QCOMPARE(values, QList<int>(10, 0));
+    QVERIFY(readOverallScores(m_db, 7, values));
+    QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+
+    QVERIFY(saveOverallScores(m_db, 9, {9, 9, 9, 9, 9, 9, 9, 9}));
+    QVERIFY(readOverallScores(m_db, 9, values));
+    QCOMPARE(values, QList<int>(8, 9));
+    QVERIFY(readOverallScores(m_db, 7, values));
+    QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestWeightRows)

@@ -51,7 +51,7 @@ protected:
 
 } // namespace
 
-class TestShared : public QObject
+class TestWidgets : public QObject
 {
     Q_OBJECT
 
@@ -74,12 +74,12 @@ private slots:
     void helpOpenedFromModalDialogOutlivesIt();
 };
 
-void TestShared::init()
+void TestWidgets::init()
 {
     CHelpWindow::instance()->hide();
 }
 
-void TestShared::optionButtonFrame_data()
+void TestWidgets::optionButtonFrame_data()
 {
     QTest::addColumn<QString>("styleSheet");
     QTest::newRow("no style sheet") << QString();
@@ -87,7 +87,7 @@ void TestShared::optionButtonFrame_data()
         << QStringLiteral("QPushButton { background: #0000ff; color: #ff0000; border: 3px solid #00ff00; }");
 }
 
-void TestShared::optionButtonFrame()
+void TestWidgets::optionButtonFrame()
 {
     QFETCH(QString, styleSheet);
     QWidget parent;
@@ -127,7 +127,7 @@ void TestShared::optionButtonFrame()
         QCOMPARE(image.pixel(p), face);
 }
 
-void TestShared::optionButtonDrawsItsLabel()
+void TestWidgets::optionButtonDrawsItsLabel()
 {
     COptionButton button(QStringLiteral("鼻梁高挺"));
     button.resize(160, 30);
@@ -154,7 +154,7 @@ void TestShared::optionButtonDrawsItsLabel()
     QVERIFY(qAbs((top + bottom) / 2 - image.height() / 2) <= 3);
 }
 
-void TestShared::hintDialogShowsCaptionAndText()
+void TestWidgets::hintDialogShowsCaptionAndText()
 {
     const QString text = QStringLiteral("\n    眼大而有神，感情丰富。\n    第二段。");
     CHintDlg dialog(QStringLiteral("恋爱策略 — 眼大"), text);
@@ -171,7 +171,7 @@ void TestShared::hintDialogShowsCaptionAndText()
     QVERIFY(empty.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))->toPlainText().isEmpty());
 }
 
-void TestShared::hintDialogCloses_data()
+void TestWidgets::hintDialogCloses_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("close button") << 0;
@@ -179,7 +179,7 @@ void TestShared::hintDialogCloses_data()
     QTest::newRow("Escape") << int(Qt::Key_Escape);
 }
 
-void TestShared::hintDialogCloses()
+void TestWidgets::hintDialogCloses()
 {
     QFETCH(int, key);
     CHintDlg dialog(QStringLiteral("性情 — 步履轻快"), QStringLiteral("\n    text"));
@@ -202,7 +202,7 @@ void TestShared::hintDialogCloses()
     QVERIFY(!dialog.isVisible());
 }
 
-void TestShared::messageBoxIsWarningWithOneChineseOkButton()
+void TestWidgets::messageBoxIsWarningWithOneChineseOkButton()
 {
     const Messages::Presenter previous = Messages::setPresenter({});
     InstallMessageBoxPresenter();
@@ -231,7 +231,7 @@ void TestShared::messageBoxIsWarningWithOneChineseOkButton()
     QCOMPARE(buttonTexts, QStringList{QStringLiteral("确定")});
 }
 
-void TestShared::helpFileCopiedBesideExecutable()
+void TestWidgets::helpFileCopiedBesideExecutable()
 {
     const QString source = QStringLiteral(TESSALY_HELP_SOURCE);
     QVERIFY2(QFile::exists(source), qPrintable(source));
@@ -239,7 +239,7 @@ void TestShared::helpFileCopiedBesideExecutable()
     QCOMPARE(QFileInfo(HelpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
 }
 
-void TestShared::helpFoundFromAnotherFolder()
+void TestWidgets::helpFoundFromAnotherFolder()
 {
     QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
     QTemporaryDir elsewhere;
@@ -272,7 +272,7 @@ void TestShared::helpFoundFromAnotherFolder()
     QCOMPARE(helpWindows, 1);
 }
 
-void TestShared::missingHelpShowsNothing()
+void TestWidgets::missingHelpShowsNothing()
 {
     QTemporaryDir dir;
     Messages::Recorder recorder;
@@ -284,7 +284,7 @@ void TestShared::missingHelpShowsNothing()
     QVERIFY(recorder.texts().isEmpty());
 }
 
-void TestShared::helpOpenedFromModalDialogOutlivesIt()
+void TestWidgets::helpOpenedFromModalDialogOutlivesIt()
 {
     QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
     CHelpWindow* window = CHelpWindow::instance();
@@ -318,5 +318,5 @@ void TestShared::helpOpenedFromModalDialogOutlivesIt()
     QVERIFY(window->isVisible());
 }
 
-QTEST_MAIN(TestShared)
-#include "tst_shared.moc"
+QTEST_MAIN(TestWidgets)
+#include "tst_widgets.moc"

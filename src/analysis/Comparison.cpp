@@ -1,7 +1,5 @@
 #include "Comparison.h"
 
-#include "Weights.h"
-
 PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
                     int scoreA, int scoreB)
 {
@@ -22,10 +20,4 @@ PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString&
         out.gap = QStringLiteral("%1 分").arg(aWins ? scoreA - scoreB : scoreB - scoreA);
     }
     return out;
-}
-
-bool ReadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
-{
-    values = QList<int>(columns.size(), 0);
-    return LoadNumberedRow(db, table, columns, number, values);
 }

@@ -1,10 +1,6 @@
 #pragma once
 
-#include <QList>
 #include <QString>
-#include <QStringList>
-
-class Database;
 
 // What a comparison shows beside the two columns once its sides are known.
 struct PkOutcome
@@ -19,7 +15,3 @@ struct PkOutcome
 // positions; two subjects that merely share a name still compare.
 PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
                     int scoreA, int scoreB);
-
-// LoadNumberedRow into `values` set to zeros first, so a subject without a row shows zeros rather than
-// the previous subject's figures.
-bool ReadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values);
