@@ -45,28 +45,6 @@ bool fail(QString* reason, const QString& text)
     return false;
 }
 
-// The same form as the delivery writes: quoted, so QSettings reads the value back exactly.
-QByteArray settingsText(const QString& password)
-{
-    QByteArray text = password.toUtf8();
-    text.replace('\\', "\\\\");
-    text.replace('"', "\\\"");
-    if (text.startsWith('@'))
-        text.prepend('@');
-    return "[Database]\nPassword=\"" + text + "\"\n";
-}
-
-// The key a backup's own settings file holds; the environment variable plays no part, since it belongs to
-// the data folder, not to the backup.
-QString settingsPassword(const QString& folder)
-{
-    const QString path = QDir(folder).filePath(kSettingsFileName);
-    if (!QFileInfo(path).isFile())
-        return {};
-    QSettings settings(path, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Database/Password")).toString();
-}
-
 bool syncPath(const QString& path, bool directory = false)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
@@ -259,7 +237,7 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
     const QString key = RandomDatabasePassword();
     const QString sourcePath = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
     bool ok = createEmptyPrivateFile(databasePath) && exportInto(db.handle(), databasePath, key, sourcePath, digest) &&
-              syncPath(databasePath) && writeNewFile(dir.filePath(kSettingsFileName), settingsText(key));
+              syncPath(databasePath) && writeNewFile(dir.filePath(kSettingsFileName), SettingsFileText(key));
     if (ok && digest)
         ok = writeNewFile(dir.filePath(kDigestFileName), *digest + '\n');
     ok = ok && syncPath(folder, true) && syncPath(QFileInfo(folder).absolutePath(), true);
@@ -283,7 +261,7 @@ QString checkedBackupKey(const QString& folder, QString* reason)
         fail(reason, QStringLiteral("备份文件夹中没有数据库文件 corvala.mdb。"));
         return {};
     }
-    const QString key = settingsPassword(folder);
+    const QString key = SettingsFilePassword(folder);
     if (key.isEmpty()) {
         fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（corvala.ini）。"));
         return {};

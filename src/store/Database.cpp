@@ -147,11 +147,28 @@ QString DatabasePassword(const QString& databaseDir)
     const QString fromEnvironment = qEnvironmentVariable("CORVALA_DB_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    const QString settingsPath = QDir(databaseDir).filePath(kSettingsFileName);
-    if (!QFileInfo::exists(settingsPath))
+    return SettingsFilePassword(databaseDir);
+}
+
+QString SettingsFilePassword(const QString& folder)
+{
+    const QString settingsPath = QDir(folder).filePath(kSettingsFileName);
+    if (!QFileInfo(settingsPath).isFile())
         return {};
     QSettings settings(settingsPath, QSettings::IniFormat);
     return settings.value(QStringLiteral("Database/Password")).toString();
+}
+
+QByteArray SettingsFileText(const QString& password)
+{
+    QByteArray text = password.toUtf8();
+    text.replace('\\', "\\\\");
+    text.replace('"', "\\\"");
+    if (text.startsWith('@'))
+        text.prepend('@');
+    QByteArray file = "[Database]\nPassword=\"" + text + "\"\n";
+    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    return file;
 }
 
 namespace {

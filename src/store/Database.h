@@ -68,6 +68,15 @@ QByteArray QuotedIdentifier(const QString& name);
 // not empty, else [Database] Password= of corvala.ini in databaseDir; empty when neither gives one.
 QString DatabasePassword(const QString& databaseDir);
 
+// [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
+// the file or the value is missing. A backup's own settings file is read with it.
+QString SettingsFilePassword(const QString& folder);
+
+// The whole text of a settings file holding `password`, as SettingsFilePassword reads it back exactly:
+// quoted, so that commas, semicolons and blanks stay part of it, and with a leading @ doubled, which
+// QSettings would otherwise take as a type tag.
+QByteArray SettingsFileText(const QString& password);
+
 // True when person has a unique index on its column "order" alone.
 bool HasUniqueSubjectNumbers(Database& db);
 

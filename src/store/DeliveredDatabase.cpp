@@ -79,18 +79,6 @@ void addWeightRows(Database& db, const QString& table, const QStringList& column
     }
 }
 
-// The value as QSettings reads it back from an ini file exactly: quoted, so that commas, semicolons and
-// blanks stay part of it, and with a leading @ doubled, which QSettings would otherwise take as a type tag.
-QByteArray iniValue(const QString& value)
-{
-    QByteArray text = value.toUtf8();
-    text.replace('\\', "\\\\");
-    text.replace('"', "\\\"");
-    if (text.startsWith('@'))
-        text.prepend('@');
-    return '"' + text + '"';
-}
-
 // Creates the file only if it does not exist, readable and writable by its owner alone.
 int createExclusive(const QString& path)
 {
@@ -335,7 +323,7 @@ bool writeSettings(const QString& path, const QString& password, QString* reason
         *reason = QStringLiteral("cannot create %1: %2").arg(path, lastSystemError());
         return false;
     }
-    QByteArray settings = "[Database]\nPassword=" + iniValue(password) + "\n";
+    QByteArray settings = SettingsFileText(password);
     const bool written = writeAll(fd, settings) && ::fsync(fd) == 0;
     explicit_bzero(settings.data(), static_cast<size_t>(settings.size()));
     if (::close(fd) != 0 || !written) {
