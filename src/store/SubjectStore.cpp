@@ -130,29 +130,28 @@ SubjectStore::SubjectStore(Database& db) : m_db(db) {}
 
 void SubjectStore::ReadSubjectList(SubjectList& list)
 {
-    list.clear();
-    try {
-        for (TableWalk walk(m_db, Schema::kPerson); !walk.atEnd() && list.size() < Schema::kMaxSubjects; walk.next()) {
-            SubjectListEntry entry;
-            entry.sequenceNumber = walk.readInt16(Schema::kOrder);
-            entry.name = walk.readText(Schema::kName);
-            entry.sex = walk.readText(Schema::kSex);
-            list.append(entry);
-        }
-    } catch (const DbError&) {
-        Messages::show(kReadFailed);
-    }
+    readSubjects(list, true);
 }
 
 void SubjectStore::ReadSubjectNames(SubjectList& list)
 {
+    readSubjects(list, false);
+}
+
+void SubjectStore::readSubjects(SubjectList& list, bool withSex)
+{
     list.clear();
+    QStringList columns = {Schema::kOrder, Schema::kName};
+    if (withSex)
+        columns << Schema::kSex;
     try {
-        for (TableWalk walk(m_db, Schema::kPerson, {Schema::kOrder, Schema::kName});
-             !walk.atEnd() && list.size() < Schema::kMaxSubjects; walk.next()) {
+        for (TableWalk walk(m_db, Schema::kPerson, columns); !walk.atEnd() && list.size() < Schema::kMaxSubjects;
+             walk.next()) {
             SubjectListEntry entry;
             entry.sequenceNumber = walk.readInt16(Schema::kOrder);
             entry.name = walk.readText(Schema::kName);
+            if (withSex)
+                entry.sex = walk.readText(Schema::kSex);
             list.append(entry);
         }
     } catch (const DbError&) {

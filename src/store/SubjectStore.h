@@ -75,6 +75,8 @@ public:
     bool DeleteSubjectCommitted(int number, const QString& name);
 
 private:
+    void readSubjects(SubjectList& list, bool withSex);
+
     // The number is chosen only inside the write that adds the rows.
     struct NewSubject
     {

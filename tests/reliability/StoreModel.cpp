@@ -311,25 +311,15 @@ void copyScores(Content& content, int oldNumber, int number)
 
 SubjectList StoreModel::readSubjectList(QStringList& messages) const
 {
-    SubjectList list;
-    try {
-        const TableContent& person = tableOf(m_content, Schema::kPerson);
-        for (const Row& row : person.rows) {
-            if (list.size() == Schema::kMaxSubjects)
-                break;
-            SubjectListEntry entry;
-            entry.sequenceNumber = readInt16(person, row, Schema::kOrder);
-            entry.name = readText(person, row, Schema::kName);
-            entry.sex = readText(person, row, Schema::kSex);
-            list << entry;
-        }
-    } catch (const WalkFailed&) {
-        messages << kReadFailed;
-    }
-    return list;
+    return readSubjects(messages, true);
 }
 
 SubjectList StoreModel::readSubjectNames(QStringList& messages) const
+{
+    return readSubjects(messages, false);
+}
+
+SubjectList StoreModel::readSubjects(QStringList& messages, bool withSex) const
 {
     SubjectList list;
     try {
@@ -340,6 +330,8 @@ SubjectList StoreModel::readSubjectNames(QStringList& messages) const
             SubjectListEntry entry;
             entry.sequenceNumber = readInt16(person, row, Schema::kOrder);
             entry.name = readText(person, row, Schema::kName);
+            if (withSex)
+                entry.sex = readText(person, row, Schema::kSex);
             list << entry;
         }
     } catch (const WalkFailed&) {

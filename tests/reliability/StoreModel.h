@@ -74,5 +74,7 @@ public:
     int physiognomyIndexFor(const Subject& subject) const;
 
 private:
+    SubjectList readSubjects(QStringList& messages, bool withSex) const;
+
     Content m_content;
 };

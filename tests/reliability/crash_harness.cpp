@@ -15,9 +15,9 @@
 #include "Database.h"
 #include "DatabaseContent.h"
 #include "DeliveredDatabase.h"
-#include "FeatureCatalog.h"
 #include "Messages.h"
 #include "OwnSubjects.h"
+#include "RandomSubjects.h"
 #include "Schema.h"
 #include "StoreModel.h"
 #include "SubjectStore.h"
@@ -98,31 +98,6 @@ void say(const QByteArray& line)
             return;
         done += n;
     }
-}
-
-void chooseRandomly(Subject& subject, QRandomGenerator& rng, int changes)
-{
-    for (int i = 0; i < changes; ++i) {
-        if (rng.bounded(3) == 0) {
-            const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::mannerTopicCount())));
-            subject.manner.toggle(topic, 1 + int(rng.bounded(quint32(FeatureCatalog::mannerOptionCount(topic)))));
-            continue;
-        }
-        const int region = 1 + int(rng.bounded(quint32(FeatureCatalog::regionCount())));
-        const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::topicCount(region))));
-        const int option = int(rng.bounded(quint32(FeatureCatalog::optionCount(region, topic) + 1)));
-        if (option == 0)
-            subject.face.clearTopic(region, topic);
-        else
-            subject.face.choose(region, topic, option);
-    }
-}
-
-QString randomName(QRandomGenerator& rng)
-{
-    static const QStringList family = {QStringLiteral("王"), QStringLiteral("李"), QStringLiteral("张"),
-                                       QStringLiteral("刘"), QStringLiteral("陈"), QStringLiteral("杨")};
-    return family[int(rng.bounded(quint32(family.size())))] + QString::number(rng.bounded(1000));
 }
 
 class Writer
@@ -219,8 +194,8 @@ private:
     bool firstSave(int k)
     {
         Subject subject;
-        chooseRandomly(subject, m_rng, 12);
-        const QString name = randomName(m_rng);
+        ChooseRandomly(subject, m_rng, 12);
+        const QString name = RandomName(m_rng);
         const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.saveSubject(subject, name, sex);
@@ -249,7 +224,7 @@ private:
         if (subject.face != face || subject.manner != manner)
             return fail(
                 k, QStringLiteral("subject %1 opened with other selections than stored").arg(entry.sequenceNumber));
-        chooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
+        ChooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
 
         StoreModel expected = m_model;
         if (!asNew) {
@@ -260,7 +235,7 @@ private:
                 return std::pair{ok, subject.sequenceNumber};
             });
         }
-        const QString name = randomName(m_rng);
+        const QString name = RandomName(m_rng);
         const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
         const StoreModel::Outcome outcome = expected.saveSubjectAs(subject, name, sex);
         return command(k, QStringLiteral("save %1 under a new name").arg(entry.sequenceNumber), expected, outcome, [&] {
@@ -577,7 +552,7 @@ private:
     bool firstSave(int k)
     {
         Subject subject;
-        chooseRandomly(subject, m_rng, 12);
+        ChooseRandomly(subject, m_rng, 12);
         const QString name = newName();
         const QString sex = randomSex();
         OwnSubjects expected = m_own;
@@ -601,7 +576,7 @@ private:
         }
         if (selectionValues(subject) != m_own[name].selections)
             return fail(k, QStringLiteral("its subject %1 opened with other selections than it stored").arg(name));
-        chooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
+        ChooseRandomly(subject, m_rng, 1 + int(m_rng.bounded(6)));
 
         OwnSubjects expected = m_own;
         if (!asNew) {

@@ -15,9 +15,9 @@
 #include "Database.h"
 #include "DatabaseContent.h"
 #include "DeliveredDatabase.h"
-#include "FeatureCatalog.h"
 #include "Messages.h"
 #include "PowerLossVfs.h"
+#include "RandomSubjects.h"
 #include "Schema.h"
 #include "StoreModel.h"
 #include "SubjectStore.h"
@@ -60,32 +60,6 @@ enum class Command
 };
 constexpr int kCommandKinds = 6;
 
-// The same kinds of change a user makes on the pages, at random.
-void chooseRandomly(Subject& subject, QRandomGenerator& rng, int changes)
-{
-    for (int i = 0; i < changes; ++i) {
-        if (rng.bounded(3) == 0) {
-            const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::mannerTopicCount())));
-            subject.manner.toggle(topic, 1 + int(rng.bounded(quint32(FeatureCatalog::mannerOptionCount(topic)))));
-            continue;
-        }
-        const int region = 1 + int(rng.bounded(quint32(FeatureCatalog::regionCount())));
-        const int topic = 1 + int(rng.bounded(quint32(FeatureCatalog::topicCount(region))));
-        const int option = int(rng.bounded(quint32(FeatureCatalog::optionCount(region, topic) + 1)));
-        if (option == 0)
-            subject.face.clearTopic(region, topic);
-        else
-            subject.face.choose(region, topic, option);
-    }
-}
-
-QString randomName(QRandomGenerator& rng)
-{
-    static const QStringList family = {QStringLiteral("赵"), QStringLiteral("钱"), QStringLiteral("孙"),
-                                       QStringLiteral("周"), QStringLiteral("吴"), QStringLiteral("郑")};
-    return family[int(rng.bounded(quint32(family.size())))] + QString::number(rng.bounded(1000));
-}
-
 // One store command, made ready (its subject opened, its values chosen) but not yet run.
 struct Prepared
 {
@@ -119,8 +93,8 @@ public:
         switch (command) {
         case Command::FirstSave: {
             auto subject = std::make_shared<Subject>();
-            chooseRandomly(*subject, m_rng, 12);
-            const QString name = randomName(m_rng);
+            ChooseRandomly(*subject, m_rng, 12);
+            const QString name = RandomName(m_rng);
             const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
             p.what = QStringLiteral("first save");
             p.outcome = p.expected.saveSubject(*subject, name, sex);
@@ -136,7 +110,7 @@ public:
             auto subject = std::make_shared<Subject>();
             if (!open(entry, *subject))
                 return {};
-            chooseRandomly(*subject, m_rng, 1 + int(m_rng.bounded(6)));
+            ChooseRandomly(*subject, m_rng, 1 + int(m_rng.bounded(6)));
             if (command == Command::Save) {
                 p.what = QStringLiteral("save %1").arg(entry.sequenceNumber);
                 p.outcome = p.expected.saveSubject(*subject, {}, {});
@@ -147,7 +121,7 @@ public:
                 };
                 return p;
             }
-            const QString name = randomName(m_rng);
+            const QString name = RandomName(m_rng);
             const QString sex = m_rng.bounded(2) ? Subject::male() : Subject::female();
             p.what = QStringLiteral("save %1 under a new name").arg(entry.sequenceNumber);
             p.outcome = p.expected.saveSubjectAs(*subject, name, sex);
