@@ -1,0 +1,37 @@
+#include "FormWidgets.h"
+
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace FormWidgets {
+
+QPushButton* button(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* b = new QPushButton(text, parent);
+    b->setObjectName(objectName);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit* readOnlyField(const QString& objectName, int width, QWidget* parent)
+{
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(objectName);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(width);
+    return field;
+}
+
+QFrame* dashedLine(QWidget* parent)
+{
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setStyleSheet(QStringLiteral("border: none; border-top: 1px dashed #808080;"));
+    line->setFixedHeight(2);
+    return line;
+}
+
+} // namespace FormWidgets
