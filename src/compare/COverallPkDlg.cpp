@@ -1,26 +1,17 @@
 #include "COverallPkDlg.h"
 
-#include "CPkResultPanel.h"
 #include "CWeightsDlg.h"
-#include "Comparison.h"
-#include "LifeIndexComputation.h"
+#include "FormWidgets.h"
 #include "Messages.h"
 #include "Schema.h"
-#include "Weights.h"
 
-#include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 #include <QValidator>
 
 namespace {
-
-const QString kTitle = QStringLiteral("全面ＰＫ");
 
 // Digits only, and no more than a 16-bit column holds, so a stored mark never wraps.
 class ScoreValidator : public QValidator
@@ -41,81 +32,26 @@ public:
     }
 };
 
-QLineEdit* scoreField(const QString& objectName, bool editable, QWidget* parent)
-{
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(objectName);
-    field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(64);
-    if (editable) {
-        field->setValidator(new ScoreValidator(field));
-    } else {
-        field->setReadOnly(true);
-        field->setFocusPolicy(Qt::NoFocus);
-    }
-    return field;
-}
-
 } // namespace
 
-COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
+CPkDlgBase::Form COverallPkDlg::overallForm()
 {
-    setWindowTitle(kTitle);
-    SubjectStore(m_db).ReadSubjectNames(m_subjects);
-    const QStringList& names = Schema::overallColumns();
+    Form form;
+    form.title = QStringLiteral("全面ＰＫ");
+    form.resultTitle = QStringLiteral("全面PK结果");
+    form.captions = Schema::overallColumns();
+    form.compositeCaption = QStringLiteral("综合得分");
+    form.figureFieldName = QStringLiteral("ScoreField%1");
+    form.compositeFieldName = QStringLiteral("OverallField");
+    form.weightSetKind = WeightSetKind::OverallWeights;
+    return form;
+}
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(16);
-    for (int i = 0; i < kCriteriaCount; ++i)
-        grid->addWidget(new QLabel(names[i], this), i + 1, 0);
-    grid->addWidget(CPkResultPanel::dashedLine(this), kCriteriaCount + 1, 0, 1, 3);
-    grid->addWidget(new QLabel(QStringLiteral("综合得分"), this), kCriteriaCount + 2, 0);
-
-    for (Side* side : {&m_a, &m_b}) {
-        const bool isA = side == &m_a;
-        const int column = isA ? 1 : 2;
-        const QString prefix = isA ? QStringLiteral("a") : QStringLiteral("b");
-        side->combo = CPkResultPanel::subjectCombo(prefix + QStringLiteral("SubjectCombo"), m_subjects, this);
-        grid->addWidget(side->combo, 0, column);
-        connect(side->combo, &QComboBox::currentIndexChanged, this, [this, side] { onSubjectChosen(*side); });
-        // Choosing the name already shown reads the subject again, dropping unsaved edits.
-        connect(side->combo, &QComboBox::activated, this, [this, side] { onSubjectChosen(*side); });
-        for (int i = 0; i < kCriteriaCount; ++i) {
-            side->fields << scoreField(prefix + QStringLiteral("ScoreField%1").arg(i), true, this);
-            grid->addWidget(side->fields.last(), i + 1, column, Qt::AlignHCenter);
-            connect(side->fields.last(), &QLineEdit::textChanged, this, [this, side, i] { onFieldEdited(*side, i); });
-        }
-        side->overallField = scoreField(prefix + QStringLiteral("OverallField"), false, this);
-        grid->addWidget(side->overallField, kCriteriaCount + 2, column, Qt::AlignHCenter);
-
-        side->saveButton =
-            CPkResultPanel::button(QStringLiteral("保存修改"), prefix + QStringLiteral("SaveButton"), this);
-        side->saveButton->setEnabled(false);
-        auto* reset = CPkResultPanel::button(QStringLiteral("重置为零"), prefix + QStringLiteral("ResetButton"), this);
-        auto* restore =
-            CPkResultPanel::button(QStringLiteral("恢复上次保存"), prefix + QStringLiteral("RestoreButton"), this);
-        auto* buttons = new QVBoxLayout;
-        buttons->addWidget(side->saveButton);
-        buttons->addWidget(reset);
-        buttons->addWidget(restore);
-        grid->addLayout(buttons, kCriteriaCount + 3, column);
-
-        connect(side->saveButton, &QPushButton::clicked, this, [this, side] { onSave(*side); });
-        connect(reset, &QPushButton::clicked, this, [this, side] { onReset(*side); });
-        // Reloading discards unsaved edits but leaves the save button as it is.
-        connect(restore, &QPushButton::clicked, this, [this, side] { loadSide(*side); });
-    }
-
-    m_result = new CPkResultPanel(QStringLiteral("全面PK结果"), this);
-    auto* layout = new QHBoxLayout(this);
-    layout->addLayout(grid);
-    layout->addSpacing(12);
-    layout->addWidget(m_result);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    connect(m_result, &CPkResultPanel::weightsRequested, this, &COverallPkDlg::onWeights);
-    connect(m_result, &CPkResultPanel::closeRequested, this, &COverallPkDlg::accept);
-
-    loadCurrentWeights(m_db, WeightSetKind::OverallWeights, m_weights);
+COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : CPkDlgBase(db, overallForm(), parent)
+{
+    buildForm();
+    // The marks are editable from the start and every action reads them, so they show 0 before a subject
+    // is chosen.
     writeForm();
 }
 
@@ -128,14 +64,58 @@ void COverallPkDlg::accept()
         writeForm();
 }
 
-void COverallPkDlg::onSubjectChosen(Side& side)
+QLineEdit* COverallPkDlg::createFigureField(Side& side, int figure, const QString& objectName)
 {
-    const int pos = side.combo->currentIndex();
-    if (pos < 0 || pos >= m_subjects.size())
-        return;
-    side.sequenceNumber = m_subjects[pos].sequenceNumber;
-    loadSide(side);
-    side.saveButton->setEnabled(false);
+    auto* field = new QLineEdit(this);
+    field->setObjectName(objectName);
+    field->setAlignment(Qt::AlignCenter);
+    field->setFixedWidth(kFigureFieldWidth);
+    field->setValidator(new ScoreValidator(field));
+    Side* s = &side;
+    connect(field, &QLineEdit::textChanged, this, [this, s, figure] { onFieldEdited(*s, figure); });
+    return field;
+}
+
+void COverallPkDlg::addSideControls(Side& side, QGridLayout* grid, int row)
+{
+    Side* s = &side;
+    QPushButton*& save = saveButtonOf(side);
+    save = FormWidgets::button(QStringLiteral("保存修改"), side.prefix + QStringLiteral("SaveButton"), this);
+    save->setEnabled(false);
+    auto* reset = FormWidgets::button(QStringLiteral("重置为零"), side.prefix + QStringLiteral("ResetButton"), this);
+    auto* restore =
+        FormWidgets::button(QStringLiteral("恢复上次保存"), side.prefix + QStringLiteral("RestoreButton"), this);
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(save);
+    buttons->addWidget(reset);
+    buttons->addWidget(restore);
+    grid->addLayout(buttons, row, side.column);
+
+    connect(save, &QPushButton::clicked, this, [this, s] { onSave(*s); });
+    connect(reset, &QPushButton::clicked, this, [this, s] { onReset(*s); });
+    // Reloading discards unsaved edits but leaves the save button as it is.
+    connect(restore, &QPushButton::clicked, this, [this, s] { reloadSide(*s); });
+}
+
+void COverallPkDlg::readStoredValues(Side& side)
+{
+    readOverallScores(m_db, side.sequenceNumber, side.values);
+}
+
+std::unique_ptr<CWeightsDlg> COverallPkDlg::createWeightsDlg()
+{
+    return std::make_unique<COverallWeightsDlg>(m_db, this);
+}
+
+void COverallPkDlg::subjectLoaded(Side& side)
+{
+    saveButtonOf(side)->setEnabled(false);
+}
+
+void COverallPkDlg::weightsChanged()
+{
+    for (QPushButton* save : m_saveButtons)
+        save->setEnabled(true);
 }
 
 void COverallPkDlg::onFieldEdited(Side& side, int field)
@@ -143,93 +123,47 @@ void COverallPkDlg::onFieldEdited(Side& side, int field)
     if (side.fields[field]->text().isEmpty())
         return;
     readForm();
-    recompute(side);
+    computeComposite(side);
     writeForm();
     showResult();
-    side.saveButton->setEnabled(true);
+    saveButtonOf(side)->setEnabled(true);
 }
 
 void COverallPkDlg::onSave(Side& side)
 {
     readForm();
     // After a failed save (its message shown) the button stays: the scores are not stored yet.
-    const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.scores);
+    const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.values);
     writeForm();
-    side.saveButton->setEnabled(!saved);
+    saveButtonOf(side)->setEnabled(!saved);
 }
 
 void COverallPkDlg::onReset(Side& side)
 {
-    side.scores.fill(0);
-    side.overall = 0;
+    side.values.fill(0);
+    side.composite = 0;
     writeForm();
     showResult();
-}
-
-void COverallPkDlg::onWeights()
-{
-    COverallWeightsDlg dialog(m_db, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    m_weights = dialog.weights();
-    recompute(m_a);
-    recompute(m_b);
-    writeForm();
-    showResult();
-    m_a.saveButton->setEnabled(true);
-    m_b.saveButton->setEnabled(true);
-}
-
-void COverallPkDlg::loadSide(Side& side)
-{
-    readOverallScores(m_db, side.sequenceNumber, side.scores);
-    recompute(side);
-    writeForm();
-    showResult();
-}
-
-void COverallPkDlg::recompute(Side& side)
-{
-    side.overall = WeightedComposite(side.scores, m_weights, WeightSum(m_weights));
 }
 
 bool COverallPkDlg::readForm()
 {
     // Fields are read in form order; from a field without a number on, the previous values stand.
-    for (Side* side : {&m_a, &m_b})
+    for (Side& side : m_sides)
         for (int i = 0; i < kCriteriaCount; ++i) {
             bool ok = false;
-            const int value = side->fields[i]->text().toInt(&ok);
+            const int value = side.fields[i]->text().toInt(&ok);
             if (!ok || value < 0 || value > 32767) {
                 Messages::show(QStringLiteral("请键入一个整数。"));
-                side->fields[i]->setFocus();
+                side.fields[i]->setFocus();
                 return false;
             }
-            side->scores[i] = value;
+            side.values[i] = value;
         }
     return true;
 }
 
-void COverallPkDlg::writeForm()
+QPushButton*& COverallPkDlg::saveButtonOf(const Side& side)
 {
-    for (Side* side : {&m_a, &m_b}) {
-        for (int i = 0; i < kCriteriaCount; ++i) {
-            // Rewriting an unchanged text would move the cursor of the field being typed in.
-            const QString text = QString::number(side->scores[i]);
-            if (side->fields[i]->text() != text) {
-                const QSignalBlocker blocker(side->fields[i]);
-                side->fields[i]->setText(text);
-            }
-        }
-        side->overallField->setText(QString::number(side->overall));
-    }
-}
-
-void COverallPkDlg::showResult()
-{
-    const PkOutcome outcome = ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
-                                        CPkResultPanel::chosenName(m_a.combo, m_subjects),
-                                        CPkResultPanel::chosenName(m_b.combo, m_subjects), m_a.overall, m_b.overall);
-    setWindowTitle(outcome.title);
-    m_result->setOutcome(outcome);
+    return m_saveButtons[&side == &m_sides[0] ? 0 : 1];
 }

@@ -1,19 +1,14 @@
 #pragma once
 
-#include "SubjectStore.h"
+#include "CPkDlgBase.h"
 
-#include <QDialog>
-#include <QList>
+#include <array>
 
-class CPkResultPanel;
-class Database;
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 
 // Two stored subjects side by side over the eight overall criteria: the physiognomy index and seven
 // marks of the user's own, which can be edited, reset, reloaded and stored here.
-class COverallPkDlg : public QDialog
+class COverallPkDlg : public CPkDlgBase
 {
     Q_OBJECT
 
@@ -25,32 +20,20 @@ public:
     void accept() override;
 
 private:
-    struct Side
-    {
-        QComboBox* combo = nullptr;
-        QList<QLineEdit*> fields; // the eight criteria
-        QLineEdit* overallField = nullptr;
-        QPushButton* saveButton = nullptr;
-        int sequenceNumber = 0;
-        QList<int> scores = QList<int>(kCriteriaCount, 0);
-        int overall = 0;
-    };
+    static Form overallForm();
 
-    void onSubjectChosen(Side& side);
+    QLineEdit* createFigureField(Side& side, int figure, const QString& objectName) override;
+    void addSideControls(Side& side, QGridLayout* grid, int row) override;
+    void readStoredValues(Side& side) override;
+    std::unique_ptr<CWeightsDlg> createWeightsDlg() override;
+    void subjectLoaded(Side& side) override;
+    void weightsChanged() override;
+
     void onFieldEdited(Side& side, int field);
     void onSave(Side& side);
     void onReset(Side& side);
-    void onWeights();
-    void loadSide(Side& side);
-    void recompute(Side& side);
     bool readForm();
-    void writeForm();
-    void showResult();
+    QPushButton*& saveButtonOf(const Side& side);
 
-    Database& m_db;
-    SubjectList m_subjects;
-    QList<int> m_weights;
-    Side m_a;
-    Side m_b;
-    CPkResultPanel* m_result = nullptr;
+    std::array<QPushButton*, 2> m_saveButtons = {};
 };

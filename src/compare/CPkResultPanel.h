@@ -1,13 +1,8 @@
 #pragma once
 
-#include "SubjectStore.h"
-
 #include <QWidget>
 
-class QComboBox;
-class QFrame;
 class QLabel;
-class QPushButton;
 struct PkOutcome;
 
 // The right-hand column both comparisons share: the result group (winner, loser, gap) and the buttons
@@ -20,15 +15,6 @@ public:
     CPkResultPanel(const QString& resultTitle, QWidget* parent = nullptr);
 
     void setOutcome(const PkOutcome& outcome);
-
-    // Pieces of the two columns, shaped alike in both comparisons.
-    // Of fixed width: a long name is shown elided, in full in its tooltip.
-    static QComboBox* subjectCombo(const QString& objectName, const SubjectList& subjects, QWidget* parent);
-    // The full name of the chosen subject, empty when none is chosen.
-    static QString chosenName(const QComboBox* combo, const SubjectList& subjects);
-    static QFrame* dashedLine(QWidget* parent);
-    // A push button that Enter never presses by accident: only "关  闭" is the default.
-    static QPushButton* button(const QString& text, const QString& objectName, QWidget* parent);
 
 signals:
     void weightsRequested();

@@ -1,5 +1,6 @@
 #include "CWeightsDlg.h"
 
+#include "FormWidgets.h"
 #include "Messages.h"
 #include "ShowHelp.h"
 #include "WeightRules.h"
@@ -86,32 +87,21 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
     }
     grid->setColumnMinimumWidth(2, 90);
 
-    m_sumEdit = new QLineEdit(this);
-    m_sumEdit->setObjectName(QStringLiteral("sumEdit"));
-    m_sumEdit->setReadOnly(true);
-    m_sumEdit->setAlignment(Qt::AlignCenter);
-    m_sumEdit->setFocusPolicy(Qt::NoFocus);
-    m_sumEdit->setMaximumWidth(72);
+    m_sumEdit = FormWidgets::readOnlyField(QStringLiteral("sumEdit"), 72, this);
     auto* sumRow = new QHBoxLayout;
     sumRow->addWidget(new QLabel(QStringLiteral("当前重要值之和："), this));
     sumRow->addWidget(m_sumEdit);
     sumRow->addStretch();
     auto* note = new QLabel(set.note, this);
 
-    auto* defaultsButton = new QPushButton(QStringLiteral("恢复默认值"), this);
-    defaultsButton->setObjectName(QStringLiteral("defaultsButton"));
-    auto* zeroButton = new QPushButton(QStringLiteral("全部置为零"), this);
-    zeroButton->setObjectName(QStringLiteral("zeroButton"));
-    auto* saveButton = new QPushButton(QStringLiteral("保存并退出"), this);
-    saveButton->setObjectName(QStringLiteral("saveButton"));
-    saveButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    auto* helpButton = new QPushButton(QStringLiteral("帮 助"), this);
-    helpButton->setObjectName(QStringLiteral("helpButton"));
-    for (QPushButton* b : {defaultsButton, zeroButton, saveButton, cancelButton, helpButton})
-        b->setAutoDefault(false);
+    auto* defaultsButton = FormWidgets::button(QStringLiteral("恢复默认值"), QStringLiteral("defaultsButton"), this);
+    auto* zeroButton = FormWidgets::button(QStringLiteral("全部置为零"), QStringLiteral("zeroButton"), this);
+    auto* saveButton = FormWidgets::button(QStringLiteral("保存并退出"), QStringLiteral("saveButton"), this);
+    // Enter stores the weights, whichever button was clicked last.
     saveButton->setAutoDefault(true);
+    saveButton->setDefault(true);
+    auto* cancelButton = FormWidgets::button(QStringLiteral("取消"), QStringLiteral("cancelButton"), this);
+    auto* helpButton = FormWidgets::button(QStringLiteral("帮 助"), QStringLiteral("helpButton"), this);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton})
@@ -136,7 +126,7 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
 
     // The fields are written with their signals blocked, so the rule cannot run before the current
     // weights are in place, and the user's first edit is handled like every later one.
-    loadRow(false);
+    loadCurrentRow();
 }
 
 bool CWeightsDlg::eventFilter(QObject* watched, QEvent* event)
@@ -176,12 +166,14 @@ void CWeightsDlg::onFieldLeft()
         writeForm();
 }
 
-void CWeightsDlg::loadRow(bool defaults)
+void CWeightsDlg::loadCurrentRow()
 {
-    if (defaults)
-        loadDefaultWeights(m_db, m_set.kind, m_weights);
-    else
-        loadCurrentWeights(m_db, m_set.kind, m_weights);
+    loadCurrentWeights(m_db, m_set.kind, m_weights);
+    showLoadedRow();
+}
+
+void CWeightsDlg::showLoadedRow()
+{
     // A damaged row over the limit is shown, and so stored, cut back like typed weights.
     CutToLimit(m_weights, m_set.limit);
     writeForm();
@@ -199,7 +191,8 @@ void CWeightsDlg::onWeightEdited(int field)
 
 void CWeightsDlg::onDefaults()
 {
-    loadRow(true);
+    loadDefaultWeights(m_db, m_set.kind, m_weights);
+    showLoadedRow();
 }
 
 void CWeightsDlg::onAllZero()

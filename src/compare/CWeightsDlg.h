@@ -28,7 +28,8 @@ protected:
 private:
     void onWeightEdited(int field);
     void onFieldLeft();
-    void loadRow(bool defaults);
+    void loadCurrentRow();
+    void showLoadedRow();
     void onDefaults();
     void onAllZero();
     void onSave();

@@ -6,6 +6,7 @@
 #include "TableWalk.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLayout>
@@ -114,6 +115,10 @@ private slots:
     void choosingTheSameNameAgainReloads();
     void listsReadOnlyNames_data();
     void listsReadOnlyNames();
+    void weightsButtonOpensTheComparisonsOwnSet_data();
+    void weightsButtonOpensTheComparisonsOwnSet();
+    void enterPressesCloseWhateverHadFocus_data();
+    void enterPressesCloseWhateverHadFocus();
 };
 
 void TestComparisons::physiognomyNamesTheWinner()
@@ -459,6 +464,73 @@ void TestComparisons::listsReadOnlyNames()
     QCOMPARE(combo->itemText(1), QStringLiteral("小雯"));
     choose(*dialog, "bSubjectCombo", 1);
     QCOMPARE(text(*dialog, field), expected);
+}
+
+void TestComparisons::weightsButtonOpensTheComparisonsOwnSet_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("fieldCount");
+    QTest::addRow("physiognomy") << int(Physiognomy) << QStringLiteral("设定十大指数重要值") << 10;
+    QTest::addRow("overall") << int(Overall) << QStringLiteral("设定全面ＰＫ重要值") << 8;
+}
+
+void TestComparisons::weightsButtonOpensTheComparisonsOwnSet()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, title);
+    QFETCH(int, fieldCount);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    QString seenTitle;
+    int seenFields = -1;
+    bool seenParent = false;
+    QWidget* comparison = dialog.get();
+    onNextModal([&](QWidget* weights) {
+        seenTitle = weights->windowTitle();
+        seenFields = weights->findChildren<QSpinBox*>().size();
+        seenParent = weights->parentWidget() == comparison;
+        QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("cancelButton")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(*dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
+    QCOMPARE(seenTitle, title);
+    QCOMPARE(seenFields, fieldCount);
+    QVERIFY(seenParent);
+}
+
+void TestComparisons::enterPressesCloseWhateverHadFocus_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("physiognomy") << int(Physiognomy);
+    QTest::addRow("overall") << int(Overall);
+}
+
+void TestComparisons::enterPressesCloseWhateverHadFocus()
+{
+    QFETCH(int, kind);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    Messages::Recorder messages;
+    std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+    choose(*dialog, "aSubjectCombo", 0);
+    // Whichever button had the focus last, Enter presses 关  闭 and nothing else.
+    auto* closeButton = child<QPushButton>(*dialog, QStringLiteral("closeButton"));
+    for (QPushButton* button : dialog->findChildren<QPushButton*>()) {
+        if (button == closeButton || !button->isEnabled())
+            continue;
+        button->setFocus();
+        QTRY_VERIFY(button->hasFocus());
+        QVERIFY2(!button->isDefault(), qPrintable(button->objectName()));
+        QVERIFY2(closeButton->isDefault(), qPrintable(button->objectName()));
+    }
+    QTest::keyClick(child<QComboBox>(*dialog, QStringLiteral("aSubjectCombo")), Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    QVERIFY(messages.texts().isEmpty());
 }
 
 QTEST_MAIN(TestComparisons)

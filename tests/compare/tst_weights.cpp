@@ -75,6 +75,7 @@ private slots:
     void fieldWithoutANumberIsPointedOut_data();
     void fieldWithoutANumberIsPointedOut();
     void cancelWithAnEmptiedFieldSaysNothing();
+    void enterInAFieldStores();
 };
 
 void TestWeights::typingPastTheLimitIsCutBack()
@@ -289,6 +290,29 @@ void TestWeights::cancelWithAnEmptiedFieldSaysNothing()
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QVERIFY(!dialog.isVisible());
     QVERIFY(messages.texts().isEmpty());
+}
+
+void TestWeights::enterInAFieldStores()
+{
+    CompareFixture fx;
+    Messages::Recorder messages;
+    COverallWeightsDlg dialog(fx.db());
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    // Buttons used before do not take Enter over from 保存并退出.
+    for (const char* name : {"zeroButton", "defaultsButton"}) {
+        auto* button = dialog.findChild<QPushButton*>(QString::fromLatin1(name));
+        button->setFocus();
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+    retype(field(dialog, 2), QStringLiteral("4"));
+    QTest::keyClick(field(dialog, 2), Qt::Key_Return);
+    QTRY_VERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()),
+             (QList<int>{10, 10, 4, 10, 10, 10, 10, 10}));
 }
 
 QTEST_MAIN(TestWeights)

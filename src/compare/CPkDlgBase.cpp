@@ -1,0 +1,174 @@
+#include "CPkDlgBase.h"
+
+#include "CPkResultPanel.h"
+#include "CWeightsDlg.h"
+#include "Comparison.h"
+#include "FormWidgets.h"
+#include "LifeIndexComputation.h"
+#include "WeightRules.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+
+namespace {
+
+// A long stored name is elided in a list of fixed width, so it cannot widen the dialog.
+constexpr int kSubjectListWidth = 130;
+
+} // namespace
+
+CPkDlgBase::CPkDlgBase(Database& db, const Form& form, QWidget* parent)
+    : QDialog(parent), m_db(db), m_weights(form.captions.size(), 0), m_form(form)
+{
+    setWindowTitle(m_form.title);
+    SubjectStore(m_db).ReadSubjectNames(m_subjects);
+    for (int i = 0; i < int(m_sides.size()); ++i) {
+        m_sides[i].prefix = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
+        m_sides[i].column = i + 1;
+        m_sides[i].values = QList<int>(m_form.captions.size(), 0);
+    }
+}
+
+void CPkDlgBase::buildForm()
+{
+    const int count = m_form.captions.size();
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(16);
+    for (Side& side : m_sides) {
+        Side* s = &side;
+        side.combo = createSubjectCombo(side.prefix + QStringLiteral("SubjectCombo"));
+        grid->addWidget(side.combo, 0, side.column);
+        for (int i = 0; i < count; ++i) {
+            side.fields << createFigureField(side, i, side.prefix + m_form.figureFieldName.arg(i));
+            grid->addWidget(side.fields.last(), i + 1, side.column, Qt::AlignHCenter);
+        }
+        side.compositeField =
+            FormWidgets::readOnlyField(side.prefix + m_form.compositeFieldName, kFigureFieldWidth, this);
+        grid->addWidget(side.compositeField, count + 2, side.column, Qt::AlignHCenter);
+        addSideControls(side, grid, count + 3);
+
+        connect(side.combo, &QComboBox::currentIndexChanged, this, [this, s] { onSubjectChosen(*s); });
+        // Choosing the name already shown reads the subject again: another window may have stored it
+        // meanwhile, and edits not yet saved here are dropped.
+        connect(side.combo, &QComboBox::activated, this, [this, s] { onSubjectChosen(*s); });
+    }
+    for (int i = 0; i < count; ++i)
+        grid->addWidget(new QLabel(m_form.captions[i], this), i + 1, 0);
+    grid->addWidget(FormWidgets::dashedLine(this), count + 1, 0, 1, 3);
+    grid->addWidget(new QLabel(m_form.compositeCaption, this), count + 2, 0);
+
+    m_result = new CPkResultPanel(m_form.resultTitle, this);
+    auto* layout = new QHBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addSpacing(12);
+    layout->addWidget(m_result);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    connect(m_result, &CPkResultPanel::weightsRequested, this, &CPkDlgBase::onWeights);
+    // accept() is virtual: a comparison may check its form before it closes.
+    connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
+
+    loadCurrentWeights(m_db, m_form.weightSetKind, m_weights);
+}
+
+void CPkDlgBase::addSideControls(Side&, QGridLayout*, int) {}
+
+void CPkDlgBase::subjectLoaded(Side&) {}
+
+void CPkDlgBase::weightsChanged() {}
+
+void CPkDlgBase::onSubjectChosen(Side& side)
+{
+    const int pos = side.combo->currentIndex();
+    if (pos < 0 || pos >= m_subjects.size())
+        return;
+    side.sequenceNumber = m_subjects[pos].sequenceNumber;
+    reloadSide(side);
+    subjectLoaded(side);
+}
+
+void CPkDlgBase::onWeights()
+{
+    const std::unique_ptr<CWeightsDlg> dialog = createWeightsDlg();
+    if (dialog->exec() != QDialog::Accepted)
+        return;
+    m_weights = dialog->weights();
+    for (Side& side : m_sides)
+        computeComposite(side);
+    writeForm();
+    showResult();
+    weightsChanged();
+}
+
+void CPkDlgBase::reloadSide(Side& side)
+{
+    readStoredValues(side);
+    computeComposite(side);
+    writeForm();
+    showResult();
+}
+
+void CPkDlgBase::computeComposite(Side& side)
+{
+    side.composite = WeightedComposite(side.values, m_weights, WeightSum(m_weights));
+}
+
+void CPkDlgBase::writeForm()
+{
+    for (Side& side : m_sides) {
+        for (int i = 0; i < side.fields.size(); ++i) {
+            // Rewriting an unchanged text would move the cursor of a field being typed in.
+            const QString text = QString::number(side.values[i]);
+            if (side.fields[i]->text() != text) {
+                const QSignalBlocker blocker(side.fields[i]);
+                side.fields[i]->setText(text);
+            }
+        }
+        side.compositeField->setText(QString::number(side.composite));
+    }
+}
+
+void CPkDlgBase::showResult()
+{
+    const Side& a = m_sides[0];
+    const Side& b = m_sides[1];
+    const PkOutcome outcome = ComparePk(m_form.title, a.combo->currentIndex(), b.combo->currentIndex(), chosenName(a),
+                                        chosenName(b), a.composite, b.composite);
+    setWindowTitle(outcome.title);
+    m_result->setOutcome(outcome);
+}
+
+QComboBox* CPkDlgBase::createSubjectCombo(const QString& objectName)
+{
+    auto* combo = new QComboBox(this);
+    combo->setObjectName(objectName);
+    combo->setFixedWidth(kSubjectListWidth);
+    combo->setMaxVisibleItems(15);
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.rect = QRect(0, 0, kSubjectListWidth, combo->sizeHint().height());
+    const int textWidth =
+        combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 4;
+    for (const SubjectListEntry& entry : m_subjects) {
+        const QString shown = combo->fontMetrics().elidedText(entry.name, Qt::ElideRight, textWidth);
+        combo->addItem(shown);
+        if (shown != entry.name)
+            combo->setItemData(combo->count() - 1, entry.name, Qt::ToolTipRole);
+    }
+    combo->setCurrentIndex(-1);
+    // The closed list shows the chosen name in full in its tooltip, as the open list does.
+    connect(combo, &QComboBox::currentIndexChanged, combo,
+            [combo](int index) { combo->setToolTip(combo->itemData(index, Qt::ToolTipRole).toString()); });
+    return combo;
+}
+
+QString CPkDlgBase::chosenName(const Side& side) const
+{
+    const int pos = side.combo->currentIndex();
+    return pos >= 0 && pos < m_subjects.size() ? m_subjects[pos].name : QString();
+}
