@@ -63,6 +63,7 @@ protected:
     // The side's stored figures; the read leaves zeros where nothing was read.
     virtual void readStoredValues(Side& side) = 0;
     virtual std::unique_ptr<CWeightsDlg> createWeightsDlg() = 0;
+    // Run after a chosen subject was read and shown, and after new weights were taken and shown.
     virtual void subjectLoaded(Side& side);
     virtual void weightsChanged();
 
