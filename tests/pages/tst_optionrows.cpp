@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -187,9 +188,14 @@ void TestOptionRows::showRowsShowsOnePerText()
     m_rows->showRows(kTexts);
     QTest::mouseClick(label(4), Qt::LeftButton);
     QTest::mouseClick(choice(2), Qt::LeftButton);
+    auto* clearButton = m_rows->findChild<QPushButton*>(QStringLiteral("clearButton"));
+    const QPoint clearAt = clearButton->pos();
 
     // Fewer texts than before: the rows past them go, and the first row is current again.
     m_rows->showRows({QStringLiteral("凸眼"), QStringLiteral("凹眼")});
+    // Hidden rows keep their place: nothing below them moves up.
+    m_rows->layout()->activate();
+    QCOMPARE(clearButton->pos(), clearAt);
     for (int k = 1; k <= 6; ++k) {
         QCOMPARE(choice(k)->isVisible(), k <= 2);
         QCOMPARE(label(k)->isVisible(), k <= 2);
