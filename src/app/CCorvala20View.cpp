@@ -312,8 +312,6 @@ void CCorvala20View::OnAllSubjects()
 
 void CCorvala20View::OnSelectionResults()
 {
-    m_facePage->LoadOptionLabels();
-    m_mannerPage->LoadOptionLabels();
     for (;;) {
         const QList<SelectionResult> results = BuildSelectionResults(m_subject.face, m_subject.manner);
         CSelectionResultsDlg dialog(SelectionResultsTitle(m_subject.name), SelectionResultLabels(results), this);

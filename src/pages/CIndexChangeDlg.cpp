@@ -1,7 +1,7 @@
 #include "CIndexChangeDlg.h"
 #include "ui_CIndexChangeDlg.h"
 
-#include "CPicture.h"
+#include "CClippedPicture.h"
 #include "IndexFigures.h"
 #include "ShowHelp.h"
 
@@ -18,14 +18,14 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
         const int d = deltas[i];
         findChild<QLabel*>(QStringLiteral("changeLabel%1").arg(i))->setText(IndexFigures::changeText(d));
 
-        auto* up = findChild<CPicture*>(QStringLiteral("upArrow%1").arg(i));
-        auto* down = findChild<CPicture*>(QStringLiteral("downArrow%1").arg(i));
+        auto* up = findChild<CClippedPicture*>(QStringLiteral("upArrow%1").arg(i));
+        auto* down = findChild<CClippedPicture*>(QStringLiteral("downArrow%1").arg(i));
         up->setSource(QStringLiteral(":/pages/arrow-up.svg"));
         down->setSource(QStringLiteral(":/pages/arrow-down.svg"));
         // The arrow carries the sign, which the number leaves out; say it to assistive tools too.
         up->setAccessibleName(QStringLiteral("上升"));
         down->setAccessibleName(QStringLiteral("下降"));
-        for (CPicture* arrow : {up, down}) {
+        for (CClippedPicture* arrow : {up, down}) {
             arrow->setFixedSize(IndexFigures::kArrowWidth, IndexFigures::kArrowHeight);
             // A column without any arrow would otherwise lose its spacing, moving the figures beside it.
             QSizePolicy policy = arrow->sizePolicy();

@@ -1,7 +1,7 @@
 #include "CLifeIndexDlg.h"
 #include "ui_CLifeIndexDlg.h"
 
-#include "CPicture.h"
+#include "CClippedPicture.h"
 #include "IndexFigures.h"
 #include "ShowHelp.h"
 
@@ -17,7 +17,7 @@ CLifeIndexDlg::CLifeIndexDlg(const QString& title, const LifeIndices& values, QW
     for (int i = 0; i < kLifeIndexCount; ++i) {
         findChild<QLabel*>(QStringLiteral("valueLabel%1").arg(i))->setText(IndexFigures::valueText(values[i]));
         // The bar widget is exactly the shown part of the picture; the layout puts its foot on the base line.
-        auto* bar = findChild<CPicture*>(QStringLiteral("indexBar%1").arg(i));
+        auto* bar = findChild<CClippedPicture*>(QStringLiteral("indexBar%1").arg(i));
         bar->setSource(QStringLiteral(":/pages/index-bar.svg"));
         bar->setFixedSize(IndexFigures::kBarWidth, IndexFigures::barHeight(values[i]));
     }

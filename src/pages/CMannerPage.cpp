@@ -2,17 +2,15 @@
 
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
-#include "COptionButton.h"
+#include "COptionRows.h"
+#include "FeatureCatalog.h"
 #include "PageWidgets.h"
 
-#include <QCheckBox>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -37,26 +35,14 @@ QStringList allOptionLabels()
     return labels;
 }
 
-QPushButton* textButton(const QString& objectName, const QString& text, QWidget* parent)
-{
-    auto* button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
-CMannerPage::CMannerPage(MannerSelections& state, QWidget* parent) : QWidget(parent), m_state(state)
+CMannerPage::CMannerPage(MannerSelections& selections, QWidget* parent) : QWidget(parent), m_selections(selections)
 {
-    ClearMannerSelections(m_state);
-    m_state.setUpDeltas();
+    // The deltas stay: the selections filled them when they were made, and clearing keeps them.
+    ClearMannerSelections(m_selections);
     buildForm();
     PageWidgets::fillList(m_topicTree, topicNames());
-    for (int k = 0; k < kMannerOptionRows; ++k) {
-        m_checks[k]->hide();
-        m_labelButtons[k]->hide();
-    }
 }
 
 CMannerPage::~CMannerPage() = default;
@@ -66,50 +52,21 @@ void CMannerPage::buildForm()
     m_topicTree = PageWidgets::createList(QStringLiteral("topicTree"), this);
     auto* topicCaption = new QLabel(QStringLiteral("项目："), this);
 
-    m_optionGroup = new QGroupBox(QStringLiteral("   选择项   "), this);
-    m_optionGroup->setObjectName(QStringLiteral("optionGroupBox"));
+    auto* optionGroup = new QGroupBox(QStringLiteral("   选择项   "), this);
+    optionGroup->setObjectName(QStringLiteral("optionGroupBox"));
+    m_rows = new COptionRows(COptionRows::Mode::CheckBoxes, kMannerOptionRows, optionGroup);
+    // Ten rows have to fit the panel's height: they sit closer than the face page's six.
+    m_rows->setRowSpacing(1, 3);
+    m_rows->fitLabelWidth(allOptionLabels());
+    QPushButton* temperamentButton =
+        m_rows->addTextButton(QStringLiteral("性 情"), QStringLiteral("temperamentButton"));
+    QPushButton* fateButton = m_rows->addTextButton(QStringLiteral("命 运"), QStringLiteral("fateButton"));
+    QPushButton* indexChangeButton =
+        m_rows->addTextButton(QStringLiteral("指 数"), QStringLiteral("indexChangeButton"));
 
-    auto* rows = new QGridLayout;
-    rows->setHorizontalSpacing(4);
-    rows->setVerticalSpacing(1);
-    rows->setColumnStretch(1, 1);
-    for (int k = 1; k <= kMannerOptionRows; ++k) {
-        auto* check = new QCheckBox(m_optionGroup);
-        check->setObjectName(QStringLiteral("optionCheck%1").arg(k));
-        auto* label = new COptionButton(m_optionGroup);
-        label->setObjectName(QStringLiteral("optionLabel%1").arg(k));
-        for (QWidget* w : {static_cast<QWidget*>(check), static_cast<QWidget*>(label)}) {
-            QSizePolicy policy = w->sizePolicy();
-            policy.setRetainSizeWhenHidden(true);
-            w->setSizePolicy(policy);
-        }
-        rows->addWidget(check, k - 1, 0);
-        rows->addWidget(label, k - 1, 1);
-        m_checks[k - 1] = check;
-        m_labelButtons[k - 1] = label;
-        connect(check, &QCheckBox::clicked, this, [this, k] { onOptionToggled(k); });
-        connect(label, &QPushButton::clicked, this, [this, k] { makeCurrent(k); });
-    }
-
-    auto* clearButton = textButton(QStringLiteral("clearButton"), QStringLiteral("清除所选"), m_optionGroup);
-    rows->setRowMinimumHeight(kMannerOptionRows, 3);
-    rows->addWidget(clearButton, kMannerOptionRows + 1, 1, Qt::AlignLeft);
-
-    auto* temperamentButton = textButton(QStringLiteral("temperamentButton"), QStringLiteral("性 情"), m_optionGroup);
-    auto* fateButton = textButton(QStringLiteral("fateButton"), QStringLiteral("命 运"), m_optionGroup);
-    auto* indexChangeButton = textButton(QStringLiteral("indexChangeButton"), QStringLiteral("指 数"), m_optionGroup);
-    auto* textButtons = new QVBoxLayout;
-    textButtons->setSpacing(14);
-    textButtons->addWidget(temperamentButton);
-    textButtons->addWidget(fateButton);
-    textButtons->addWidget(indexChangeButton);
-    textButtons->addStretch(1);
-
-    auto* groupLayout = new QHBoxLayout(m_optionGroup);
+    auto* groupLayout = new QHBoxLayout(optionGroup);
     groupLayout->setContentsMargins(8, 2, 10, 4);
-    groupLayout->setSpacing(14);
-    groupLayout->addLayout(rows, 1);
-    groupLayout->addLayout(textButtons);
+    groupLayout->addWidget(m_rows);
 
     auto* topicColumn = new QVBoxLayout;
     topicColumn->addWidget(topicCaption);
@@ -121,25 +78,20 @@ void CMannerPage::buildForm()
     page->addSpacing(28);
     page->addLayout(topicColumn);
     page->addSpacing(28);
-    page->addWidget(m_optionGroup, 1);
+    page->addWidget(optionGroup, 1);
 
-    fitLabelWidth();
+    fitListWidths();
 
     connect(m_topicTree, &QTreeWidget::itemSelectionChanged, this, &CMannerPage::ShowCurrentTopic);
+    connect(m_rows, &COptionRows::rowClicked, this, &CMannerPage::onOptionToggled);
+    connect(m_rows, &COptionRows::clearClicked, this, &CMannerPage::clearTicks);
     connect(temperamentButton, &QPushButton::clicked, this, &CMannerPage::showTemperament);
     connect(fateButton, &QPushButton::clicked, this, &CMannerPage::showFate);
     connect(indexChangeButton, &QPushButton::clicked, this, &CMannerPage::showIndexChange);
-    connect(clearButton, &QPushButton::clicked, this, &CMannerPage::clearTicks);
 }
 
-void CMannerPage::fitLabelWidth()
+void CMannerPage::fitListWidths()
 {
-    const int width = PageWidgets::labelWidth(this, allOptionLabels());
-    const int height = PageWidgets::labelHeight(this);
-    for (COptionButton* label : m_labelButtons) {
-        label->setMinimumWidth(width);
-        label->setFixedHeight(height);
-    }
     PageWidgets::fitListWidth(m_topicTree, fontMetrics(), topicNames());
 }
 
@@ -147,31 +99,16 @@ void CMannerPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_topicTree)
-        fitLabelWidth();
+        fitListWidths();
 }
 
-void CMannerPage::LoadOptionLabels()
+int CMannerPage::currentOption() const
 {
-    if (m_labelsLoaded)
-        return;
-    for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
-        for (int k = 1; k <= FeatureCatalog::mannerOptionCount(t); ++k)
-            m_labels[t - 1][k - 1] = FeatureCatalog::mannerOptionLabel(t, k);
-    m_labelsLoaded = true;
-}
-
-QString CMannerPage::optionLabel(int topic, int option) const
-{
-    if (topic < 1 || topic > FeatureCatalog::kMannerTopicCount || option < 1 ||
-        option > FeatureCatalog::kMaxMannerOptionsPerTopic)
-        return {};
-    return m_labels[topic - 1][option - 1];
+    return m_rows->currentRow();
 }
 
 void CMannerPage::ShowCurrentTopic()
 {
-    LoadOptionLabels();
-
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     if (!selected.isEmpty()) {
         const int index = m_topicTree->indexOfTopLevelItem(selected.first());
@@ -182,75 +119,56 @@ void CMannerPage::ShowCurrentTopic()
         return;
 
     const int count = std::min(FeatureCatalog::mannerOptionCount(m_topic), kMannerOptionRows);
-    for (int k = 1; k <= kMannerOptionRows; ++k) {
-        const bool shown = k <= count;
-        const QString label = shown ? optionLabel(m_topic, k) : QString();
-        m_labelButtons[k - 1]->setText(label);
-        m_checks[k - 1]->setAccessibleName(label);
-        m_checks[k - 1]->setVisible(shown);
-        m_labelButtons[k - 1]->setVisible(shown);
-    }
-    makeCurrent(1);
-    setTicks();
+    QStringList labels;
+    for (int k = 1; k <= count; ++k)
+        labels << FeatureCatalog::mannerOptionLabel(m_topic, k);
+    m_rows->showRows(labels);
+    markTicks();
     m_content = LoadMannerTopic(m_topic);
 }
 
-void CMannerPage::makeCurrent(int option)
+void CMannerPage::markTicks()
 {
-    m_currentOption = option;
-    m_currentLabel = m_labelButtons[option - 1]->text();
+    QList<int> ticked;
     for (int k = 1; k <= kMannerOptionRows; ++k) {
-        if (k == option)
-            m_labelButtons[k - 1]->SetHighlight();
-        else
-            m_labelButtons[k - 1]->ClearHighlight();
+        if (m_selections.isTicked(m_topic, k))
+            ticked << k;
     }
-}
-
-void CMannerPage::setTicks()
-{
-    for (int k = 1; k <= kMannerOptionRows; ++k) {
-        const QSignalBlocker blocker(m_checks[k - 1]);
-        m_checks[k - 1]->setChecked(m_state.isTicked(m_topic, k));
-    }
+    m_rows->setMarkedRows(ticked);
 }
 
 void CMannerPage::onOptionToggled(int option)
 {
     m_modified = true;
-    m_state.toggle(m_topic, option);
-    // The state decides; the box is written back from it, so the two cannot drift apart.
-    const QSignalBlocker blocker(m_checks[option - 1]);
-    m_checks[option - 1]->setChecked(m_state.isTicked(m_topic, option));
+    m_selections.toggle(m_topic, option);
+    // The selections decide; the boxes are written back from them, so the two cannot drift apart.
+    markTicks();
 }
 
 void CMannerPage::clearTicks()
 {
-    for (QCheckBox* check : m_checks) {
-        const QSignalBlocker blocker(check);
-        check->setChecked(false);
-    }
-    m_state.clearTopic(m_topic);
+    m_selections.clearTopic(m_topic);
+    markTicks();
     m_modified = true;
 }
 
 void CMannerPage::showTemperament()
 {
-    const QString text = m_currentOption >= 1 ? m_content.temperaments[m_currentOption - 1] : QString();
-    CHintDlg dialog(QStringLiteral("性情 — ") + m_currentLabel, text, this);
+    const QString text = currentOption() >= 1 ? m_content.temperaments[currentOption() - 1] : QString();
+    CHintDlg dialog(QStringLiteral("性情 — ") + m_rows->currentText(), text, this);
     dialog.exec();
 }
 
 void CMannerPage::showFate()
 {
-    const QString text = m_currentOption >= 1 ? m_content.fates[m_currentOption - 1] : QString();
-    CHintDlg dialog(QStringLiteral("命运 — ") + m_currentLabel, text, this);
+    const QString text = currentOption() >= 1 ? m_content.fates[currentOption() - 1] : QString();
+    CHintDlg dialog(QStringLiteral("命运 — ") + m_rows->currentText(), text, this);
     dialog.exec();
 }
 
 void CMannerPage::showIndexChange()
 {
-    CIndexChangeDlg dialog(QStringLiteral("当前指数 — ") + m_currentLabel,
-                           m_state.entry(m_topic, m_currentOption).deltas, this);
+    CIndexChangeDlg dialog(QStringLiteral("当前指数 — ") + m_rows->currentText(),
+                           m_selections.entry(m_topic, currentOption()).deltas, this);
     dialog.exec();
 }

@@ -1,16 +1,11 @@
 #pragma once
 
-#include "FeatureCatalog.h"
 #include "Selections.h"
 #include "TopicContent.h"
 
 #include <QWidget>
 
-#include <array>
-
-class COptionButton;
-class QCheckBox;
-class QGroupBox;
+class COptionRows;
 class QTreeWidget;
 
 // The demeanour page: the user browses the five demeanour topics, reads the temperament and fate texts
@@ -24,16 +19,11 @@ class CMannerPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit CMannerPage(MannerSelections& state, QWidget* parent = nullptr);
+    explicit CMannerPage(MannerSelections& selections, QWidget* parent = nullptr);
     ~CMannerPage() override;
 
     // Shows again the topic selected in the topic list, its ticks set from the selection state.
     void ShowCurrentTopic();
-    // Fills the option-label table if it is not filled yet.
-    void LoadOptionLabels();
-    bool optionLabelsLoaded() const { return m_labelsLoaded; }
-    // The label of a demeanour option from the table: empty before LoadOptionLabels and outside the catalog.
-    QString optionLabel(int topic, int option) const;
 
     bool isModified() const { return m_modified; }
     void setModified(bool modified) { m_modified = modified; }
@@ -41,35 +31,26 @@ public:
     // 0 until the user picks a topic.
     int currentTopic() const { return m_topic; }
     // The option whose texts the text buttons read: 1 whenever a topic is shown, 0 before any was.
-    int currentOption() const { return m_currentOption; }
+    int currentOption() const;
 
 protected:
     void changeEvent(QEvent* event) override;
 
 private:
     void buildForm();
-    void fitLabelWidth();
+    void fitListWidths();
     void onOptionToggled(int option);
-    void makeCurrent(int option);
-    void setTicks();
+    void markTicks();
     void showTemperament();
     void showFate();
     void showIndexChange();
     void clearTicks();
 
-    MannerSelections& m_state;
+    MannerSelections& m_selections;
     int m_topic = 0;
-    int m_currentOption = 0;
-    QString m_currentLabel;
     MannerTopicContent m_content; // the topic shown last
     bool m_modified = false;
 
-    bool m_labelsLoaded = false;
-    std::array<std::array<QString, FeatureCatalog::kMaxMannerOptionsPerTopic>, FeatureCatalog::kMannerTopicCount>
-        m_labels;
-
     QTreeWidget* m_topicTree = nullptr;
-    QGroupBox* m_optionGroup = nullptr;
-    std::array<QCheckBox*, kMannerOptionRows> m_checks{};
-    std::array<COptionButton*, kMannerOptionRows> m_labelButtons{};
+    COptionRows* m_rows = nullptr;
 };

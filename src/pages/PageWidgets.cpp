@@ -36,17 +36,4 @@ void fitListWidth(QTreeWidget* list, const QFontMetrics& metrics, const QStringL
     list->setFixedWidth(widest + 2 * list->frameWidth() + 24);
 }
 
-int labelWidth(const QWidget* widget, const QStringList& texts)
-{
-    int widest = 0;
-    for (const QString& text : texts)
-        widest = std::max(widest, widget->fontMetrics().horizontalAdvance(text));
-    return widest + 10;
-}
-
-int labelHeight(const QWidget* widget)
-{
-    return widget->fontMetrics().height() + 2;
-}
-
 } // namespace PageWidgets

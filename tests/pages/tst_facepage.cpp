@@ -5,6 +5,7 @@
 #include "InterpretationTexts.h"
 #include "ModalProbe.h"
 #include "Selections.h"
+#include "TabChain.h"
 
 #include <QGroupBox>
 #include <QPushButton>
@@ -35,7 +36,7 @@ private slots:
     void clearingTheChoice();
     void showCurrentTopicFollowsTheState();
     void regionChangeHidesTheRows();
-    void optionLabelTableFillsOnce();
+    void tabOrderRunsDownTheRowsThenTheTextButtons();
     void fitsThePanelWithoutCuttingLabels();
     void clickBelowTheRegionsKeepsTheRegion();
     void regionAndTopicListsStartAtOneHeight();
@@ -48,7 +49,7 @@ private:
     int markedRadio() const;
     int highlightedLabel() const;
 
-    std::unique_ptr<FaceSelections> m_state;
+    std::unique_ptr<FaceSelections> m_selections;
     std::unique_ptr<CFacePage> m_page;
 };
 
@@ -59,8 +60,8 @@ void TestFacePage::initTestCase()
 
 void TestFacePage::init()
 {
-    m_state = std::make_unique<FaceSelections>();
-    m_page = std::make_unique<CFacePage>(*m_state);
+    m_selections = std::make_unique<FaceSelections>();
+    m_page = std::make_unique<CFacePage>(*m_selections);
     m_page->resize(625, 300);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -69,7 +70,7 @@ void TestFacePage::init()
 void TestFacePage::cleanup()
 {
     m_page.reset();
-    m_state.reset();
+    m_selections.reset();
 }
 
 void TestFacePage::showTopic(int region, int topic)
@@ -167,13 +168,13 @@ void TestFacePage::topicShowsItsOptionRows()
         if (k <= rows)
             QCOMPARE(label(k)->text(), FeatureCatalog::optionLabel(region, topic, k));
     }
-    QCOMPARE(m_state->entry(region, topic).optionCount, rows);
+    QCOMPARE(m_selections->entry(region, topic).optionCount, rows);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
     QCOMPARE(markedRadio(), 0);
     // Showing topics changes no selection.
     QVERIFY(!m_page->isModified());
-    QCOMPARE(m_state->selection(region, topic), 0);
+    QCOMPARE(m_selections->selection(region, topic), 0);
 }
 
 void TestFacePage::choiceComesBackWithTheTopic()
@@ -191,7 +192,7 @@ void TestFacePage::choiceComesBackWithTheTopic()
     QCOMPARE(markedRadio(), 2);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
-    QCOMPARE(m_state->selection(1, 1), 2);
+    QCOMPARE(m_selections->selection(1, 1), 2);
 }
 
 void TestFacePage::labelButtonAndRadioAreIndependent()
@@ -202,12 +203,12 @@ void TestFacePage::labelButtonAndRadioAreIndependent()
     QCOMPARE(m_page->currentOption(), 2);
     QCOMPARE(highlightedLabel(), 2);
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_state->selection(1, 1), 0);
+    QCOMPARE(m_selections->selection(1, 1), 0);
     QVERIFY(!m_page->isModified());
 
     QTest::mouseClick(radio(3), Qt::LeftButton);
     QCOMPARE(markedRadio(), 3);
-    QCOMPARE(m_state->selection(1, 1), 3);
+    QCOMPARE(m_selections->selection(1, 1), 3);
     QCOMPARE(m_page->currentOption(), 2);
     QCOMPARE(highlightedLabel(), 2);
 
@@ -219,7 +220,7 @@ void TestFacePage::labelButtonAndRadioAreIndependent()
 
     QTest::mouseClick(label(1), Qt::LeftButton);
     QCOMPARE(markedRadio(), 3);
-    QCOMPARE(m_state->selection(1, 1), 3);
+    QCOMPARE(m_selections->selection(1, 1), 3);
 }
 
 void TestFacePage::choosingRecordsTheOptionAndItsDeltas()
@@ -227,22 +228,22 @@ void TestFacePage::choosingRecordsTheOptionAndItsDeltas()
     showTopic(1, 1);
     QTest::mouseClick(radio(1), Qt::LeftButton);
     QVERIFY(m_page->isModified());
-    QCOMPARE(m_state->entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
+    QCOMPARE(m_selections->entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
 
     // A second choice replaces the first: the topic never counts twice.
     QTest::mouseClick(radio(2), Qt::LeftButton);
     QCOMPARE(markedRadio(), 2);
-    QCOMPARE(m_state->selection(1, 1), 2);
-    QCOMPARE(m_state->entry(1, 1).deltas, DeltaTable::face(1, 1, 2));
+    QCOMPARE(m_selections->selection(1, 1), 2);
+    QCOMPARE(m_selections->entry(1, 1).deltas, DeltaTable::face(1, 1, 2));
 
     // An option without deltas still answers the topic.
     showTopic(5, 1);
     m_page->setModified(false);
     QTest::mouseClick(radio(3), Qt::LeftButton);
     QVERIFY(m_page->isModified());
-    QCOMPARE(m_state->selection(5, 1), 3);
-    QCOMPARE(m_state->entry(5, 1).deltas, Deltas{});
-    QCOMPARE(m_state->selection(1, 1), 2);
+    QCOMPARE(m_selections->selection(5, 1), 3);
+    QCOMPARE(m_selections->entry(5, 1).deltas, Deltas{});
+    QCOMPARE(m_selections->selection(1, 1), 2);
 }
 
 void TestFacePage::textButtonsOpenTheirDialogs_data()
@@ -321,10 +322,10 @@ void TestFacePage::clearingTheChoice()
 
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_state->selection(1, 1), 0);
-    QCOMPARE(m_state->entry(1, 1).deltas, Deltas{});
+    QCOMPARE(m_selections->selection(1, 1), 0);
+    QCOMPARE(m_selections->entry(1, 1).deltas, Deltas{});
     QVERIFY(m_page->isModified());
-    QCOMPARE(m_state->selection(1, 2), 1);
+    QCOMPARE(m_selections->selection(1, 2), 1);
 
     // Even with nothing chosen the press counts as a change.
     m_page->setModified(false);
@@ -334,7 +335,7 @@ void TestFacePage::clearingTheChoice()
     // After clearing, a radio can be marked again (the group must not be stuck without a mark).
     QTest::mouseClick(radio(2), Qt::LeftButton);
     QCOMPARE(markedRadio(), 2);
-    QCOMPARE(m_state->selection(1, 1), 2);
+    QCOMPARE(m_selections->selection(1, 1), 2);
 }
 
 void TestFacePage::showCurrentTopicFollowsTheState()
@@ -344,18 +345,18 @@ void TestFacePage::showCurrentTopicFollowsTheState()
     QTest::mouseClick(label(3), Qt::LeftButton);
 
     // As after opening a stored subject: selections set, deltas derived, the page told to show again.
-    m_state->setStoredSelection(1, 1, 3);
-    RebuildFaceDeltas(*m_state);
+    m_selections->setStoredSelection(1, 1, 3);
+    RebuildFaceDeltas(*m_selections);
     m_page->ShowCurrentTopic();
     QCOMPARE(markedRadio(), 3);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
 
     // As for a new subject: nothing chosen shows no mark at all.
-    ClearFaceSelections(*m_state);
+    ClearFaceSelections(*m_selections);
     m_page->ShowCurrentTopic();
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_state->entry(1, 1).optionCount, 3);
+    QCOMPARE(m_selections->entry(1, 1).optionCount, 3);
 }
 
 void TestFacePage::regionChangeHidesTheRows()
@@ -381,30 +382,21 @@ void TestFacePage::regionChangeHidesTheRows()
     QCOMPARE(seen->text, InterpretationTexts::text(FeatureCatalog::strategyId(1, 1, 3)));
 
     // With no topic on show, neither a clear nor a refresh reaches a topic of the new region.
-    m_state->choose(2, 1, 1);
+    m_selections->choose(2, 1, 1);
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     m_page->ShowCurrentTopic();
-    QCOMPARE(m_state->selection(1, 1), 2);
-    QCOMPARE(m_state->selection(2, 1), 1);
+    QCOMPARE(m_selections->selection(1, 1), 2);
+    QCOMPARE(m_selections->selection(2, 1), 1);
     QVERIFY(!radio(1)->isVisible());
 }
 
-void TestFacePage::optionLabelTableFillsOnce()
+void TestFacePage::tabOrderRunsDownTheRowsThenTheTextButtons()
 {
-    QVERIFY(!m_page->optionLabelsLoaded());
-    QCOMPARE(m_page->optionLabel(1, 1, 1), QString());
-    m_page->LoadOptionLabels();
-    QVERIFY(m_page->optionLabelsLoaded());
-    int labels = 0;
-    for (int r = 1; r <= 9; ++r)
-        for (int t = 1; t <= 11; ++t)
-            for (int k = 1; k <= 5; ++k) {
-                QCOMPARE(m_page->optionLabel(r, t, k), FeatureCatalog::optionLabel(r, t, k));
-                labels += m_page->optionLabel(r, t, k).isEmpty() ? 0 : 1;
-            }
-    QCOMPARE(labels, FeatureCatalog::kFaceOptionCount);
-    QCOMPARE(m_page->optionLabel(0, 1, 1), QString());
-    QCOMPARE(m_page->optionLabel(9, 12, 1), QString());
+    showTopic(1, 1);
+    const QStringList expected{"regionTree",    "topicTree",      "descriptionButton", "optionRadio1", "optionLabel1",
+                               "optionRadio2",  "optionLabel2",   "optionRadio3",      "optionLabel3", "clearButton",
+                               "meaningButton", "strategyButton", "indexChangeButton"};
+    QCOMPARE(tabChain(m_page.get()), expected);
 }
 
 void TestFacePage::fitsThePanelWithoutCuttingLabels()
@@ -422,7 +414,7 @@ void TestFacePage::fitsThePanelWithoutCuttingLabels()
                 const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
                 QVERIFY2(l->width() >= textWidth + 4, qPrintable(l->text()));
                 QVERIFY2(l->height() >= l->fontMetrics().height(), qPrintable(l->text()));
-                QVERIFY(m_page->rect().contains(l->geometry().translated(l->parentWidget()->pos())));
+                QVERIFY(m_page->rect().contains(QRect(l->mapTo(m_page.get(), QPoint()), l->size())));
             }
         }
     }

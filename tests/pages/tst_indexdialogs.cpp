@@ -1,6 +1,6 @@
+#include "CClippedPicture.h"
 #include "CIndexChangeDlg.h"
 #include "CLifeIndexDlg.h"
-#include "CPicture.h"
 #include "LifeIndex.h"
 
 #include <QApplication>
@@ -20,7 +20,7 @@ QLabel* labelOf(QWidget* dialog, const QString& name)
 }
 
 // Rows painted above the bar's base line, counted in the dialog's own picture, at the bar's middle column.
-int paintedBarHeight(QWidget* dialog, CPicture* bar)
+int paintedBarHeight(QWidget* dialog, CClippedPicture* bar)
 {
     const QImage picture = dialog->grab().toImage();
     const QPoint foot = bar->mapTo(dialog, QPoint(bar->width() / 2, bar->height()));
@@ -76,7 +76,7 @@ void TestIndexDialogs::lifeIndexFiguresAndBars()
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(labelOf(&dialog, QStringLiteral("valueLabel%1").arg(i))->text(), QString::number(values[i]));
 
-        auto* bar = dialog.findChild<CPicture*>(QStringLiteral("indexBar%1").arg(i));
+        auto* bar = dialog.findChild<CClippedPicture*>(QStringLiteral("indexBar%1").arg(i));
         QVERIFY(bar);
         QCOMPARE(bar->height(), values[i]);
         QCOMPARE(bar->width(), 29);
@@ -104,7 +104,7 @@ void TestIndexDialogs::lifeIndexCaptionsAndButtons()
         QLabel* caption = labelOf(&dialog, QStringLiteral("captionLabel%1").arg(i));
         QCOMPARE(caption->text(), captions[i]);
         // Each caption sits under its own bar, in two rows of five.
-        auto* bar = dialog.findChild<CPicture*>(QStringLiteral("indexBar%1").arg(i));
+        auto* bar = dialog.findChild<CClippedPicture*>(QStringLiteral("indexBar%1").arg(i));
         const QRect captionRect(caption->mapTo(&dialog, QPoint(0, 0)), caption->size());
         const int barMiddle = bar->mapTo(&dialog, QPoint(bar->width() / 2, 0)).x();
         QVERIFY(captionRect.left() <= barMiddle && barMiddle <= captionRect.right());
@@ -149,8 +149,8 @@ void TestIndexDialogs::indexChangeArrowsAndFigures()
     QCOMPARE(dialog.windowTitle(), QStringLiteral("当前指数 — 大眼睛"));
     for (int i = 0; i < 10; ++i) {
         QCOMPARE(labelOf(&dialog, QStringLiteral("changeLabel%1").arg(i))->text(), figures[i]);
-        auto* up = dialog.findChild<CPicture*>(QStringLiteral("upArrow%1").arg(i));
-        auto* down = dialog.findChild<CPicture*>(QStringLiteral("downArrow%1").arg(i));
+        auto* up = dialog.findChild<CClippedPicture*>(QStringLiteral("upArrow%1").arg(i));
+        auto* down = dialog.findChild<CClippedPicture*>(QStringLiteral("downArrow%1").arg(i));
         QCOMPARE(up->isVisible(), arrows[i] == QLatin1Char('+'));
         QCOMPARE(down->isVisible(), arrows[i] == QLatin1Char('-'));
     }
@@ -174,7 +174,8 @@ void TestIndexDialogs::indexChangeLayout()
         QCOMPARE(caption->y(), leftCaption->y());
         QVERIFY(leftCaption->geometry().right() < rightCaption->x());
         QVERIFY(caption->geometry().right() < figure->x());
-        QWidget* arrow = dialog.findChild<CPicture*>(QStringLiteral("%1Arrow%2").arg(i % 2 ? "down" : "up").arg(i));
+        QWidget* arrow =
+            dialog.findChild<CClippedPicture*>(QStringLiteral("%1Arrow%2").arg(i % 2 ? "down" : "up").arg(i));
         QVERIFY(figure->geometry().right() < arrow->x());
         QVERIFY(qAbs(arrow->geometry().center().y() - figure->geometry().center().y()) <= 2);
         if (row > 0)

@@ -6,6 +6,7 @@
 #include "InterpretationTexts.h"
 #include "ModalProbe.h"
 #include "Selections.h"
+#include "TabChain.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -35,7 +36,7 @@ private slots:
     void textButtonsOpenTheirDialogs();
     void indexChangeShowsTheDeltasTickedOrNot();
     void showCurrentTopicFollowsTheState();
-    void optionLabelTableFillsOnce();
+    void tabOrderRunsDownTheRowsThenTheTextButtons();
     void fitsThePanelWithoutCuttingLabels();
 
 private:
@@ -45,7 +46,7 @@ private:
     QPushButton* button(const char* name) const;
     QList<int> tickedRows() const;
 
-    std::unique_ptr<MannerSelections> m_state;
+    std::unique_ptr<MannerSelections> m_selections;
     std::unique_ptr<CMannerPage> m_page;
 };
 
@@ -56,8 +57,8 @@ void TestMannerPage::initTestCase()
 
 void TestMannerPage::init()
 {
-    m_state = std::make_unique<MannerSelections>();
-    m_page = std::make_unique<CMannerPage>(*m_state);
+    m_selections = std::make_unique<MannerSelections>();
+    m_page = std::make_unique<CMannerPage>(*m_selections);
     m_page->resize(625, 300);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -66,7 +67,7 @@ void TestMannerPage::init()
 void TestMannerPage::cleanup()
 {
     m_page.reset();
-    m_state.reset();
+    m_selections.reset();
 }
 
 void TestMannerPage::showTopic(int topic)
@@ -167,7 +168,7 @@ void TestMannerPage::ticksComeBackWithTheTopic()
 
     showTopic(1);
     QCOMPARE(tickedRows(), (QList<int>{1, 3}));
-    QVERIFY(m_state->isTicked(1, 1) && m_state->isTicked(1, 3) && !m_state->isTicked(1, 2));
+    QVERIFY(m_selections->isTicked(1, 1) && m_selections->isTicked(1, 3) && !m_selections->isTicked(1, 2));
     showTopic(4);
     QCOMPARE(tickedRows(), QList<int>{10});
 }
@@ -177,16 +178,16 @@ void TestMannerPage::tickingTwiceUnticks()
     showTopic(3);
     QTest::mouseClick(check(2), Qt::LeftButton);
     QVERIFY(check(2)->isChecked());
-    QCOMPARE(m_state->selection(3, 2), 1);
+    QCOMPARE(m_selections->selection(3, 2), 1);
     QVERIFY(m_page->isModified());
 
     m_page->setModified(false);
     QTest::mouseClick(check(2), Qt::LeftButton);
     QVERIFY(!check(2)->isChecked());
-    QCOMPARE(m_state->selection(3, 2), 0);
+    QCOMPARE(m_selections->selection(3, 2), 0);
     QVERIFY(m_page->isModified());
     // The deltas are the option's whatever its tick.
-    QCOMPARE(m_state->entry(3, 2).deltas, DeltaTable::manner(3, 2));
+    QCOMPARE(m_selections->entry(3, 2).deltas, DeltaTable::manner(3, 2));
 }
 
 void TestMannerPage::labelButtonNeverTicks()
@@ -201,7 +202,7 @@ void TestMannerPage::labelButtonNeverTicks()
     for (int k = 1; k <= 10; ++k)
         QCOMPARE(label(k)->isHighlighted(), k == 4);
     QCOMPARE(tickedRows(), QList<int>{2});
-    QVERIFY(m_state->isTicked(5, 2) && !m_state->isTicked(5, 4));
+    QVERIFY(m_selections->isTicked(5, 2) && !m_selections->isTicked(5, 4));
     QVERIFY(!m_page->isModified());
 
     // Ticking leaves the option read by the text buttons where it was.
@@ -221,9 +222,9 @@ void TestMannerPage::clearingUnticksTheCurrentTopicOnly()
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     QVERIFY(tickedRows().isEmpty());
     for (int k = 1; k <= 14; ++k)
-        QCOMPARE(m_state->selection(4, k), 0);
+        QCOMPARE(m_selections->selection(4, k), 0);
     QVERIFY(m_page->isModified());
-    QVERIFY(m_state->isTicked(1, 1));
+    QVERIFY(m_selections->isTicked(1, 1));
 
     showTopic(1);
     QCOMPARE(tickedRows(), QList<int>{1});
@@ -231,7 +232,7 @@ void TestMannerPage::clearingUnticksTheCurrentTopicOnly()
     // A box cleared by the button ticks again on the next click.
     showTopic(4);
     QTest::mouseClick(check(2), Qt::LeftButton);
-    QVERIFY(check(2)->isChecked() && m_state->isTicked(4, 2));
+    QVERIFY(check(2)->isChecked() && m_selections->isTicked(4, 2));
 }
 
 void TestMannerPage::textButtonsOpenTheirDialogs_data()
@@ -288,7 +289,7 @@ void TestMannerPage::indexChangeShowsTheDeltasTickedOrNot()
         QCOMPARE(seen->changes, changes);
         QCOMPARE(seen->upArrows, up);
         QCOMPARE(seen->downArrows, down);
-        QCOMPARE(m_state->isTicked(1, 1), ticked);
+        QCOMPARE(m_selections->isTicked(1, 1), ticked);
         QTest::mouseClick(check(1), Qt::LeftButton);
     }
 
@@ -311,9 +312,9 @@ void TestMannerPage::showCurrentTopicFollowsTheState()
     QTest::mouseClick(label(5), Qt::LeftButton);
 
     // As after opening a stored subject.
-    ClearMannerSelections(*m_state);
-    m_state->setStoredSelection(2, 4, 1);
-    m_state->setStoredSelection(2, 6, 1);
+    ClearMannerSelections(*m_selections);
+    m_selections->setStoredSelection(2, 4, 1);
+    m_selections->setStoredSelection(2, 6, 1);
     m_page->ShowCurrentTopic();
     QCOMPARE(tickedRows(), (QList<int>{4, 6}));
     QCOMPARE(m_page->currentOption(), 1);
@@ -321,25 +322,21 @@ void TestMannerPage::showCurrentTopicFollowsTheState()
 
     // The next click toggles from the state, not from a stale box.
     QTest::mouseClick(check(4), Qt::LeftButton);
-    QVERIFY(!m_state->isTicked(2, 4));
+    QVERIFY(!m_selections->isTicked(2, 4));
     QVERIFY(!check(4)->isChecked());
 }
 
-void TestMannerPage::optionLabelTableFillsOnce()
+void TestMannerPage::tabOrderRunsDownTheRowsThenTheTextButtons()
 {
-    QVERIFY(!m_page->optionLabelsLoaded());
-    QCOMPARE(m_page->optionLabel(1, 1), QString());
-    m_page->LoadOptionLabels();
-    QVERIFY(m_page->optionLabelsLoaded());
-    int labels = 0;
-    for (int t = 1; t <= 5; ++t)
-        for (int k = 1; k <= 10; ++k) {
-            QCOMPARE(m_page->optionLabel(t, k), FeatureCatalog::mannerOptionLabel(t, k));
-            labels += m_page->optionLabel(t, k).isEmpty() ? 0 : 1;
-        }
-    QCOMPARE(labels, FeatureCatalog::kMannerOptionCount);
-    QCOMPARE(m_page->optionLabel(6, 1), QString());
-    QCOMPARE(m_page->optionLabel(4, 11), QString());
+    showTopic(2);
+    QStringList expected{"topicTree"};
+    for (int k = 1; k <= 6; ++k)
+        expected << QStringLiteral("optionCheck%1").arg(k) << QStringLiteral("optionLabel%1").arg(k);
+    expected << "clearButton"
+             << "temperamentButton"
+             << "fateButton"
+             << "indexChangeButton";
+    QCOMPARE(tabChain(m_page.get()), expected);
 }
 
 void TestMannerPage::fitsThePanelWithoutCuttingLabels()
@@ -356,7 +353,7 @@ void TestMannerPage::fitsThePanelWithoutCuttingLabels()
             const int textWidth = l->fontMetrics().horizontalAdvance(l->text());
             QVERIFY2(l->width() >= textWidth + 4, qPrintable(l->text()));
             QVERIFY2(l->height() >= l->fontMetrics().height(), qPrintable(l->text()));
-            QVERIFY(m_page->rect().contains(l->geometry().translated(l->parentWidget()->pos())));
+            QVERIFY(m_page->rect().contains(QRect(l->mapTo(m_page.get(), QPoint()), l->size())));
         }
     }
 }

@@ -1,18 +1,13 @@
-#include "CPicture.h"
+#include "CClippedPicture.h"
 
 #include <QPainter>
 #include <QSvgRenderer>
 
 #include <cmath>
 
-CPicture::CPicture(QWidget* parent) : QWidget(parent) {}
+CClippedPicture::CClippedPicture(QWidget* parent) : QWidget(parent) {}
 
-CPicture::CPicture(const QString& source, QWidget* parent) : QWidget(parent)
-{
-    setSource(source);
-}
-
-void CPicture::setSource(const QString& source)
+void CClippedPicture::setSource(const QString& source)
 {
     m_source = source;
     m_image = QImage();
@@ -22,7 +17,7 @@ void CPicture::setSource(const QString& source)
     update();
 }
 
-const QImage& CPicture::rendered(qreal ratio)
+const QImage& CClippedPicture::renderedImage(qreal ratio)
 {
     if (m_image.isNull() || !qFuzzyCompare(m_image.devicePixelRatio(), ratio)) {
         const QSize pixels(int(std::ceil(m_pictureSize.width() * ratio)),
@@ -39,12 +34,12 @@ const QImage& CPicture::rendered(qreal ratio)
     return m_image;
 }
 
-void CPicture::paintEvent(QPaintEvent*)
+void CClippedPicture::paintEvent(QPaintEvent*)
 {
     if (m_pictureSize.isEmpty() || width() <= 0 || height() <= 0)
         return;
     const qreal ratio = devicePixelRatioF();
-    const QImage& image = rendered(ratio);
+    const QImage& image = renderedImage(ratio);
     // Only the top part that fits is drawn, unscaled: a shorter widget shows fewer rows, never a squeezed picture.
     const QSizeF shown(qMin(width(), m_pictureSize.width()), qMin(height(), m_pictureSize.height()));
     QPainter painter(this);
