@@ -154,7 +154,7 @@ void CCorvala20View::createPages()
 void CCorvala20View::OnInitialUpdate()
 {
     m_pictureTimer->start();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     createPages();
     m_subject = Subject();
     m_modified = false;
@@ -207,7 +207,7 @@ bool CCorvala20View::OnNewSubject()
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     clearModifiedFlags();
     return true;
 }
@@ -220,7 +220,7 @@ void CCorvala20View::databaseReplaced()
     m_subject.name.clear();
     m_subject.sex.clear();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     const bool anySelected = !BuildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
     clearModifiedFlags();
     m_modified = anySelected;
@@ -256,7 +256,7 @@ void CCorvala20View::OnOpenSubject()
     RebuildFaceDeltas(m_subject.face);
     showCurrentTopics();
     clearModifiedFlags();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(StoredSubjectTitle(m_subject.name));
 }
 
 bool CCorvala20View::OnSaveSubject()
@@ -280,7 +280,7 @@ bool CCorvala20View::OnSaveSubjectAs()
 void CCorvala20View::storedSubjectSaved()
 {
     showSubjectFields();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(StoredSubjectTitle(m_subject.name));
     clearModifiedFlags();
 }
 
@@ -375,12 +375,6 @@ void CCorvala20View::swapPictures()
     const bool productShown = !m_productPicture->isHidden();
     m_productPicture->setVisible(!productShown);
     m_emblemPicture->setVisible(productShown);
-}
-
-void CCorvala20View::setCaption(const QString& caption)
-{
-    m_caption = caption;
-    emit captionChanged(caption);
 }
 
 void CCorvala20View::showSubjectFields()

@@ -34,14 +34,12 @@ public:
     // keeps the program running, when 是 was answered and the save stored nothing.
     bool canClose();
 
-    QString caption() const { return m_caption; }
     const Subject& subject() const { return m_subject; }
     // The view's own flag, set when options were removed in the selection results.
     bool isModified() const { return m_modified; }
     // Any of the three flags: the view's, the face page's, the demeanour page's.
     bool isSubjectModified() const;
     const SubjectList& subjectList() const { return m_subjectList; }
-    CPageTabCtrl* pagePanel() const { return m_panel; }
 
     CFacePage* facePage() const { return m_facePage; }
     CMannerPage* mannerPage() const { return m_mannerPage; }
@@ -79,7 +77,6 @@ private:
     void buildForm();
     void createPages();
     void swapPictures();
-    void setCaption(const QString& caption);
     void showSubjectFields();
     void showCurrentTopics();
     void clearModifiedFlags();
@@ -90,7 +87,6 @@ private:
     SubjectList m_subjectList;
     Subject m_subject;
     bool m_modified = false;
-    QString m_caption;
 
     CPageTabCtrl* m_panel = nullptr;
     CFacePage* m_facePage = nullptr;

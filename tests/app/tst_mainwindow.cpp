@@ -5,8 +5,10 @@
 #include "CMainFrame.h"
 #include "CPageTabCtrl.h"
 #include "CSvgPicture.h"
+#include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "ShowHelp.h"
+#include "StoreTestSupport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -103,8 +105,17 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanupTestCase()
 {
-    m_app->ExitInstance(0);
     QDir::setCurrent(m_previousFolder);
+    // The exit work is ExitInstance's alone: with a connection open, it ends the main window and the
+    // connection and hands back the exit code; the application's destructor later finds nothing to close.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QString error;
+    QVERIFY2(CreateDeliveredDatabase(data.path(), StoreTest::kPassword, &error), qPrintable(error));
+    QVERIFY(m_app->database().open(data.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+    QCOMPARE(m_app->ExitInstance(3), 3);
+    QVERIFY(!m_app->mainFrame());
+    QVERIFY(!m_app->database().isOpen());
 }
 
 void TestMainWindow::startsWithoutDatabase()
