@@ -56,6 +56,7 @@ private slots:
     void selectPageReturns_data();
     void selectPageReturns();
     void addPageRefusesSeventeenth();
+    void createPagesClosesThePanel();
     void picturesTakeTurns();
     void aboutBox();
     void helpFromMenuAndF1_data();
@@ -345,6 +346,29 @@ void TestMainWindow::addPageRefusesSeventeenth()
 
     CPageTabCtrl empty;
     QVERIFY(!empty.CreatePages());
+}
+
+void TestMainWindow::createPagesClosesThePanel()
+{
+    CPageTabCtrl panel;
+    QVERIFY(!panel.AddPage(nullptr));
+    QCOMPARE(panel.count(), 0);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    QVERIFY(panel.AddPage(first));
+    QVERIFY(panel.AddPage(second));
+    // Switched before the panel is completed: completing it shows the first page all the same.
+    QCOMPARE(panel.SelectPage(1), 0);
+    QVERIFY(panel.CreatePages());
+    QCOMPARE(panel.currentIndex(), 0);
+
+    QVERIFY(!panel.CreatePages());
+    auto* late = new QWidget(&panel);
+    QVERIFY(!panel.AddPage(late));
+    QCOMPARE(panel.count(), 2);
+    QCOMPARE(panel.SelectPage(2), -1);
+    QCOMPARE(panel.SelectPage(1), 0);
+    QCOMPARE(panel.currentWidget(), second);
 }
 
 void TestMainWindow::picturesTakeTurns()
