@@ -14,6 +14,7 @@
 #include "CSvgPicture.h"
 #include "CWeightsDlg.h"
 #include "Database.h"
+#include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "SaveDialogNamer.h"
@@ -30,26 +31,6 @@ namespace {
 
 const QSize kPictureSize(138, 62);
 const QSize kPanelSize(625, 300);
-
-QPushButton* makeButton(const QString& text, const QString& objectName, int minimumWidth)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setMinimumWidth(minimumWidth);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* makeField(const QString& objectName, int width)
-{
-    auto* field = new QLineEdit;
-    field->setObjectName(objectName);
-    field->setReadOnly(true);
-    field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(width);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-}
 
 } // namespace
 
@@ -87,12 +68,18 @@ void CCorvala20View::buildForm()
     m_panel->setMinimumSize(kPanelSize);
     root->addWidget(m_panel, 1);
 
-    m_facePageButton = makeButton(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"), 80);
-    m_mannerPageButton = makeButton(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"), 80);
-    m_selectionResultsButton = makeButton(QStringLiteral("查看所有选择"), QStringLiteral("selectionResultsButton"), 96);
-    m_lifeIndicesButton = makeButton(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"), 96);
-    m_physiognomyPkButton = makeButton(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"), 80);
-    m_overallPkButton = makeButton(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"), 80);
+    m_facePageButton = FormWidgets::button(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"));
+    m_mannerPageButton = FormWidgets::button(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"));
+    m_selectionResultsButton =
+        FormWidgets::button(QStringLiteral("查看所有选择"), QStringLiteral("selectionResultsButton"));
+    m_lifeIndicesButton = FormWidgets::button(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"));
+    m_physiognomyPkButton = FormWidgets::button(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"));
+    m_overallPkButton = FormWidgets::button(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"));
+    // The buttons with the longer texts are wider, so the row keeps its proportions under any font.
+    for (QPushButton* button : {m_facePageButton, m_mannerPageButton, m_physiognomyPkButton, m_overallPkButton})
+        button->setMinimumWidth(80);
+    for (QPushButton* button : {m_selectionResultsButton, m_lifeIndicesButton})
+        button->setMinimumWidth(96);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -107,8 +94,8 @@ void CCorvala20View::buildForm()
     buttons->addStretch();
     root->addLayout(buttons);
 
-    m_nameEdit = makeField(QStringLiteral("nameEdit"), 110);
-    m_sexEdit = makeField(QStringLiteral("sexEdit"), 64);
+    m_nameEdit = FormWidgets::readOnlyField(QStringLiteral("nameEdit"), 110);
+    m_sexEdit = FormWidgets::readOnlyField(QStringLiteral("sexEdit"), 64);
     auto* nameLabel = new QLabel(QStringLiteral("姓名:"));
     nameLabel->setBuddy(m_nameEdit);
     auto* sexLabel = new QLabel(QStringLiteral("性别:"));

@@ -49,6 +49,8 @@ private slots:
     void frameIsFixedAndPlaced();
     void applicationFont();
     void initialState();
+    void formPieces_data();
+    void formPieces();
     void menuEntries_data();
     void menuEntries();
     void pageCommandsSwitchPages_data();
@@ -188,6 +190,42 @@ void TestMainWindow::initialState()
     QVERIFY(emblem->isLoaded());
     QCOMPARE(product->size(), QSize(138, 62));
     QCOMPARE(emblem->geometry(), product->geometry());
+}
+
+void TestMainWindow::formPieces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimumWidth");
+    QTest::addColumn<int>("fixedWidth");
+
+    QTest::newRow("face page") << "facePageButton" << 80 << -1;
+    QTest::newRow("manner page") << "mannerPageButton" << 80 << -1;
+    QTest::newRow("selection results") << "selectionResultsButton" << 96 << -1;
+    QTest::newRow("life indices") << "lifeIndicesButton" << 96 << -1;
+    QTest::newRow("physiognomy pk") << "physiognomyPkButton" << 80 << -1;
+    QTest::newRow("overall pk") << "overallPkButton" << 80 << -1;
+    QTest::newRow("name") << "nameEdit" << 110 << 110;
+    QTest::newRow("sex") << "sexEdit" << 64 << 64;
+}
+
+void TestMainWindow::formPieces()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimumWidth);
+    QFETCH(int, fixedWidth);
+
+    auto* widget = child<QWidget>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->minimumWidth(), minimumWidth);
+    QVERIFY(widget->width() >= minimumWidth);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        // Never a default button that Enter would press.
+        QVERIFY(!button->autoDefault());
+        return;
+    }
+    QCOMPARE(widget->maximumWidth(), fixedWidth);
+    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(static_cast<QLineEdit*>(widget)->alignment(), Qt::AlignCenter);
 }
 
 void TestMainWindow::menuEntries_data()
