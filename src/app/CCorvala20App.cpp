@@ -30,7 +30,7 @@ CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("tessaly"));
     setWindowIcon(Artwork::applicationIcon());
     setFont(chooseApplicationFont());
-    InstallMessageBoxPresenter();
+    installMessageBoxPresenter();
 }
 
 // The exit work is ExitInstance's. When the program ends without it, the members' own destructors close the

@@ -63,10 +63,10 @@ void CCorvala20View::buildForm()
     top->addStretch();
     root->addLayout(top);
 
-    m_panel = new CPageTabCtrl;
-    m_panel->setObjectName(QStringLiteral("pagePanel"));
-    m_panel->setMinimumSize(kPanelSize);
-    root->addWidget(m_panel, 1);
+    m_pagePanel = new CPageTabCtrl;
+    m_pagePanel->setObjectName(QStringLiteral("pagePanel"));
+    m_pagePanel->setMinimumSize(kPanelSize);
+    root->addWidget(m_pagePanel, 1);
 
     m_facePageButton = FormWidgets::button(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"));
     m_mannerPageButton = FormWidgets::button(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"));
@@ -129,13 +129,13 @@ void CCorvala20View::createPages()
     if (m_facePage)
         return;
     // The pages work on the current subject's selection states, which live here for the whole run.
-    m_facePage = new CFacePage(m_subject.face, m_panel);
-    m_mannerPage = new CMannerPage(m_subject.manner, m_panel);
+    m_facePage = new CFacePage(m_subject.face, m_pagePanel);
+    m_mannerPage = new CMannerPage(m_subject.manner, m_pagePanel);
     m_facePage->setObjectName(QStringLiteral("facePage"));
     m_mannerPage->setObjectName(QStringLiteral("mannerPage"));
-    m_panel->AddPage(m_facePage);
-    m_panel->AddPage(m_mannerPage);
-    m_panel->CreatePages();
+    m_pagePanel->AddPage(m_facePage);
+    m_pagePanel->AddPage(m_mannerPage);
+    m_pagePanel->CreatePages();
 }
 
 void CCorvala20View::OnInitialUpdate()
@@ -199,7 +199,7 @@ bool CCorvala20View::OnNewSubject()
     return true;
 }
 
-void CCorvala20View::databaseReplaced()
+void CCorvala20View::detachSubjectFromReplacedDatabase()
 {
     // Its number may belong to another subject in the new file: it is written nowhere until the user saves
     // it, so nothing lands in the restored file behind their back and no tick is lost.
@@ -251,7 +251,7 @@ bool CCorvala20View::OnSaveSubject()
     SaveDialogNamer namer(this);
     if (!m_store.SaveSubject(m_subject, namer))
         return false;
-    storedSubjectSaved();
+    showSavedSubject();
     return true;
 }
 
@@ -260,11 +260,11 @@ bool CCorvala20View::OnSaveSubjectAs()
     SaveDialogNamer namer(this);
     if (!m_store.SaveSubjectAs(m_subject, namer))
         return false;
-    storedSubjectSaved();
+    showSavedSubject();
     return true;
 }
 
-void CCorvala20View::storedSubjectSaved()
+void CCorvala20View::showSavedSubject()
 {
     showSubjectFields();
     emit captionChanged(StoredSubjectTitle(m_subject.name));
@@ -315,12 +315,12 @@ void CCorvala20View::OnSelectionResults()
 
 void CCorvala20View::OnShowFacePage()
 {
-    m_panel->SelectPage(0);
+    m_pagePanel->SelectPage(0);
 }
 
 void CCorvala20View::OnShowMannerPage()
 {
-    m_panel->SelectPage(1);
+    m_pagePanel->SelectPage(1);
 }
 
 void CCorvala20View::OnLifeIndices()

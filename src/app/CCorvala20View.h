@@ -52,7 +52,7 @@ public:
     // After the database file was replaced: the current subject keeps its selections but becomes a
     // never-saved one (number 0, no name, no sex), modified when anything is selected, and the stored
     // subjects are read again.
-    void databaseReplaced();
+    void detachSubjectFromReplacedDatabase();
 
     // The subject commands. Each returns whether it went through, for the callers that go on after it.
     bool OnNewSubject();
@@ -80,7 +80,7 @@ private:
     void showSubjectFields();
     void showCurrentTopics();
     void clearModifiedFlags();
-    void storedSubjectSaved();
+    void showSavedSubject();
 
     Database& m_database;
     SubjectStore m_store;
@@ -88,7 +88,7 @@ private:
     Subject m_subject;
     bool m_modified = false;
 
-    CPageTabCtrl* m_panel = nullptr;
+    CPageTabCtrl* m_pagePanel = nullptr;
     CFacePage* m_facePage = nullptr;
     CMannerPage* m_mannerPage = nullptr;
     QLineEdit* m_nameEdit = nullptr;

@@ -1,7 +1,7 @@
 #include "CPkResultPanel.h"
 
+#include "CHelpWindow.h"
 #include "Comparison.h"
-#include "ShowHelp.h"
 
 #include <QComboBox>
 #include <QFormLayout>

@@ -1,7 +1,7 @@
 #include "CWeightsDlg.h"
 
+#include "CHelpWindow.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 #include "WeightRules.h"
 #include "Weights.h"
 

@@ -1,9 +1,9 @@
 #include "CIndexChangeDlg.h"
 #include "ui_CIndexChangeDlg.h"
 
+#include "CHelpWindow.h"
 #include "CPicture.h"
 #include "IndexFigures.h"
-#include "ShowHelp.h"
 
 #include <QLabel>
 #include <QPushButton>

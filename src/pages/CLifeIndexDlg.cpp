@@ -1,9 +1,9 @@
 #include "CLifeIndexDlg.h"
 #include "ui_CLifeIndexDlg.h"
 
+#include "CHelpWindow.h"
 #include "CPicture.h"
 #include "IndexFigures.h"
-#include "ShowHelp.h"
 
 #include <QLabel>
 #include <QPushButton>

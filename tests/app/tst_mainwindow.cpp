@@ -2,12 +2,12 @@
 #include "CCorvala20App.h"
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
+#include "CHelpWindow.h"
 #include "CMainFrame.h"
 #include "CPageTabCtrl.h"
 #include "CSvgPicture.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 #include "StoreTestSupport.h"
 
 #include <QAction>
@@ -458,7 +458,7 @@ void TestMainWindow::helpFromMenuAndF1_data()
 void TestMainWindow::helpFromMenuAndF1()
 {
     QFETCH(bool, useKey);
-    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
+    QVERIFY2(QFile::exists(helpFilePath()), qPrintable(helpFilePath()));
     frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame()));
     if (useKey)
