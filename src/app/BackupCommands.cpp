@@ -75,7 +75,7 @@ bool BackupCommands::OnRestoreDatabase()
     const bool restored = RestoreBackup(m_database, dataDir, folder, &reason, &kept);
     // A file that was replaced no longer holds the subject on screen; one that was kept still does.
     if (restored || !m_database.isOpen())
-        m_view->databaseReplaced();
+        m_view->detachSubjectFromReplacedDatabase();
     if (!restored) {
         Messages::show(reason);
         return false;

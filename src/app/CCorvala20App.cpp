@@ -30,14 +30,12 @@ CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
     setDesktopFileName(QStringLiteral("tessaly"));
     setWindowIcon(Artwork::applicationIcon());
     setFont(chooseApplicationFont());
-    InstallMessageBoxPresenter();
+    installMessageBoxPresenter();
 }
 
-CCorvala20App::~CCorvala20App()
-{
-    m_mainFrame.reset();
-    m_database.close();
-}
+// The exit work is ExitInstance's. When the program ends without it, the members' own destructors close the
+// main frame and then the database, in that order.
+CCorvala20App::~CCorvala20App() = default;
 
 CCorvala20App* CCorvala20App::instance()
 {
@@ -94,6 +92,7 @@ bool CCorvala20App::InitInstance()
 
 int CCorvala20App::ExitInstance(int exitCode)
 {
+    // The frame's view still holds the database: it goes first.
     m_mainFrame.reset();
     m_database.close();
     return exitCode;

@@ -24,7 +24,7 @@ public:
     // window. False when the main window cannot be shown; the program then ends.
     bool InitInstance();
 
-    // Closes the database connection; returns the exit code to end the program with.
+    // Closes the main window and then the database connection; returns the exit code to end the program with.
     int ExitInstance(int exitCode);
 
     Database& database() { return m_database; }
@@ -35,6 +35,7 @@ public:
     static QFont chooseApplicationFont();
 
 private:
+    // In this order: members are destroyed in reverse, and the main frame works on the database.
     Database m_database;
     QScopedPointer<CMainFrame> m_mainFrame;
 };

@@ -14,6 +14,7 @@
 #include "CSvgPicture.h"
 #include "CWeightsDlg.h"
 #include "Database.h"
+#include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "SaveDialogNamer.h"
@@ -30,26 +31,6 @@ namespace {
 
 const QSize kPictureSize(138, 62);
 const QSize kPanelSize(625, 300);
-
-QPushButton* makeButton(const QString& text, const QString& objectName, int minimumWidth)
-{
-    auto* button = new QPushButton(text);
-    button->setObjectName(objectName);
-    button->setMinimumWidth(minimumWidth);
-    button->setAutoDefault(false);
-    return button;
-}
-
-QLineEdit* makeField(const QString& objectName, int width)
-{
-    auto* field = new QLineEdit;
-    field->setObjectName(objectName);
-    field->setReadOnly(true);
-    field->setAlignment(Qt::AlignCenter);
-    field->setFixedWidth(width);
-    field->setFocusPolicy(Qt::NoFocus);
-    return field;
-}
 
 } // namespace
 
@@ -82,17 +63,23 @@ void CCorvala20View::buildForm()
     top->addStretch();
     root->addLayout(top);
 
-    m_panel = new CPageTabCtrl;
-    m_panel->setObjectName(QStringLiteral("pagePanel"));
-    m_panel->setMinimumSize(kPanelSize);
-    root->addWidget(m_panel, 1);
+    m_pagePanel = new CPageTabCtrl;
+    m_pagePanel->setObjectName(QStringLiteral("pagePanel"));
+    m_pagePanel->setMinimumSize(kPanelSize);
+    root->addWidget(m_pagePanel, 1);
 
-    m_facePageButton = makeButton(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"), 80);
-    m_mannerPageButton = makeButton(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"), 80);
-    m_selectionResultsButton = makeButton(QStringLiteral("查看所有选择"), QStringLiteral("selectionResultsButton"), 96);
-    m_lifeIndicesButton = makeButton(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"), 96);
-    m_physiognomyPkButton = makeButton(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"), 80);
-    m_overallPkButton = makeButton(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"), 80);
+    m_facePageButton = FormWidgets::button(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"));
+    m_mannerPageButton = FormWidgets::button(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"));
+    m_selectionResultsButton =
+        FormWidgets::button(QStringLiteral("查看所有选择"), QStringLiteral("selectionResultsButton"));
+    m_lifeIndicesButton = FormWidgets::button(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"));
+    m_physiognomyPkButton = FormWidgets::button(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"));
+    m_overallPkButton = FormWidgets::button(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"));
+    // The buttons with the longer texts are wider, so the row keeps its proportions under any font.
+    for (QPushButton* button : {m_facePageButton, m_mannerPageButton, m_physiognomyPkButton, m_overallPkButton})
+        button->setMinimumWidth(80);
+    for (QPushButton* button : {m_selectionResultsButton, m_lifeIndicesButton})
+        button->setMinimumWidth(96);
 
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(12);
@@ -107,8 +94,8 @@ void CCorvala20View::buildForm()
     buttons->addStretch();
     root->addLayout(buttons);
 
-    m_nameEdit = makeField(QStringLiteral("nameEdit"), 110);
-    m_sexEdit = makeField(QStringLiteral("sexEdit"), 64);
+    m_nameEdit = FormWidgets::readOnlyField(QStringLiteral("nameEdit"), 110);
+    m_sexEdit = FormWidgets::readOnlyField(QStringLiteral("sexEdit"), 64);
     auto* nameLabel = new QLabel(QStringLiteral("姓名:"));
     nameLabel->setBuddy(m_nameEdit);
     auto* sexLabel = new QLabel(QStringLiteral("性别:"));
@@ -142,19 +129,19 @@ void CCorvala20View::createPages()
     if (m_facePage)
         return;
     // The pages work on the current subject's selection states, which live here for the whole run.
-    m_facePage = new CFacePage(m_subject.face, m_panel);
-    m_mannerPage = new CMannerPage(m_subject.manner, m_panel);
+    m_facePage = new CFacePage(m_subject.face, m_pagePanel);
+    m_mannerPage = new CMannerPage(m_subject.manner, m_pagePanel);
     m_facePage->setObjectName(QStringLiteral("facePage"));
     m_mannerPage->setObjectName(QStringLiteral("mannerPage"));
-    m_panel->AddPage(m_facePage);
-    m_panel->AddPage(m_mannerPage);
-    m_panel->CreatePages();
+    m_pagePanel->AddPage(m_facePage);
+    m_pagePanel->AddPage(m_mannerPage);
+    m_pagePanel->CreatePages();
 }
 
 void CCorvala20View::OnInitialUpdate()
 {
     m_pictureTimer->start();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     createPages();
     m_subject = Subject();
     m_modified = false;
@@ -207,12 +194,12 @@ bool CCorvala20View::OnNewSubject()
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     clearModifiedFlags();
     return true;
 }
 
-void CCorvala20View::databaseReplaced()
+void CCorvala20View::detachSubjectFromReplacedDatabase()
 {
     // Its number may belong to another subject in the new file: it is written nowhere until the user saves
     // it, so nothing lands in the restored file behind their back and no tick is lost.
@@ -220,7 +207,7 @@ void CCorvala20View::databaseReplaced()
     m_subject.name.clear();
     m_subject.sex.clear();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
+    emit captionChanged(NewSubjectTitle());
     const bool anySelected = !BuildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
     clearModifiedFlags();
     m_modified = anySelected;
@@ -256,7 +243,7 @@ void CCorvala20View::OnOpenSubject()
     RebuildFaceDeltas(m_subject.face);
     showCurrentTopics();
     clearModifiedFlags();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(StoredSubjectTitle(m_subject.name));
 }
 
 bool CCorvala20View::OnSaveSubject()
@@ -264,7 +251,7 @@ bool CCorvala20View::OnSaveSubject()
     SaveDialogNamer namer(this);
     if (!m_store.SaveSubject(m_subject, namer))
         return false;
-    storedSubjectSaved();
+    showSavedSubject();
     return true;
 }
 
@@ -273,14 +260,14 @@ bool CCorvala20View::OnSaveSubjectAs()
     SaveDialogNamer namer(this);
     if (!m_store.SaveSubjectAs(m_subject, namer))
         return false;
-    storedSubjectSaved();
+    showSavedSubject();
     return true;
 }
 
-void CCorvala20View::storedSubjectSaved()
+void CCorvala20View::showSavedSubject()
 {
     showSubjectFields();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(StoredSubjectTitle(m_subject.name));
     clearModifiedFlags();
 }
 
@@ -326,12 +313,12 @@ void CCorvala20View::OnSelectionResults()
 
 void CCorvala20View::OnShowFacePage()
 {
-    m_panel->SelectPage(0);
+    m_pagePanel->SelectPage(0);
 }
 
 void CCorvala20View::OnShowMannerPage()
 {
-    m_panel->SelectPage(1);
+    m_pagePanel->SelectPage(1);
 }
 
 void CCorvala20View::OnLifeIndices()
@@ -373,12 +360,6 @@ void CCorvala20View::swapPictures()
     const bool productShown = !m_productPicture->isHidden();
     m_productPicture->setVisible(!productShown);
     m_emblemPicture->setVisible(productShown);
-}
-
-void CCorvala20View::setCaption(const QString& caption)
-{
-    m_caption = caption;
-    emit captionChanged(caption);
 }
 
 void CCorvala20View::showSubjectFields()

@@ -34,14 +34,12 @@ public:
     // keeps the program running, when 是 was answered and the save stored nothing.
     bool canClose();
 
-    QString caption() const { return m_caption; }
     const Subject& subject() const { return m_subject; }
     // The view's own flag, set when options were removed in the selection results.
     bool isModified() const { return m_modified; }
     // Any of the three flags: the view's, the face page's, the demeanour page's.
     bool isSubjectModified() const;
     const SubjectList& subjectList() const { return m_subjectList; }
-    CPageTabCtrl* pagePanel() const { return m_panel; }
 
     CFacePage* facePage() const { return m_facePage; }
     CMannerPage* mannerPage() const { return m_mannerPage; }
@@ -54,7 +52,7 @@ public:
     // After the database file was replaced: the current subject keeps its selections but becomes a
     // never-saved one (number 0, no name, no sex), modified when anything is selected, and the stored
     // subjects are read again.
-    void databaseReplaced();
+    void detachSubjectFromReplacedDatabase();
 
     // The subject commands. Each returns whether it went through, for the callers that go on after it.
     bool OnNewSubject();
@@ -79,20 +77,18 @@ private:
     void buildForm();
     void createPages();
     void swapPictures();
-    void setCaption(const QString& caption);
     void showSubjectFields();
     void showCurrentTopics();
     void clearModifiedFlags();
-    void storedSubjectSaved();
+    void showSavedSubject();
 
     Database& m_database;
     SubjectStore m_store;
     SubjectList m_subjectList;
     Subject m_subject;
     bool m_modified = false;
-    QString m_caption;
 
-    CPageTabCtrl* m_panel = nullptr;
+    CPageTabCtrl* m_pagePanel = nullptr;
     CFacePage* m_facePage = nullptr;
     CMannerPage* m_mannerPage = nullptr;
     QLineEdit* m_nameEdit = nullptr;

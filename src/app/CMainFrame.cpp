@@ -5,7 +5,7 @@
 #include "CAboutDlg.h"
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
-#include "ShowHelp.h"
+#include "CHelpWindow.h"
 
 #include <QCloseEvent>
 #include <QLayout>

@@ -1,42 +1,35 @@
 #include "CPageTabCtrl.h"
 
-#include <QStackedLayout>
+#include <QLayout>
 
-CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QFrame(parent)
+CPageTabCtrl::CPageTabCtrl(QWidget* parent) : QStackedWidget(parent)
 {
     setFrameStyle(QFrame::StyledPanel | QFrame::Raised);
+    layout()->setContentsMargins(2, 2, 2, 2);
 }
 
 bool CPageTabCtrl::AddPage(QWidget* page)
 {
-    if (!page || m_pages.size() >= kMaxPages || m_stack)
+    if (!page || count() >= kMaxPages || m_pagesPlaced)
         return false;
-    m_pages.append(page);
+    addWidget(page);
     return true;
 }
 
 bool CPageTabCtrl::CreatePages()
 {
-    if (m_pages.isEmpty() || m_stack)
+    if (count() == 0 || m_pagesPlaced)
         return false;
-    m_stack = new QStackedLayout(this);
-    m_stack->setContentsMargins(2, 2, 2, 2);
-    for (QWidget* page : std::as_const(m_pages))
-        m_stack->addWidget(page);
-    m_current = 0;
-    m_stack->setCurrentIndex(0);
+    m_pagesPlaced = true;
+    setCurrentIndex(0);
     return true;
 }
 
 int CPageTabCtrl::SelectPage(int index)
 {
-    if (index < 0 || index >= m_pages.size())
+    if (index < 0 || index >= count())
         return -1;
-    const int previous = m_current;
-    if (index != m_current) {
-        m_current = index;
-        if (m_stack)
-            m_stack->setCurrentIndex(index);
-    }
+    const int previous = currentIndex();
+    setCurrentIndex(index);
     return previous;
 }

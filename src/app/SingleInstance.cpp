@@ -121,9 +121,9 @@ void SingleInstance::onNewConnection()
                 return;
             }
             // The main window first, so that a modal dialog over it is not left above a minimised window.
-            QWidget* front = m_window;
-            if (m_window)
-                bringToFront(m_window);
+            QWidget* front = m_windowToActivate;
+            if (m_windowToActivate)
+                bringToFront(m_windowToActivate);
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 bringToFront(modal);
                 front = modal;
@@ -162,9 +162,9 @@ bool SingleInstance::askRunningToActivate(int timeoutMs)
     return false;
 }
 
-void SingleInstance::setWindow(QWidget* window)
+void SingleInstance::setWindowToActivate(QWidget* window)
 {
-    m_window = window;
+    m_windowToActivate = window;
     report("window-set");
 }
 

@@ -38,7 +38,7 @@ public:
     bool askRunningToActivate(int timeoutMs = 5000);
 
     // The window to bring to the front on request (an open modal dialog goes first).
-    void setWindow(QWidget* window);
+    void setWindowToActivate(QWidget* window);
 
     // Un-minimises, raises and activates window, keeping it maximised if it was.
     static void bringToFront(QWidget* window);
@@ -58,5 +58,5 @@ private:
     QString m_folder;
     QLockFile m_lock;
     QScopedPointer<QLocalServer> m_server;
-    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_windowToActivate;
 };

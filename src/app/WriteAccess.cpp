@@ -8,7 +8,7 @@
 
 namespace WriteAccess {
 
-QString warning(const Facts& facts)
+QString warningText(const Facts& facts)
 {
     if (!facts.databaseOpen)
         return {};
@@ -36,7 +36,7 @@ void warnWhenChangesCannotBeSaved(const Database& db, const QString& folder)
         return;
     facts.connectionReadOnly = db.isReadOnly();
     facts.folderAcceptsFiles = folderAcceptsFiles(folder);
-    const QString text = warning(facts);
+    const QString text = warningText(facts);
     if (!text.isEmpty())
         Messages::show(text);
 }

@@ -20,7 +20,7 @@ struct Facts
 
 // The message for these facts; empty when changes can be saved or there is no connection (which start-up has
 // reported already).
-QString warning(const Facts& facts);
+QString warningText(const Facts& facts);
 
 // Really makes (and removes) a file in folder: permission bits alone say nothing when the program runs as root
 // or the file system is mounted read-only.

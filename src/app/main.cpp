@@ -1,7 +1,7 @@
 #include "CCorvala20App.h"
+#include "CHelpWindow.h"
 #include "CMainFrame.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 #include "SingleInstance.h"
 #include "StartupReport.h"
 
@@ -34,7 +34,7 @@ int main(int argc, char* argv[])
     // command would open, then ends without a window or a database.
     if (qEnvironmentVariable("TESSALY_PRINT_HELP_PATH") == QLatin1String("1")) {
         QCoreApplication core(argc, argv);
-        std::printf("%s\n", qPrintable(HelpFilePath()));
+        std::printf("%s\n", qPrintable(helpFilePath()));
         return 0;
     }
 
@@ -51,7 +51,7 @@ int main(int argc, char* argv[])
 
     if (!app.InitInstance())
         return 1;
-    single.setWindow(app.mainFrame());
+    single.setWindowToActivate(app.mainFrame());
     if (StartupReport::requested()) {
         StartupReport::quitWhenIdle(app.mainFrame(), mainNs, [&app] {
             return QByteArray(app.database().isOpen() ? " database=open" : " database=closed");

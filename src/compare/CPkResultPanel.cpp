@@ -1,8 +1,8 @@
 #include "CPkResultPanel.h"
 
+#include "CHelpWindow.h"
 #include "Comparison.h"
 #include "FormWidgets.h"
-#include "ShowHelp.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "CWeightsDlg.h"
 
+#include "CHelpWindow.h"
 #include "FormWidgets.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 #include "WeightRules.h"
 #include "Weights.h"
 

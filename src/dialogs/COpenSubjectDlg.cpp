@@ -1,8 +1,8 @@
 #include "COpenSubjectDlg.h"
 #include "ui_COpenSubjectDlg.h"
 
+#include "CHelpWindow.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 
 #include <QPushButton>
 #include <QSignalBlocker>

@@ -1,7 +1,7 @@
 #include "CSelectionResultsDlg.h"
 #include "ui_CSelectionResultsDlg.h"
 
-#include "ShowHelp.h"
+#include "CHelpWindow.h"
 
 #include <QKeyEvent>
 #include <QPushButton>

@@ -1,7 +1,7 @@
 #include "CStoredSubjectsDlg.h"
 #include "ui_CStoredSubjectsDlg.h"
 
-#include "ShowHelp.h"
+#include "CHelpWindow.h"
 
 #include <QPushButton>
 

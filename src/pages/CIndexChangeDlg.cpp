@@ -2,8 +2,8 @@
 #include "ui_CIndexChangeDlg.h"
 
 #include "CClippedPicture.h"
+#include "CHelpWindow.h"
 #include "IndexFigures.h"
-#include "ShowHelp.h"
 
 #include <QLabel>
 #include <QPushButton>

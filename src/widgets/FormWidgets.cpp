@@ -8,10 +8,10 @@ namespace FormWidgets {
 
 QPushButton* button(const QString& text, const QString& objectName, QWidget* parent)
 {
-    auto* b = new QPushButton(text, parent);
-    b->setObjectName(objectName);
-    b->setAutoDefault(false);
-    return b;
+    auto* pushButton = new QPushButton(text, parent);
+    pushButton->setObjectName(objectName);
+    pushButton->setAutoDefault(false);
+    return pushButton;
 }
 
 QLineEdit* readOnlyField(const QString& objectName, int width, QWidget* parent)

@@ -11,7 +11,7 @@
 
 namespace {
 
-void InstallQtTranslation()
+void installQtTranslation()
 {
     static bool installed = false;
     if (installed)
@@ -27,7 +27,7 @@ void InstallQtTranslation()
 
 } // namespace
 
-void ShowMessageBox(const QString& text)
+void showMessageBox(const QString& text)
 {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("corvala20"), text, QMessageBox::Ok,
                     QApplication::activeWindow());
@@ -35,7 +35,7 @@ void ShowMessageBox(const QString& text)
     box.exec();
 }
 
-bool AskMessageBox(const QString& text)
+bool askYesNo(const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QStringLiteral("corvala20"), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
@@ -46,9 +46,9 @@ bool AskMessageBox(const QString& text)
     return box.exec() == QMessageBox::Yes;
 }
 
-void InstallMessageBoxPresenter()
+void installMessageBoxPresenter()
 {
-    InstallQtTranslation();
-    Messages::setPresenter(&ShowMessageBox);
-    Messages::setQuestioner(&AskMessageBox);
+    installQtTranslation();
+    Messages::setPresenter(&showMessageBox);
+    Messages::setQuestioner(&askYesNo);
 }

@@ -5,11 +5,11 @@
 // Loads Qt's own Chinese translation, so standard buttons read in Chinese, and makes every message of
 // the program a modal box: caption "corvala20", warning icon, one OK button; and every question the box
 // below. Call once the QApplication exists.
-void InstallMessageBoxPresenter();
+void installMessageBoxPresenter();
 
 // The box itself, for the presenter and for tests that look at it.
-void ShowMessageBox(const QString& text);
+void showMessageBox(const QString& text);
 
 // The yes/no question of the program: caption "corvala20", a question icon, buttons 是 and 否 (否 the
 // default, so a stray Enter consents to nothing). True for 是.
-bool AskMessageBox(const QString& text);
+bool askYesNo(const QString& text);

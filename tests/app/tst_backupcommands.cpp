@@ -249,7 +249,7 @@ void TestBackupCommands::questionBox()
                 buttons << button->text();
             box->button(yes ? QMessageBox::Yes : QMessageBox::No)->click();
         });
-        QCOMPARE(AskMessageBox(QStringLiteral("确定要恢复吗？")), yes);
+        QCOMPARE(askYesNo(QStringLiteral("确定要恢复吗？")), yes);
         QCOMPARE(caption, QStringLiteral("corvala20"));
         buttons.sort();
         QCOMPARE(buttons, (QStringList{QStringLiteral("否"), QStringLiteral("是")}));

@@ -2,11 +2,13 @@
 #include "CCorvala20App.h"
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
+#include "CHelpWindow.h"
 #include "CMainFrame.h"
 #include "CPageTabCtrl.h"
 #include "CSvgPicture.h"
+#include "DeliveredDatabase.h"
 #include "Messages.h"
-#include "ShowHelp.h"
+#include "StoreTestSupport.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -47,6 +49,8 @@ private slots:
     void frameIsFixedAndPlaced();
     void applicationFont();
     void initialState();
+    void formPieces_data();
+    void formPieces();
     void menuEntries_data();
     void menuEntries();
     void pageCommandsSwitchPages_data();
@@ -54,6 +58,7 @@ private slots:
     void selectPageReturns_data();
     void selectPageReturns();
     void addPageRefusesSeventeenth();
+    void createPagesClosesThePanel();
     void picturesTakeTurns();
     void aboutBox();
     void helpFromMenuAndF1_data();
@@ -103,8 +108,17 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanupTestCase()
 {
-    m_app->ExitInstance(0);
     QDir::setCurrent(m_previousFolder);
+    // The exit work is ExitInstance's alone: with a connection open, it ends the main window and the
+    // connection and hands back the exit code; the application's destructor later finds nothing to close.
+    QTemporaryDir data;
+    QVERIFY(data.isValid());
+    QString error;
+    QVERIFY2(CreateDeliveredDatabase(data.path(), StoreTest::kPassword, &error), qPrintable(error));
+    QVERIFY(m_app->database().open(data.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+    QCOMPARE(m_app->ExitInstance(3), 3);
+    QVERIFY(!m_app->mainFrame());
+    QVERIFY(!m_app->database().isOpen());
 }
 
 void TestMainWindow::startsWithoutDatabase()
@@ -176,6 +190,42 @@ void TestMainWindow::initialState()
     QVERIFY(emblem->isLoaded());
     QCOMPARE(product->size(), QSize(138, 62));
     QCOMPARE(emblem->geometry(), product->geometry());
+}
+
+void TestMainWindow::formPieces_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("minimumWidth");
+    QTest::addColumn<int>("fixedWidth");
+
+    QTest::newRow("face page") << "facePageButton" << 80 << -1;
+    QTest::newRow("manner page") << "mannerPageButton" << 80 << -1;
+    QTest::newRow("selection results") << "selectionResultsButton" << 96 << -1;
+    QTest::newRow("life indices") << "lifeIndicesButton" << 96 << -1;
+    QTest::newRow("physiognomy pk") << "physiognomyPkButton" << 80 << -1;
+    QTest::newRow("overall pk") << "overallPkButton" << 80 << -1;
+    QTest::newRow("name") << "nameEdit" << 110 << 110;
+    QTest::newRow("sex") << "sexEdit" << 64 << 64;
+}
+
+void TestMainWindow::formPieces()
+{
+    QFETCH(QString, name);
+    QFETCH(int, minimumWidth);
+    QFETCH(int, fixedWidth);
+
+    auto* widget = child<QWidget>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(widget->minimumWidth(), minimumWidth);
+    QVERIFY(widget->width() >= minimumWidth);
+    if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        // Never a default button that Enter would press.
+        QVERIFY(!button->autoDefault());
+        return;
+    }
+    QCOMPARE(widget->maximumWidth(), fixedWidth);
+    QCOMPARE(widget->focusPolicy(), Qt::NoFocus);
+    QCOMPARE(static_cast<QLineEdit*>(widget)->alignment(), Qt::AlignCenter);
 }
 
 void TestMainWindow::menuEntries_data()
@@ -336,6 +386,29 @@ void TestMainWindow::addPageRefusesSeventeenth()
     QVERIFY(!empty.CreatePages());
 }
 
+void TestMainWindow::createPagesClosesThePanel()
+{
+    CPageTabCtrl panel;
+    QVERIFY(!panel.AddPage(nullptr));
+    QCOMPARE(panel.count(), 0);
+    auto* first = new QWidget;
+    auto* second = new QWidget;
+    QVERIFY(panel.AddPage(first));
+    QVERIFY(panel.AddPage(second));
+    // Switched before the panel is completed: completing it shows the first page all the same.
+    QCOMPARE(panel.SelectPage(1), 0);
+    QVERIFY(panel.CreatePages());
+    QCOMPARE(panel.currentIndex(), 0);
+
+    QVERIFY(!panel.CreatePages());
+    auto* late = new QWidget(&panel);
+    QVERIFY(!panel.AddPage(late));
+    QCOMPARE(panel.count(), 2);
+    QCOMPARE(panel.SelectPage(2), -1);
+    QCOMPARE(panel.SelectPage(1), 0);
+    QCOMPARE(panel.currentWidget(), second);
+}
+
 void TestMainWindow::picturesTakeTurns()
 {
     auto* timer = view()->findChild<QTimer*>(QStringLiteral("pictureTimer"));
@@ -385,7 +458,7 @@ void TestMainWindow::helpFromMenuAndF1_data()
 void TestMainWindow::helpFromMenuAndF1()
 {
     QFETCH(bool, useKey);
-    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
+    QVERIFY2(QFile::exists(helpFilePath()), qPrintable(helpFilePath()));
     frame()->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame()));
     if (useKey)

@@ -284,7 +284,7 @@ void TestSingleInstance::requestBringsWindowForward()
     window.resize(300, 200);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    running.setWindow(&window);
+    running.setWindowToActivate(&window);
 
     std::unique_ptr<QDialog> dialog;
     if (withModalDialog) {

@@ -72,7 +72,7 @@ void TestWriteAccess::warningNamesWhatBlocksSaving()
     facts.databaseOpen = databaseOpen;
     facts.connectionReadOnly = connectionReadOnly;
     facts.folderAcceptsFiles = folderAcceptsFiles;
-    QCOMPARE(WriteAccess::warning(facts), expected);
+    QCOMPARE(WriteAccess::warningText(facts), expected);
 }
 
 void TestWriteAccess::folderProbeMakesARealFile()

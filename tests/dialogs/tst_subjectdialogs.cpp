@@ -1,3 +1,4 @@
+#include "CHelpWindow.h"
 #include "COpenSubjectDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSaveSubjectDlg.h"
@@ -5,7 +6,6 @@
 #include "CStoredSubjectsDlg.h"
 #include "Messages.h"
 #include "SaveDialogNamer.h"
-#include "ShowHelp.h"
 
 #include <QApplication>
 #include <QLabel>

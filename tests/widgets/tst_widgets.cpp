@@ -1,8 +1,8 @@
+#include "CHelpWindow.h"
 #include "CHintDlg.h"
 #include "COptionButton.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
-#include "ShowHelp.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -205,7 +205,7 @@ void TestWidgets::hintDialogCloses()
 void TestWidgets::messageBoxIsWarningWithOneChineseOkButton()
 {
     const Messages::Presenter previous = Messages::setPresenter({});
-    InstallMessageBoxPresenter();
+    installMessageBoxPresenter();
 
     QString title;
     QString text;
@@ -235,13 +235,13 @@ void TestWidgets::helpFileCopiedBesideExecutable()
 {
     const QString source = QStringLiteral(TESSALY_HELP_SOURCE);
     QVERIFY2(QFile::exists(source), qPrintable(source));
-    QCOMPARE(readAll(HelpFilePath()), readAll(source));
-    QCOMPARE(QFileInfo(HelpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
+    QCOMPARE(readAll(helpFilePath()), readAll(source));
+    QCOMPARE(QFileInfo(helpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
 }
 
 void TestWidgets::helpFoundFromAnotherFolder()
 {
-    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
+    QVERIFY2(QFile::exists(helpFilePath()), qPrintable(helpFilePath()));
     QTemporaryDir elsewhere;
     QVERIFY(elsewhere.isValid());
     // A help file of the same name in the current folder must not be taken instead.
@@ -258,7 +258,7 @@ void TestWidgets::helpFoundFromAnotherFolder()
 
     CHelpWindow* window = CHelpWindow::instance();
     QVERIFY(window->isVisible());
-    QCOMPARE(window->browser()->source(), QUrl::fromLocalFile(QFileInfo(HelpFilePath()).absoluteFilePath()));
+    QCOMPARE(window->browser()->source(), QUrl::fromLocalFile(QFileInfo(helpFilePath()).absoluteFilePath()));
     QVERIFY(!window->browser()->toPlainText().contains(QStringLiteral("decoy")));
     QVERIFY(!window->browser()->toPlainText().trimmed().isEmpty());
     QVERIFY(recorder.texts().isEmpty());
@@ -286,7 +286,7 @@ void TestWidgets::missingHelpShowsNothing()
 
 void TestWidgets::helpOpenedFromModalDialogOutlivesIt()
 {
-    QVERIFY2(QFile::exists(HelpFilePath()), qPrintable(HelpFilePath()));
+    QVERIFY2(QFile::exists(helpFilePath()), qPrintable(helpFilePath()));
     CHelpWindow* window = CHelpWindow::instance();
     BlockWatcher watcher;
     window->installEventFilter(&watcher);

@@ -1,4 +1,4 @@
-#include "ShowHelp.h"
+#include "CHelpWindow.h"
 
 #include <QApplication>
 #include <QDir>
@@ -67,7 +67,7 @@ bool CHelpWindow::showFile(const QString& path)
     return true;
 }
 
-QString HelpFilePath()
+QString helpFilePath()
 {
     const QDir programDir(QCoreApplication::applicationDirPath());
     const QString beside = programDir.filePath(kHelpFileName);
@@ -86,5 +86,5 @@ QString HelpFilePath()
 
 void ShowHelp()
 {
-    CHelpWindow::instance()->showFile(HelpFilePath());
+    CHelpWindow::instance()->showFile(helpFilePath());
 }

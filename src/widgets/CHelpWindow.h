@@ -28,7 +28,7 @@ private:
 
 // Where the help file lies, whatever the current folder: beside the executable, else in the installed
 // help folder relative to the executable's folder. When neither holds it, the path beside the executable.
-QString HelpFilePath();
+QString helpFilePath();
 
 // Opens the help at its default topic. Reports nothing: without a help file nothing happens.
 void ShowHelp();
