@@ -154,7 +154,7 @@ void CCorvala20View::createPages()
 void CCorvala20View::OnInitialUpdate()
 {
     m_pictureTimer->start();
-    setCaption(NewSubjectTitle());
+    setCaption(newSubjectTitle());
     createPages();
     m_subject = Subject();
     m_modified = false;
@@ -189,7 +189,7 @@ bool CCorvala20View::PromptSaveCurrent(PromptReason reason)
     if (!isSubjectModified())
         return true;
     CSavePromptDlg prompt(this);
-    prompt.setPromptText(SavePromptText(reason, m_subject.sequenceNumber));
+    prompt.setPromptText(savePromptText(reason, m_subject.sequenceNumber));
     if (prompt.exec() != QDialog::Accepted)
         return true;
     // A save that stored nothing keeps the flags, so the changes are asked about again rather than lost.
@@ -207,7 +207,7 @@ bool CCorvala20View::OnNewSubject()
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
+    setCaption(newSubjectTitle());
     clearModifiedFlags();
     return true;
 }
@@ -220,8 +220,8 @@ void CCorvala20View::databaseReplaced()
     m_subject.name.clear();
     m_subject.sex.clear();
     showSubjectFields();
-    setCaption(NewSubjectTitle());
-    const bool anySelected = !BuildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
+    setCaption(newSubjectTitle());
+    const bool anySelected = !buildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
     clearModifiedFlags();
     m_modified = anySelected;
     m_subjectList.clear();
@@ -240,7 +240,7 @@ void CCorvala20View::OnOpenSubject()
     COpenSubjectDlg dialog(names, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int index = FindSubjectByName(m_subjectList, dialog.chosenName());
+    const int index = findSubjectByName(m_subjectList, dialog.chosenName());
     if (index < 0) {
         Messages::show(QStringLiteral("找不到此人的信息！"));
         return;
@@ -253,16 +253,15 @@ void CCorvala20View::OnOpenSubject()
     m_subject.name = entry.name;
     m_subject.sex = entry.sex;
     showSubjectFields();
-    RebuildFaceDeltas(m_subject.face);
     showCurrentTopics();
     clearModifiedFlags();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    setCaption(storedSubjectTitle(m_subject.name));
 }
 
 bool CCorvala20View::OnSaveSubject()
 {
     SaveDialogNamer namer(this);
-    if (!m_store.SaveSubject(m_subject, namer))
+    if (!m_store.saveSubject(m_subject, namer))
         return false;
     storedSubjectSaved();
     return true;
@@ -271,7 +270,7 @@ bool CCorvala20View::OnSaveSubject()
 bool CCorvala20View::OnSaveSubjectAs()
 {
     SaveDialogNamer namer(this);
-    if (!m_store.SaveSubjectAs(m_subject, namer))
+    if (!m_store.saveSubjectAs(m_subject, namer))
         return false;
     storedSubjectSaved();
     return true;
@@ -280,7 +279,7 @@ bool CCorvala20View::OnSaveSubjectAs()
 void CCorvala20View::storedSubjectSaved()
 {
     showSubjectFields();
-    setCaption(StoredSubjectTitle(m_subject.name));
+    setCaption(storedSubjectTitle(m_subject.name));
     clearModifiedFlags();
 }
 
@@ -315,11 +314,11 @@ void CCorvala20View::OnSelectionResults()
     m_facePage->LoadOptionLabels();
     m_mannerPage->LoadOptionLabels();
     for (;;) {
-        const QList<SelectionResult> results = BuildSelectionResults(m_subject.face, m_subject.manner);
-        CSelectionResultsDlg dialog(SelectionResultsTitle(m_subject.name), SelectionResultLabels(results), this);
+        const QList<SelectionResult> results = buildSelectionResults(m_subject.face, m_subject.manner);
+        CSelectionResultsDlg dialog(selectionResultsTitle(m_subject.name), selectionResultLabels(results), this);
         if (dialog.exec() != QDialog::Accepted)
             break;
-        RemoveSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
+        removeSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
         if (dialog.removed())
             m_modified = true;
     }

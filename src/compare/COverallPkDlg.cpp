@@ -61,7 +61,7 @@ QLineEdit* scoreField(const QString& objectName, bool editable, QWidget* parent)
 COverallPkDlg::COverallPkDlg(Database& db, QWidget* parent) : QDialog(parent), m_db(db), m_weights(kCriteriaCount, 0)
 {
     setWindowTitle(kTitle);
-    SubjectStore(m_db).ReadSubjectNames(m_subjects);
+    SubjectStore(m_db).readSubjectNames(m_subjects);
     const QStringList& names = Schema::overallColumns();
 
     auto* grid = new QGridLayout;
@@ -190,7 +190,7 @@ void COverallPkDlg::loadSide(Side& side)
 
 void COverallPkDlg::recompute(Side& side)
 {
-    side.overall = WeightedComposite(side.scores, m_weights, WeightSum(m_weights));
+    side.overall = WeightedComposite(side.scores, m_weights, weightSum(m_weights));
 }
 
 bool COverallPkDlg::readForm()
@@ -201,7 +201,7 @@ bool COverallPkDlg::readForm()
             bool ok = false;
             const int value = side->fields[i]->text().toInt(&ok);
             if (!ok || value < 0 || value > 32767) {
-                Messages::show(QStringLiteral("请键入一个整数。"));
+                Messages::show(Messages::kTypeAnInteger);
                 side->fields[i]->setFocus();
                 return false;
             }
@@ -227,7 +227,7 @@ void COverallPkDlg::writeForm()
 
 void COverallPkDlg::showResult()
 {
-    const PkOutcome outcome = ComparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
+    const PkOutcome outcome = comparePk(kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(),
                                         CPkResultPanel::chosenName(m_a.combo, m_subjects),
                                         CPkResultPanel::chosenName(m_b.combo, m_subjects), m_a.overall, m_b.overall);
     setWindowTitle(outcome.title);

@@ -33,7 +33,7 @@ CPhysiognomyPkDlg::CPhysiognomyPkDlg(Database& db, QWidget* parent)
     : QDialog(parent), m_db(db), m_weights(kLifeIndexCount, 0)
 {
     setWindowTitle(kTitle);
-    SubjectStore(m_db).ReadSubjectNames(m_subjects);
+    SubjectStore(m_db).readSubjectNames(m_subjects);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
@@ -94,7 +94,7 @@ void CPhysiognomyPkDlg::onWeights()
 
 void CPhysiognomyPkDlg::recompute(Side& side)
 {
-    side.composite = WeightedComposite(side.indices, m_weights, WeightSum(m_weights));
+    side.composite = WeightedComposite(side.indices, m_weights, weightSum(m_weights));
 }
 
 void CPhysiognomyPkDlg::showFigures()
@@ -108,7 +108,7 @@ void CPhysiognomyPkDlg::showFigures()
 
 void CPhysiognomyPkDlg::showResult()
 {
-    const PkOutcome outcome = ComparePk(
+    const PkOutcome outcome = comparePk(
         kTitle, m_a.combo->currentIndex(), m_b.combo->currentIndex(), CPkResultPanel::chosenName(m_a.combo, m_subjects),
         CPkResultPanel::chosenName(m_b.combo, m_subjects), m_a.composite, m_b.composite);
     setWindowTitle(outcome.title);

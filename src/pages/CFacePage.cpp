@@ -259,7 +259,7 @@ void CFacePage::ShowCurrentTopic()
     const int selection = m_state.selection(m_region, m_topic);
     setRadioGroup(selection >= 1 && selection <= count ? selection : 0);
 
-    m_content = LoadFaceTopic(m_region, m_topic);
+    m_content = loadFaceTopic(m_region, m_topic);
 }
 
 void CFacePage::hideOptionRows()

@@ -192,7 +192,7 @@ void CMannerPage::ShowCurrentTopic()
     }
     makeCurrent(1);
     setTicks();
-    m_content = LoadMannerTopic(m_topic);
+    m_content = loadMannerTopic(m_topic);
 }
 
 void CMannerPage::makeCurrent(int option)

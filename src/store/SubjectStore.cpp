@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kReadFailed = QStringLiteral("读取数据库失败!");
-const QString kSaveFailed = QStringLiteral("保存数据失败!");
+using Messages::kReadFailed;
+using Messages::kSaveFailed;
 const QString kPersonFailed = QStringLiteral("保存数据到表person失败!");
 const QString kSelectionFailed = QStringLiteral("保存数据到表selection失败!");
 const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败!");
@@ -133,7 +133,7 @@ void SubjectStore::ReadSubjectList(SubjectList& list)
     readSubjects(list, true);
 }
 
-void SubjectStore::ReadSubjectNames(SubjectList& list)
+void SubjectStore::readSubjectNames(SubjectList& list)
 {
     readSubjects(list, false);
 }
@@ -274,18 +274,6 @@ void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
     });
 }
 
-bool SubjectStore::CreateSubject(Subject& subject, SubjectNamer& namer)
-{
-    NewSubject created;
-    if (!prepareCreation(subject, namer, created))
-        return false;
-    const SubjectKey before(subject);
-    if (inTransaction(m_db, kPersonFailed, kSaveFailed, [&] { addSubjectRows(subject, created); }))
-        return true;
-    before.restore(subject);
-    return false;
-}
-
 void SubjectStore::requireStored(const Subject& subject)
 {
     bool stored = false;
@@ -319,20 +307,12 @@ void SubjectStore::writeSelections(const Subject& subject)
         throw StepFailed{kSaveFailed};
 }
 
-bool SubjectStore::SaveSelections(const Subject& subject)
-{
-    return inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
-        requireStored(subject);
-        writeSelections(subject);
-    });
-}
-
 int SubjectStore::physiognomyIndex(const Subject& subject)
 {
     // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
     QList<int> weights(kLifeIndexCount, 0);
     loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights);
-    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, WeightSum(weights));
+    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, weightSum(weights));
 }
 
 void SubjectStore::writeIndexRows(const Subject& subject)
@@ -366,19 +346,6 @@ void SubjectStore::writeIndexRows(const Subject& subject)
         throw StepFailed{kAllPKFailed};
 }
 
-bool SubjectStore::RecordIndices(Subject& subject)
-{
-    const int before = subject.physiognomyIndex;
-    subject.physiognomyIndex = physiognomyIndex(subject);
-    const bool recorded = inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
-        requireStored(subject);
-        writeIndexRows(subject);
-    });
-    if (!recorded)
-        subject.physiognomyIndex = before;
-    return recorded;
-}
-
 bool SubjectStore::oldSubjectStillStored(int oldNumber, const QString& oldName, const QString& message)
 {
     // A subject never saved has no scores to give.
@@ -408,7 +375,7 @@ void SubjectStore::copyScores(int oldNumber, const Subject& subject)
         }
         if (!found)
             return;
-        // The physiognomy index (column 0) is the copy's own, written by RecordIndices.
+        // The physiognomy index (column 0) is the copy's own, written with its indices.
         for (walk.first(); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
                 continue;
@@ -419,14 +386,6 @@ void SubjectStore::copyScores(int oldNumber, const Subject& subject)
         }
         if (written == 0)
             throw StepFailed{kAllPKFailed};
-    });
-}
-
-bool SubjectStore::CopyOverallScores(int oldNumber, const QString& oldName, const Subject& subject)
-{
-    return inTransaction(m_db, kAllPKFailed, kAllPKFailed, [&] {
-        if (oldSubjectStillStored(oldNumber, oldName, kAllPKFailed))
-            copyScores(oldNumber, subject);
     });
 }
 
@@ -464,17 +423,12 @@ void SubjectStore::deleteRows(int number, const QString& name)
     });
 }
 
-void SubjectStore::DeleteSubject(int number, const QString& name)
-{
-    DeleteSubjectCommitted(number, name);
-}
-
-bool SubjectStore::DeleteSubjectCommitted(int number, const QString& name)
+bool SubjectStore::DeleteSubject(int number, const QString& name)
 {
     return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number, name); });
 }
 
-bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
+bool SubjectStore::saveSubject(Subject& subject, SubjectNamer& namer)
 {
     const bool creating = subject.sequenceNumber == 0;
     NewSubject created;
@@ -496,7 +450,7 @@ bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
     return saved;
 }
 
-bool SubjectStore::SaveSubjectAs(Subject& subject, SubjectNamer& namer)
+bool SubjectStore::saveSubjectAs(Subject& subject, SubjectNamer& namer)
 {
     const int oldNumber = subject.sequenceNumber;
     const QString oldName = subject.name;

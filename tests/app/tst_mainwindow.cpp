@@ -114,6 +114,8 @@ void TestMainWindow::startsWithoutDatabase()
     QVERIFY(!m_app->database().isOpen());
     QVERIFY(frame()->isVisible());
     QCOMPARE(frame()->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+    QCOMPARE(CMainFrame::initialCaption(), QStringLiteral("TessalyV2.31"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("corvala20"));
 }
 
 void TestMainWindow::frameIsFixedAndPlaced()

@@ -51,7 +51,7 @@ private:
 void TestTableWalk::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     QVERIFY(m_db.open(m_dir->filePath("corvala.mdb"), kPassword));
 }
 
@@ -260,7 +260,7 @@ void TestTableWalk::closedDatabaseThrows()
 void TestTableWalk::identifiersAreQuoted()
 {
     const QString table = QStringLiteral("we\"ird; DROP TABLE person; --");
-    exec(m_db, "CREATE TABLE " + QString::fromUtf8(QuotedIdentifier(table)) + " (\"a\"\"b\" INTEGER, \"序号\" TEXT)");
+    exec(m_db, "CREATE TABLE " + QString::fromUtf8(quotedIdentifier(table)) + " (\"a\"\"b\" INTEGER, \"序号\" TEXT)");
     {
         TableWalk walk(m_db, table);
         walk.addNew();
