@@ -277,9 +277,9 @@ private:
 // The delivered database and its settings file in folder, then 49 subjects stored through the store.
 bool prepareDatabase(const QString& folder, QString& password, std::string& error)
 {
-    password = RandomDatabasePassword();
+    password = randomDatabasePassword();
     QString reason;
-    if (!CreateDeliveredDatabase(folder, password, &reason)) {
+    if (!createDeliveredDatabase(folder, password, &reason)) {
         error = "cannot create the delivered database: " + reason.toStdString();
         return false;
     }
@@ -293,7 +293,7 @@ bool prepareDatabase(const QString& folder, QString& password, std::string& erro
     for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
         Subject s;
         FillBenchSelections(s, i);
-        if (!store.SaveSubject(s, namer)) {
+        if (!store.saveSubject(s, namer)) {
             error = "cannot store subject " + std::to_string(i);
             return false;
         }

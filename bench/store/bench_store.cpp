@@ -44,14 +44,14 @@ struct Fixture
 
     Fixture()
     {
-        if (!dir.isValid() || !CreateDeliveredDatabase(dir.path(), kPassword, nullptr) || !db.open(path(), kPassword))
+        if (!dir.isValid() || !createDeliveredDatabase(dir.path(), kPassword, nullptr) || !db.open(path(), kPassword))
             std::abort();
         store = std::make_unique<SubjectStore>(db);
         AutoNamer namer;
         for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
             Subject s;
             FillBenchSelections(s, i);
-            if (!store->SaveSubject(s, namer))
+            if (!store->saveSubject(s, namer))
                 std::abort();
             if (i == kLoadedNumber)
                 stored = s;
@@ -207,7 +207,7 @@ void BM_SaveStoredSubject(benchmark::State& state)
     Subject subject = fixture().stored;
     AutoNamer namer;
     for (auto _ : state) {
-        if (!fixture().store->SaveSubject(subject, namer))
+        if (!fixture().store->saveSubject(subject, namer))
             state.SkipWithError("save failed");
     }
 }
@@ -281,7 +281,7 @@ void makeRoom()
 {
     static bool done = false;
     if (!done) {
-        fixture().store->DeleteSubjectCommitted(Schema::kMaxSubjects, QStringLiteral("基准对象"));
+        fixture().store->DeleteSubject(Schema::kMaxSubjects, QStringLiteral("基准对象"));
         done = true;
     }
 }
@@ -293,8 +293,8 @@ void BM_CreateThenDelete(benchmark::State& state)
     AutoNamer namer;
     for (auto _ : state) {
         Subject subject;
-        if (!fixture().store->CreateSubject(subject, namer) ||
-            !fixture().store->DeleteSubjectCommitted(subject.sequenceNumber, subject.name))
+        if (!fixture().store->saveSubject(subject, namer) ||
+            !fixture().store->DeleteSubject(subject.sequenceNumber, subject.name))
             state.SkipWithError("create or delete failed");
     }
 }

@@ -1,6 +1,6 @@
 #include "Comparison.h"
 
-PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
+PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
                     int scoreA, int scoreB)
 {
     PkOutcome out;

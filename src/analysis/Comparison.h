@@ -13,5 +13,5 @@ struct PkOutcome
 
 // posA and posB are the chosen list positions, -1 where nothing is chosen. A result needs two different
 // positions; two subjects that merely share a name still compare.
-PkOutcome ComparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
+PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
                     int scoreA, int scoreB);

@@ -4,22 +4,8 @@
 
 #include <array>
 
-// The ten life indices, always in this order: deltas, computed indices, stored index columns and
-// importance weights all use it.
-enum class LifeIndex
-{
-    Health,
-    Wealth,
-    Intelligence,
-    Honesty,
-    Thrift,
-    Romance,
-    Gentleness,
-    Chastity,
-    Charm,
-    SexualAbility,
-};
-
+// The ten life indices, always in this order (健康 to 性能力, see lifeIndexName): deltas, computed indices,
+// stored index columns and importance weights all use it.
 constexpr int kLifeIndexCount = 10;
 
 using Deltas = std::array<int, kLifeIndexCount>;

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-FaceTopicContent LoadFaceTopic(int region, int topic)
+FaceTopicContent loadFaceTopic(int region, int topic)
 {
     FaceTopicContent content;
     if (!FeatureCatalog::isFaceTopic(region, topic))
@@ -21,7 +21,7 @@ FaceTopicContent LoadFaceTopic(int region, int topic)
     return content;
 }
 
-MannerTopicContent LoadMannerTopic(int topic)
+MannerTopicContent loadMannerTopic(int topic)
 {
     MannerTopicContent content;
     content.optionCount = std::min(FeatureCatalog::mannerOptionCount(topic), kMannerOptionRows);

@@ -28,5 +28,5 @@ struct MannerTopicContent
     std::array<QString, kMannerOptionRows> fates;
 };
 
-FaceTopicContent LoadFaceTopic(int region, int topic);
-MannerTopicContent LoadMannerTopic(int topic);
+FaceTopicContent loadFaceTopic(int region, int topic);
+MannerTopicContent loadMannerTopic(int topic);

@@ -3,23 +3,23 @@
 #include <algorithm>
 #include <numeric>
 
-int WeightSum(const QList<int>& weights)
+int weightSum(const QList<int>& weights)
 {
     return std::accumulate(weights.begin(), weights.end(), 0);
 }
 
-bool ApplyRunningSum(QList<int>& weights, int changed, int limit)
+bool applyRunningSum(QList<int>& weights, int changed, int limit)
 {
     if (changed < 0 || changed >= weights.size())
         return false;
-    const int sum = WeightSum(weights);
+    const int sum = weightSum(weights);
     if (sum <= limit)
         return false;
     weights[changed] = std::max(0, weights[changed] - (sum - limit));
     return true;
 }
 
-void CutToLimit(QList<int>& weights, int limit)
+void cutToLimit(QList<int>& weights, int limit)
 {
     int running = 0; // never above the limit, so a cut weight is never negative
     for (int& weight : weights) {

@@ -5,12 +5,12 @@
 // The arithmetic of a set of importance weights, shared by the weight dialogs, the comparisons and the
 // store's physiognomy index.
 
-int WeightSum(const QList<int>& weights);
+int weightSum(const QList<int>& weights);
 
 // The running-sum rule: when the sum exceeds the limit, weight `changed` is cut back to what the others
 // leave, never below 0. Returns true when it cut.
-bool ApplyRunningSum(QList<int>& weights, int changed, int limit);
+bool applyRunningSum(QList<int>& weights, int changed, int limit);
 
 // A stored row may already exceed the limit (a damaged table): the running-sum rule applied field by field
 // in set order, so the first weights keep their values and the later ones are cut, never below 0.
-void CutToLimit(QList<int>& weights, int limit);
+void cutToLimit(QList<int>& weights, int limit);

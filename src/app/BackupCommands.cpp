@@ -42,14 +42,14 @@ QString BackupCommands::suggestedBackupFolder()
 bool BackupCommands::OnBackupDatabase()
 {
     if (!m_database.isOpen()) {
-        Messages::show(QStringLiteral("没有连接数据库，无法备份。"));
+        Messages::show(Messages::kNotConnectedForBackup);
         return false;
     }
     const QString folder = m_locations->newBackupFolder(m_dialogParent, suggestedBackupFolder());
     if (folder.isEmpty())
         return false;
     QString reason;
-    if (!MakeBackup(m_database, folder, &reason)) {
+    if (!makeBackup(m_database, folder, &reason)) {
         Messages::show(reason);
         return false;
     }
@@ -63,16 +63,17 @@ bool BackupCommands::OnRestoreDatabase()
     if (folder.isEmpty())
         return false;
     QString reason;
-    if (!CheckBackup(folder, &reason)) {
+    if (!checkBackup(folder, &reason)) {
         Messages::show(reason);
         return false;
     }
     if (!Messages::ask(QStringLiteral("恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
-                                      "corvala.mdb.bak-<日期时间>。\n确定要恢复吗？")))
+                                      "%1.bak-<日期时间>。\n确定要恢复吗？")
+                           .arg(databaseFileName())))
         return false;
-    const QString dataDir = DatabaseFolder(m_database);
+    const QString dataDir = databaseFolder(m_database);
     QString kept;
-    const bool restored = RestoreBackup(m_database, dataDir, folder, &reason, &kept);
+    const bool restored = restoreBackup(m_database, dataDir, folder, &reason, &kept);
     // A file that was replaced no longer holds the subject on screen; one that was kept still does.
     if (restored || !m_database.isOpen())
         m_view->detachSubjectFromReplacedDatabase();

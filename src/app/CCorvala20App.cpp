@@ -4,6 +4,7 @@
 #include "Backup.h"
 #include "CMainFrame.h"
 #include "MessageBoxPresenter.h"
+#include "Messages.h"
 #include "WriteAccess.h"
 
 #include <QDir>
@@ -25,7 +26,7 @@ const char* const kSerifFallbacks[] = {"Noto Serif CJK SC", "Source Han Serif SC
 
 CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(QStringLiteral("corvala20"));
+    setApplicationName(Messages::caption());
     // Lets a Wayland desktop match the window to the installed tessaly.desktop and its icon.
     setDesktopFileName(QStringLiteral("tessaly"));
     setWindowIcon(Artwork::applicationIcon());
@@ -73,7 +74,7 @@ bool CCorvala20App::InitInstance()
 {
     // The main window opens with or without a connection; every later database command reports its own
     // failure.
-    if (OpenSubjectDatabase(m_database))
+    if (openSubjectDatabase(m_database))
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
 
     // Skins are not part of this build: the program looks and works as it does with no skin found.
@@ -84,7 +85,7 @@ bool CCorvala20App::InitInstance()
     QTimer::singleShot(0, this, [this] {
         QString reason;
         if (m_database.isOpen() &&
-            MakeAutomaticBackup(m_database, DatabaseFolder(m_database), &reason) == AutomaticBackup::Failed)
+            makeAutomaticBackup(m_database, databaseFolder(m_database), &reason) == AutomaticBackup::Failed)
             std::fprintf(stderr, "corvala20: 自动备份失败：%s\n", qPrintable(reason));
     });
     return m_mainFrame->isVisible();

@@ -141,7 +141,7 @@ void CCorvala20View::createPages()
 void CCorvala20View::OnInitialUpdate()
 {
     m_pictureTimer->start();
-    emit captionChanged(NewSubjectTitle());
+    emit captionChanged(newSubjectTitle());
     createPages();
     m_subject = Subject();
     m_modified = false;
@@ -176,7 +176,7 @@ bool CCorvala20View::PromptSaveCurrent(PromptReason reason)
     if (!isSubjectModified())
         return true;
     CSavePromptDlg prompt(this);
-    prompt.setPromptText(SavePromptText(reason, m_subject.sequenceNumber));
+    prompt.setPromptText(savePromptText(reason, m_subject.sequenceNumber));
     if (prompt.exec() != QDialog::Accepted)
         return true;
     // A save that stored nothing keeps the flags, so the changes are asked about again rather than lost.
@@ -194,7 +194,7 @@ bool CCorvala20View::OnNewSubject()
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
     showSubjectFields();
-    emit captionChanged(NewSubjectTitle());
+    emit captionChanged(newSubjectTitle());
     clearModifiedFlags();
     return true;
 }
@@ -207,8 +207,8 @@ void CCorvala20View::detachSubjectFromReplacedDatabase()
     m_subject.name.clear();
     m_subject.sex.clear();
     showSubjectFields();
-    emit captionChanged(NewSubjectTitle());
-    const bool anySelected = !BuildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
+    emit captionChanged(newSubjectTitle());
+    const bool anySelected = !buildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
     clearModifiedFlags();
     m_modified = anySelected;
     m_subjectList.clear();
@@ -227,7 +227,7 @@ void CCorvala20View::OnOpenSubject()
     COpenSubjectDlg dialog(names, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int index = FindSubjectByName(m_subjectList, dialog.chosenName());
+    const int index = findSubjectByName(m_subjectList, dialog.chosenName());
     if (index < 0) {
         Messages::show(QStringLiteral("找不到此人的信息！"));
         return;
@@ -240,16 +240,15 @@ void CCorvala20View::OnOpenSubject()
     m_subject.name = entry.name;
     m_subject.sex = entry.sex;
     showSubjectFields();
-    RebuildFaceDeltas(m_subject.face);
     showCurrentTopics();
     clearModifiedFlags();
-    emit captionChanged(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(storedSubjectTitle(m_subject.name));
 }
 
 bool CCorvala20View::OnSaveSubject()
 {
     SaveDialogNamer namer(this);
-    if (!m_store.SaveSubject(m_subject, namer))
+    if (!m_store.saveSubject(m_subject, namer))
         return false;
     showSavedSubject();
     return true;
@@ -258,7 +257,7 @@ bool CCorvala20View::OnSaveSubject()
 bool CCorvala20View::OnSaveSubjectAs()
 {
     SaveDialogNamer namer(this);
-    if (!m_store.SaveSubjectAs(m_subject, namer))
+    if (!m_store.saveSubjectAs(m_subject, namer))
         return false;
     showSavedSubject();
     return true;
@@ -267,7 +266,7 @@ bool CCorvala20View::OnSaveSubjectAs()
 void CCorvala20View::showSavedSubject()
 {
     showSubjectFields();
-    emit captionChanged(StoredSubjectTitle(m_subject.name));
+    emit captionChanged(storedSubjectTitle(m_subject.name));
     clearModifiedFlags();
 }
 
@@ -300,11 +299,11 @@ void CCorvala20View::OnAllSubjects()
 void CCorvala20View::OnSelectionResults()
 {
     for (;;) {
-        const QList<SelectionResult> results = BuildSelectionResults(m_subject.face, m_subject.manner);
-        CSelectionResultsDlg dialog(SelectionResultsTitle(m_subject.name), SelectionResultLabels(results), this);
+        const QList<SelectionResult> results = buildSelectionResults(m_subject.face, m_subject.manner);
+        CSelectionResultsDlg dialog(selectionResultsTitle(m_subject.name), selectionResultLabels(results), this);
         if (dialog.exec() != QDialog::Accepted)
             break;
-        RemoveSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
+        removeSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
         if (dialog.removed())
             m_modified = true;
     }

@@ -6,11 +6,17 @@
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
 #include "CHelpWindow.h"
+#include "SubjectLifecycle.h"
 
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QToolBar>
+
+QString CMainFrame::initialCaption()
+{
+    return programCaption();
+}
 
 CMainFrame::CMainFrame(Database& database, QWidget* parent)
     : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this)),

@@ -15,7 +15,7 @@ class CMainFrame : public QMainWindow
     Q_OBJECT
 
 public:
-    static QString initialCaption() { return QStringLiteral("TessalyV2.31"); }
+    static QString initialCaption();
 
     explicit CMainFrame(Database& database, QWidget* parent = nullptr);
 

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The largest value the 16-bit score columns hold.
+constexpr int kMaxScore = 32767;
+
 // Digits only, and no more than a 16-bit column holds, so a stored mark never wraps.
 class ScoreValidator : public QValidator
 {
@@ -28,7 +31,7 @@ public:
                 return Invalid;
         bool ok = false;
         const int value = input.toInt(&ok);
-        return ok && value <= 32767 ? Acceptable : Invalid;
+        return ok && value <= kMaxScore ? Acceptable : Invalid;
     }
 };
 
@@ -153,8 +156,8 @@ bool COverallPkDlg::readForm()
         for (int i = 0; i < kCriteriaCount; ++i) {
             bool ok = false;
             const int value = side.fields[i]->text().toInt(&ok);
-            if (!ok || value < 0 || value > 32767) {
-                Messages::show(QStringLiteral("请键入一个整数。"));
+            if (!ok || value < 0 || value > kMaxScore) {
+                Messages::show(Messages::kTypeAnInteger);
                 side.fields[i]->setFocus();
                 return false;
             }

@@ -27,7 +27,7 @@ CPkDlgBase::CPkDlgBase(Database& db, const Form& form, QWidget* parent)
     : QDialog(parent), m_db(db), m_weights(form.captions.size(), 0), m_form(form)
 {
     setWindowTitle(m_form.title);
-    SubjectStore(m_db).ReadSubjectNames(m_subjects);
+    SubjectStore(m_db).readSubjectNames(m_subjects);
     for (int i = 0; i < int(m_sides.size()); ++i) {
         m_sides[i].prefix = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
         m_sides[i].column = i + 1;
@@ -115,7 +115,7 @@ void CPkDlgBase::reloadSide(Side& side)
 
 void CPkDlgBase::computeComposite(Side& side)
 {
-    side.composite = WeightedComposite(side.values, m_weights, WeightSum(m_weights));
+    side.composite = WeightedComposite(side.values, m_weights, weightSum(m_weights));
 }
 
 void CPkDlgBase::writeForm()
@@ -137,7 +137,7 @@ void CPkDlgBase::showResult()
 {
     const Side& a = m_sides[0];
     const Side& b = m_sides[1];
-    const PkOutcome outcome = ComparePk(m_form.title, a.combo->currentIndex(), b.combo->currentIndex(), chosenName(a),
+    const PkOutcome outcome = comparePk(m_form.title, a.combo->currentIndex(), b.combo->currentIndex(), chosenName(a),
                                         chosenName(b), a.composite, b.composite);
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);

@@ -175,7 +175,7 @@ void CWeightsDlg::loadCurrentRow()
 void CWeightsDlg::showLoadedRow()
 {
     // A damaged row over the limit is shown, and so stored, cut back like typed weights.
-    CutToLimit(m_weights, m_set.limit);
+    cutToLimit(m_weights, m_set.limit);
     writeForm();
 }
 
@@ -184,7 +184,7 @@ void CWeightsDlg::onWeightEdited(int field)
     // An emptied field is a number being retyped: nothing to add up until digits arrive.
     if (m_fields[field]->cleanText().isEmpty())
         return;
-    if (readForm() && ApplyRunningSum(m_weights, field, m_set.limit))
+    if (readForm() && applyRunningSum(m_weights, field, m_set.limit))
         Messages::show(m_set.limitMessage); // shown while the field still holds what was typed
     writeForm();
 }
@@ -223,7 +223,7 @@ bool CWeightsDlg::readForm()
         bool ok = false;
         const int value = m_fields[i]->cleanText().toInt(&ok);
         if (!ok) {
-            Messages::show(QStringLiteral("请键入一个整数。"));
+            Messages::show(Messages::kTypeAnInteger);
             m_fields[i]->setFocus();
             return false;
         }

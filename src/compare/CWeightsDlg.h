@@ -20,7 +20,7 @@ public:
 
     // Valid after the dialog was accepted; the comparisons take them over without reading the table.
     const QList<int>& weights() const { return m_weights; }
-    int weightSum() const { return WeightSum(m_weights); }
+    int weightSum() const { return ::weightSum(m_weights); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -185,7 +185,7 @@ void CFacePage::ShowCurrentTopic()
     m_rows->showRows(labels);
     markSelection();
 
-    m_content = LoadFaceTopic(m_region, m_topic);
+    m_content = loadFaceTopic(m_region, m_topic);
 }
 
 void CFacePage::markSelection()

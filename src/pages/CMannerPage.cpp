@@ -124,7 +124,7 @@ void CMannerPage::ShowCurrentTopic()
         labels << FeatureCatalog::mannerOptionLabel(m_topic, k);
     m_rows->showRows(labels);
     markTicks();
-    m_content = LoadMannerTopic(m_topic);
+    m_content = loadMannerTopic(m_topic);
 }
 
 void CMannerPage::markTicks()

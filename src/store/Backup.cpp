@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "Messages.h"
 #include "Schema.h"
 
 #include <QCryptographicHash>
@@ -25,17 +26,13 @@
 
 namespace {
 
-const QString kDatabaseFileName = QStringLiteral("corvala.mdb");
-const QString kSettingsFileName = QStringLiteral("corvala.ini");
 const QString kDigestFileName = QStringLiteral("source.sha256");
 const QString kAutomaticFolderName = QStringLiteral("backups");
 const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 // Files SQLite keeps beside a database; a restored file must never meet one of the file it replaces.
 const QStringList kCompanionSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 constexpr int kKeptAutomaticBackups = 5;
-constexpr int kBusyTimeoutMs = 2000;
 
-const QString kNotConnected = QStringLiteral("没有连接数据库，无法备份。");
 const QString kCannotWriteBackup = QStringLiteral("写入备份失败，备份没有完成。");
 
 bool fail(QString* reason, const QString& text)
@@ -123,7 +120,7 @@ sqlite3* openReadOnly(const QString& path, const QString& password)
     sqlite3* db = nullptr;
     int rc = sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_URI, nullptr);
     if (rc == SQLITE_OK) {
-        sqlite3_busy_timeout(db, kBusyTimeoutMs);
+        sqlite3_busy_timeout(db, Database::kBusyTimeoutMs);
         rc = applyKey(db, password) ? SQLITE_OK : SQLITE_ERROR;
     }
     if (rc == SQLITE_OK)
@@ -224,7 +221,7 @@ QString freeName(const QDir& folder, const QString& base)
 bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArray* digest)
 {
     if (!db.isOpen())
-        return fail(reason, kNotConnected);
+        return fail(reason, Messages::kNotConnectedForBackup);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
         return fail(reason, QStringLiteral("%1 已经存在，请另选一个名字。").arg(QDir::toNativeSeparators(folder)));
@@ -232,12 +229,12 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
         return fail(reason, QStringLiteral("无法创建备份文件夹 %1。").arg(QDir::toNativeSeparators(folder)));
 
     const QDir dir(folder);
-    const QString databasePath = dir.filePath(kDatabaseFileName);
+    const QString databasePath = dir.filePath(databaseFileName());
     // Each backup has a key of its own, so giving a backup away gives away no other file's key.
-    const QString key = RandomDatabasePassword();
+    const QString key = randomDatabasePassword();
     const QString sourcePath = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
     bool ok = createEmptyPrivateFile(databasePath) && exportInto(db.handle(), databasePath, key, sourcePath, digest) &&
-              syncPath(databasePath) && writeNewFile(dir.filePath(kSettingsFileName), SettingsFileText(key));
+              syncPath(databasePath) && writeNewFile(dir.filePath(settingsFileName()), settingsFileText(key));
     if (ok && digest)
         ok = writeNewFile(dir.filePath(kDigestFileName), *digest + '\n');
     ok = ok && syncPath(folder, true) && syncPath(QFileInfo(folder).absolutePath(), true);
@@ -256,14 +253,14 @@ QString checkedBackupKey(const QString& folder, QString* reason)
         fail(reason, QStringLiteral("找不到备份文件夹 %1。").arg(shown));
         return {};
     }
-    const QString databasePath = QDir(folder).filePath(kDatabaseFileName);
+    const QString databasePath = QDir(folder).filePath(databaseFileName());
     if (!QFileInfo(databasePath).isFile()) {
-        fail(reason, QStringLiteral("备份文件夹中没有数据库文件 corvala.mdb。"));
+        fail(reason, QStringLiteral("备份文件夹中没有数据库文件 %1。").arg(databaseFileName()));
         return {};
     }
-    const QString key = SettingsFilePassword(folder);
+    const QString key = settingsFilePassword(folder);
     if (key.isEmpty()) {
-        fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（corvala.ini）。"));
+        fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（%1）。").arg(settingsFileName()));
         return {};
     }
     sqlite3* db = openReadOnly(databasePath, key);
@@ -297,7 +294,7 @@ bool keepCurrent(const QString& databasePath, const QString& keptPath)
 
 } // namespace
 
-QString DatabaseFolder(const Database& db)
+QString databaseFolder(const Database& db)
 {
     if (db.isOpen()) {
         const char* name = sqlite3_db_filename(db.handle(), "main");
@@ -307,17 +304,17 @@ QString DatabaseFolder(const Database& db)
     return QDir::currentPath();
 }
 
-bool MakeBackup(Database& db, const QString& folder, QString* reason)
+bool makeBackup(Database& db, const QString& folder, QString* reason)
 {
     return writeBackup(db, folder, reason, nullptr);
 }
 
-bool CheckBackup(const QString& folder, QString* reason)
+bool checkBackup(const QString& folder, QString* reason)
 {
     return !checkedBackupKey(folder, reason).isEmpty();
 }
 
-bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs)
+bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs)
 {
     if (keptAs)
         keptAs->clear();
@@ -326,9 +323,9 @@ bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         return false;
 
     const QDir data(dataDir);
-    const QString databasePath = data.filePath(kDatabaseFileName);
-    const QString settingsPath = data.filePath(kSettingsFileName);
-    QString targetKey = DatabasePassword(dataDir);
+    const QString databasePath = data.filePath(databaseFileName());
+    const QString settingsPath = data.filePath(settingsFileName());
+    QString targetKey = databasePassword(dataDir);
     // With no key at all the data folder could not open the restored file; it takes the backup's along.
     const bool takeSettings = targetKey.isEmpty();
     if (takeSettings)
@@ -345,7 +342,7 @@ bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFo
     // The backup is read through a connection of its own, for reading only: it is never changed, and a
     // journal in the backup folder makes it fail to open instead of being rolled into it.
     bool ok = false;
-    if (sqlite3* source = openReadOnly(QDir(backupFolder).filePath(kDatabaseFileName), backupKey)) {
+    if (sqlite3* source = openReadOnly(QDir(backupFolder).filePath(databaseFileName()), backupKey)) {
         ok = exportInto(source, copyPath, targetKey);
         sqlite3_close(source);
     }
@@ -358,7 +355,7 @@ bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFo
 
     QString settingsCopyPath;
     if (ok && takeSettings) {
-        QFile backupSettings(QDir(backupFolder).filePath(kSettingsFileName));
+        QFile backupSettings(QDir(backupFolder).filePath(settingsFileName()));
         ok = backupSettings.open(QIODevice::ReadOnly);
         const QByteArray settings = ok ? backupSettings.readAll() : QByteArray();
         settingsCopyPath = settingsPath + QStringLiteral(".restore");
@@ -375,7 +372,7 @@ bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFo
     db.close();
     QString kept;
     if (QFileInfo::exists(databasePath)) {
-        kept = freeName(data, kDatabaseFileName + QStringLiteral(".bak-") +
+        kept = freeName(data, databaseFileName() + QStringLiteral(".bak-") +
                                   QDateTime::currentDateTime().toString(kStampFormat));
         const QString keptPath = data.filePath(kept);
         ok = keepCurrent(databasePath, keptPath);
@@ -402,21 +399,21 @@ bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         removeWithCompanions(copyPath);
         if (!settingsCopyPath.isEmpty())
             QFile::remove(settingsCopyPath);
-        db.open(databasePath, DatabasePassword(dataDir));
+        db.open(databasePath, databasePassword(dataDir));
         return fail(reason, cannotWrite);
     }
     syncPath(dataDir, true);
     if (keptAs)
         *keptAs = kept;
-    if (!db.open(databasePath, DatabasePassword(dataDir)))
+    if (!db.open(databasePath, databasePassword(dataDir)))
         return fail(reason, QStringLiteral("备份已经恢复，但恢复后的数据库无法打开。"));
     return true;
 }
 
-AutomaticBackup MakeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
+AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
 {
     if (!db.isOpen()) {
-        fail(reason, kNotConnected);
+        fail(reason, Messages::kNotConnectedForBackup);
         return AutomaticBackup::Failed;
     }
     const QDir data(dataDir);
@@ -453,7 +450,7 @@ AutomaticBackup MakeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     if (!before.isEmpty()) {
         QFile recorded(QDir(root).filePath(before.last() + QLatin1Char('/') + kDigestFileName));
         const QByteArray digest = recorded.open(QIODevice::ReadOnly) ? recorded.readAll().trimmed() : QByteArray();
-        if (!digest.isEmpty() && digest == fileDigest(data.filePath(kDatabaseFileName)))
+        if (!digest.isEmpty() && digest == fileDigest(data.filePath(databaseFileName())))
             return AutomaticBackup::Unchanged;
     }
 

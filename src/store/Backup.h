@@ -10,15 +10,15 @@ class Database;
 // in Chinese, and never holds a key.
 
 // The folder of the open database, or the current directory when no database is open.
-QString DatabaseFolder(const Database& db);
+QString databaseFolder(const Database& db);
 
 // Makes the folder (which must not exist yet) and writes a backup of the open database into it. On
 // failure nothing of the folder is left and *reason says why.
-bool MakeBackup(Database& db, const QString& folder, QString* reason);
+bool makeBackup(Database& db, const QString& folder, QString* reason);
 
 // True when the folder holds a backup that opens with its own key, passes SQLite's integrity check and
 // has the six tables of the subject database; otherwise *reason says what is wrong with it.
-bool CheckBackup(const QString& folder, QString* reason);
+bool checkBackup(const QString& folder, QString* reason);
 
 // Puts the backup in place of dataDir/corvala.mdb. The backup is checked and copied under a temporary
 // name in dataDir, keyed with the data folder's current password (or, when the data folder has none, with
@@ -27,7 +27,7 @@ bool CheckBackup(const QString& folder, QString* reason);
 // whole and the restored file never meets a stale journal), and the copy renamed over corvala.mdb. db is
 // opened again on the restored file. A bad backup changes nothing. *keptAs receives the name of the
 // kept copy, empty when there was no database to keep.
-bool RestoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason,
+bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason,
                    QString* keptAs = nullptr);
 
 enum class AutomaticBackup
@@ -40,4 +40,4 @@ enum class AutomaticBackup
 // Keeps dataDir/backups (mode 0700) holding the last five automatic backups, one folder per backup named
 // by date and time. A backup is made only when the database file's bytes differ from those recorded
 // with the newest backup; after one is made, the oldest beyond five are removed.
-AutomaticBackup MakeAutomaticBackup(Database& db, const QString& dataDir, QString* reason);
+AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason);

@@ -11,16 +11,6 @@
 
 #include <string.h>
 
-namespace {
-
-const QString kDatabaseFileName = QStringLiteral("corvala.mdb");
-const QString kSettingsFileName = QStringLiteral("corvala.ini");
-
-// Another program holding the file for a moment should not look like a broken database.
-constexpr int kBusyTimeoutMs = 2000;
-
-} // namespace
-
 Database::~Database()
 {
     close();
@@ -133,7 +123,7 @@ QString Database::lastErrorText() const
     return QString::fromUtf8(sqlite3_errmsg(m_db));
 }
 
-QByteArray QuotedIdentifier(const QString& name)
+QByteArray quotedIdentifier(const QString& name)
 {
     if (name.contains(QChar(0)))
         throw DbError("identifier holds a NUL character");
@@ -142,24 +132,24 @@ QByteArray QuotedIdentifier(const QString& name)
     return '"' + quoted + '"';
 }
 
-QString DatabasePassword(const QString& databaseDir)
+QString databasePassword(const QString& databaseDir)
 {
     const QString fromEnvironment = qEnvironmentVariable("CORVALA_DB_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
-    return SettingsFilePassword(databaseDir);
+    return settingsFilePassword(databaseDir);
 }
 
-QString SettingsFilePassword(const QString& folder)
+QString settingsFilePassword(const QString& folder)
 {
-    const QString settingsPath = QDir(folder).filePath(kSettingsFileName);
+    const QString settingsPath = QDir(folder).filePath(settingsFileName());
     if (!QFileInfo(settingsPath).isFile())
         return {};
     QSettings settings(settingsPath, QSettings::IniFormat);
     return settings.value(QStringLiteral("Database/Password")).toString();
 }
 
-QByteArray SettingsFileText(const QString& password)
+QByteArray settingsFileText(const QString& password)
 {
     QByteArray text = password.toUtf8();
     text.replace('\\', "\\\\");
@@ -212,7 +202,7 @@ qint64 queryNumber(sqlite3* db, const QByteArray& sql)
 
 } // namespace
 
-bool HasUniqueSubjectNumbers(Database& db)
+bool hasUniqueSubjectNumbers(Database& db)
 {
     if (!db.isOpen())
         return false;
@@ -228,7 +218,7 @@ bool HasUniqueSubjectNumbers(Database& db)
     }
     sqlite3_finalize(list);
     for (const QByteArray& index : std::as_const(uniqueIndexes)) {
-        const QByteArray sql = "PRAGMA index_info(" + QuotedIdentifier(QString::fromUtf8(index)) + ")";
+        const QByteArray sql = "PRAGMA index_info(" + quotedIdentifier(QString::fromUtf8(index)) + ")";
         sqlite3_stmt* info = nullptr;
         QList<QByteArray> columns;
         if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &info, nullptr) == SQLITE_OK)
@@ -241,11 +231,11 @@ bool HasUniqueSubjectNumbers(Database& db)
     return false;
 }
 
-bool KeepSubjectNumbersUnique(Database& db)
+bool keepSubjectNumbersUnique(Database& db)
 {
     if (!db.isOpen())
         return false;
-    if (HasUniqueSubjectNumbers(db))
+    if (hasUniqueSubjectNumbers(db))
         return true;
     // Numbers given twice by an earlier version stay as they are: which of the two partners keeps a
     // number is for the user to decide, by deleting or saving one under a new number.
@@ -255,17 +245,17 @@ bool KeepSubjectNumbersUnique(Database& db)
     // IF NOT EXISTS: a non-unique index of this name left by hand is not replaced.
     return sqlite3_exec(db.handle(), "CREATE UNIQUE INDEX IF NOT EXISTS person_order_unique ON person (\"order\")",
                         nullptr, nullptr, nullptr) == SQLITE_OK &&
-           HasUniqueSubjectNumbers(db);
+           hasUniqueSubjectNumbers(db);
 }
 
-bool OpenSubjectDatabase(Database& db)
+bool openSubjectDatabase(Database& db)
 {
-    if (db.open(kDatabaseFileName, DatabasePassword(QDir::currentPath())) && holdsTheSubjectTables(db)) {
+    if (db.open(databaseFileName(), databasePassword(QDir::currentPath())) && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
-        KeepSubjectNumbersUnique(db);
+        keepSubjectNumbersUnique(db);
         return true;
     }
     db.close();
-    Messages::show(QStringLiteral("连接数据库失败!"));
+    Messages::show(Messages::kConnectFailed);
     return false;
 }

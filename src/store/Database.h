@@ -18,10 +18,24 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The names of the subject database and of its settings file, side by side in the data folder; a backup
+// folder holds the same two.
+inline QString databaseFileName()
+{
+    return QStringLiteral("corvala.mdb");
+}
+inline QString settingsFileName()
+{
+    return QStringLiteral("corvala.ini");
+}
+
 // The one connection to the encrypted subject database.
 class Database
 {
 public:
+    // Another program holding the file for a moment should not look like a broken database.
+    static constexpr int kBusyTimeoutMs = 2000;
+
     Database() = default;
     ~Database();
     Database(const Database&) = delete;
@@ -62,29 +76,29 @@ private:
 
 // A table or column name as a quoted SQL identifier ("order", "序号"); a name holding a NUL character
 // cannot be one and throws DbError.
-QByteArray QuotedIdentifier(const QString& name);
+QByteArray quotedIdentifier(const QString& name);
 
 // The password of the subject database: the environment variable CORVALA_DB_PASSWORD when it is set and
 // not empty, else [Database] Password= of corvala.ini in databaseDir; empty when neither gives one.
-QString DatabasePassword(const QString& databaseDir);
+QString databasePassword(const QString& databaseDir);
 
 // [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
 // the file or the value is missing. A backup's own settings file is read with it.
-QString SettingsFilePassword(const QString& folder);
+QString settingsFilePassword(const QString& folder);
 
-// The whole text of a settings file holding `password`, as SettingsFilePassword reads it back exactly:
+// The whole text of a settings file holding `password`, as settingsFilePassword reads it back exactly:
 // quoted, so that commas, semicolons and blanks stay part of it, and with a leading @ doubled, which
 // QSettings would otherwise take as a type tag.
-QByteArray SettingsFileText(const QString& password);
+QByteArray settingsFileText(const QString& password);
 
 // True when person has a unique index on its column "order" alone.
-bool HasUniqueSubjectNumbers(Database& db);
+bool hasUniqueSubjectNumbers(Database& db);
 
 // Adds a unique index on person("order") when there is none, the numbers are all different and the file
 // is writable; never changes anything else. True when numbers are now kept unique.
-bool KeepSubjectNumbersUnique(Database& db);
+bool keepSubjectNumbersUnique(Database& db);
 
 // Opens corvala.mdb in the current directory with the password of the current directory, and requires
 // the six tables of the subject database; then keeps subject numbers unique where it can. On failure
 // shows "连接数据库失败!", leaves no connection and returns false; the program goes on without one.
-bool OpenSubjectDatabase(Database& db);
+bool openSubjectDatabase(Database& db);

@@ -24,8 +24,6 @@
 
 namespace {
 
-const QString kDatabaseFileName = QStringLiteral("corvala.mdb");
-const QString kSettingsFileName = QStringLiteral("corvala.ini");
 const QString kJournalSuffix = QStringLiteral("-journal");
 const QString kPartialSuffix = QStringLiteral(".partial");
 const QString kLockFileName = QStringLiteral("corvala.makedb.lock");
@@ -58,12 +56,12 @@ QList<TableShape> tableShapes()
 
 QByteArray createTableSql(const TableShape& shape)
 {
-    QByteArray sql = "CREATE TABLE " + QuotedIdentifier(shape.name) + " (" + QuotedIdentifier(shape.key) + " INTEGER";
+    QByteArray sql = "CREATE TABLE " + quotedIdentifier(shape.name) + " (" + quotedIdentifier(shape.key) + " INTEGER";
     // person has its key first, then name and sex; the other tables have only numbers.
     for (const QString& column : shape.textColumns)
-        sql += ", " + QuotedIdentifier(column) + " TEXT";
+        sql += ", " + quotedIdentifier(column) + " TEXT";
     for (const QString& column : shape.numberColumns)
-        sql += ", " + QuotedIdentifier(column) + " INTEGER";
+        sql += ", " + quotedIdentifier(column) + " INTEGER";
     return sql + ")";
 }
 
@@ -222,7 +220,7 @@ private:
 struct FolderFiles
 {
     explicit FolderFiles(const QDir& dir)
-        : database(dir.filePath(kDatabaseFileName)), settings(dir.filePath(kSettingsFileName)),
+        : database(dir.filePath(databaseFileName())), settings(dir.filePath(settingsFileName())),
           journal(database + kJournalSuffix), partialDatabase(database + kPartialSuffix),
           partialJournal(partialDatabase + kJournalSuffix), partialSettings(settings + kPartialSuffix),
           lock(dir.filePath(kLockFileName))
@@ -323,7 +321,7 @@ bool writeSettings(const QString& path, const QString& password, QString* reason
         *reason = QStringLiteral("cannot create %1: %2").arg(path, lastSystemError());
         return false;
     }
-    QByteArray settings = SettingsFileText(password);
+    QByteArray settings = settingsFileText(password);
     const bool written = writeAll(fd, settings) && ::fsync(fd) == 0;
     explicit_bzero(settings.data(), static_cast<size_t>(settings.size()));
     if (::close(fd) != 0 || !written) {
@@ -377,7 +375,7 @@ bool buildPair(const FolderFiles& files, const QString& folder, const QString& p
 
 } // namespace
 
-QString RandomDatabasePassword()
+QString randomDatabasePassword()
 {
     QString password;
     for (int i = 0; i < kPasswordLength; ++i)
@@ -385,7 +383,7 @@ QString RandomDatabasePassword()
     return password;
 }
 
-bool CreateDeliveredDatabase(const QString& folder, const QString& password, QString* error, QStringList* notes)
+bool createDeliveredDatabase(const QString& folder, const QString& password, QString* error, QStringList* notes)
 {
     auto fail = [error](const QString& reason) {
         if (error)

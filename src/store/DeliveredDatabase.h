@@ -4,7 +4,7 @@
 #include <QStringList>
 
 // 16 random printable ASCII characters (no blank), from the system's random source.
-QString RandomDatabasePassword();
+QString randomDatabasePassword();
 
 // Writes folder/corvala.mdb (the six tables, both weight tables with rows 1 and 2 holding 10 in every
 // column) encrypted with password, and folder/corvala.ini (mode 0600) holding the password.
@@ -21,5 +21,5 @@ QString RandomDatabasePassword();
 // Refuses, with nothing changed, when corvala.mdb has content or is not a plain file, and refuses a
 // password that is empty or holds control characters. On failure returns false with a reason in *error
 // that never contains the password; the temporary files it had begun are removed.
-bool CreateDeliveredDatabase(const QString& folder, const QString& password, QString* error,
+bool createDeliveredDatabase(const QString& folder, const QString& password, QString* error,
                              QStringList* notes = nullptr);

@@ -13,6 +13,19 @@ namespace Messages {
 using Presenter = std::function<void(const QString& text)>;
 using Questioner = std::function<bool(const QString& text)>;
 
+// "corvala20": the caption of every message box, and the program's application name.
+inline QString caption()
+{
+    return QStringLiteral("corvala20");
+}
+
+// Fixed messages, written here once for every place that shows one.
+inline const QString kReadFailed = QStringLiteral("读取数据库失败!");
+inline const QString kSaveFailed = QStringLiteral("保存数据失败!");
+inline const QString kConnectFailed = QStringLiteral("连接数据库失败!");
+inline const QString kNotConnectedForBackup = QStringLiteral("没有连接数据库，无法备份。");
+inline const QString kTypeAnInteger = QStringLiteral("请键入一个整数。");
+
 void show(const QString& text);
 
 // A yes/no question (是/否). True only for 是; with no questioner installed the answer is 否, so nothing

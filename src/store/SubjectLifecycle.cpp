@@ -1,6 +1,7 @@
 #include "SubjectLifecycle.h"
 
 #include "FeatureCatalog.h"
+#include "ProgramVersion.h"
 #include "Selections.h"
 
 #include <QStringList>
@@ -9,14 +10,22 @@
 
 namespace {
 
-const QString kTitlePrefix = QStringLiteral("TessalyV2.31 — ");
-
 // Only the topics and options that exist are looked at: every other entry stays empty by construction.
 constexpr int kFaceTopicsScanned = FeatureCatalog::kMaxFaceTopicsPerRegion;
 
+QString titlePrefix()
+{
+    return programCaption() + QStringLiteral(" — ");
+}
+
 } // namespace
 
-QString SavePromptText(PromptReason reason, int sequenceNumber)
+QString programCaption()
+{
+    return QStringLiteral("TessalyV") + kProgramVersion;
+}
+
+QString savePromptText(PromptReason reason, int sequenceNumber)
 {
     if (reason == PromptReason::General)
         return QStringLiteral("    是否保存当前对象?");
@@ -25,17 +34,17 @@ QString SavePromptText(PromptReason reason, int sequenceNumber)
     return QStringLiteral("    是否保存当前对象,使其以新修改的数据进入PK?");
 }
 
-QString NewSubjectTitle()
+QString newSubjectTitle()
 {
-    return kTitlePrefix + QStringLiteral("新建对象");
+    return titlePrefix() + Subject::newName();
 }
 
-QString StoredSubjectTitle(const QString& name)
+QString storedSubjectTitle(const QString& name)
 {
-    return kTitlePrefix + QStringLiteral("当前人物：") + name;
+    return titlePrefix() + QStringLiteral("当前人物：") + name;
 }
 
-int FindSubjectByName(const SubjectList& list, const QString& name)
+int findSubjectByName(const SubjectList& list, const QString& name)
 {
     for (int i = 0; i < list.size(); ++i) {
         if (list.at(i).name == name)
@@ -49,7 +58,7 @@ bool SelectionResult::operator==(const SelectionResult& other) const
     return page == other.page && topic == other.topic && choice == other.choice && label == other.label;
 }
 
-QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const MannerSelections& manner)
+QList<SelectionResult> buildSelectionResults(const FaceSelections& face, const MannerSelections& manner)
 {
     QList<SelectionResult> results;
     for (int region = 1; region <= FeatureCatalog::kRegionCount; ++region) {
@@ -71,7 +80,7 @@ QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const M
     return results;
 }
 
-QStringList SelectionResultLabels(const QList<SelectionResult>& results)
+QStringList selectionResultLabels(const QList<SelectionResult>& results)
 {
     QStringList labels;
     labels.reserve(results.size());
@@ -80,7 +89,7 @@ QStringList SelectionResultLabels(const QList<SelectionResult>& results)
     return labels;
 }
 
-int RemoveSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
+int removeSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
                            MannerSelections& manner)
 {
     int removed = 0;
@@ -104,7 +113,7 @@ int RemoveSelectionResults(const QList<SelectionResult>& results, const QList<bo
     return removed;
 }
 
-QString SelectionResultsTitle(const QString& name)
+QString selectionResultsTitle(const QString& name)
 {
     return name + QStringLiteral(" — 选择结果");
 }

@@ -18,14 +18,17 @@ enum class PromptReason
 };
 
 // The question of the save prompt; the leading blanks are part of it.
-QString SavePromptText(PromptReason reason, int sequenceNumber);
+QString savePromptText(PromptReason reason, int sequenceNumber);
+
+// "TessalyV2.31": the program's name and version as the main window's caption shows them.
+QString programCaption();
 
 // The main window's title for a never-saved subject, and for a stored one.
-QString NewSubjectTitle();
-QString StoredSubjectTitle(const QString& name);
+QString newSubjectTitle();
+QString storedSubjectTitle(const QString& name);
 
 // The first entry, in list order, whose name equals name exactly; -1 when none does.
-int FindSubjectByName(const SubjectList& list, const QString& name);
+int findSubjectByName(const SubjectList& list, const QString& name);
 
 // One chosen face option or ticked demeanour option, with the place it came from.
 struct SelectionResult
@@ -46,14 +49,14 @@ struct SelectionResult
 
 // Every face option chosen, region by region and topic by topic, then every demeanour option ticked,
 // topic by topic.
-QList<SelectionResult> BuildSelectionResults(const FaceSelections& face, const MannerSelections& manner);
+QList<SelectionResult> buildSelectionResults(const FaceSelections& face, const MannerSelections& manner);
 
-QStringList SelectionResultLabels(const QList<SelectionResult>& results);
+QStringList selectionResultLabels(const QList<SelectionResult>& results);
 
 // Sets every marked result back to nothing selected and rebuilds the face deltas; marks[i] belongs to
 // results[i]. Returns how many selections were removed.
-int RemoveSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
+int removeSelectionResults(const QList<SelectionResult>& results, const QList<bool>& marks, FaceSelections& face,
                            MannerSelections& manner);
 
 // The caption of the selection-results dialog.
-QString SelectionResultsTitle(const QString& name);
+QString selectionResultsTitle(const QString& name);

@@ -14,8 +14,8 @@
 
 namespace {
 
-const QString kReadFailed = QStringLiteral("读取数据库失败!");
-const QString kSaveFailed = QStringLiteral("保存数据失败!");
+using Messages::kReadFailed;
+using Messages::kSaveFailed;
 const QString kPersonFailed = QStringLiteral("保存数据到表person失败!");
 const QString kSelectionFailed = QStringLiteral("保存数据到表selection失败!");
 const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败!");
@@ -133,7 +133,7 @@ void SubjectStore::ReadSubjectList(SubjectList& list)
     readSubjects(list, true);
 }
 
-void SubjectStore::ReadSubjectNames(SubjectList& list)
+void SubjectStore::readSubjectNames(SubjectList& list)
 {
     readSubjects(list, false);
 }
@@ -224,7 +224,7 @@ bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, 
     return true;
 }
 
-void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
+void SubjectStore::CreateSubject(Subject& subject, const NewSubject& created)
 {
     // Inside the write transaction nobody else can take a number between this choice and the insert.
     int number = 0;
@@ -274,18 +274,6 @@ void SubjectStore::addSubjectRows(Subject& subject, const NewSubject& created)
     });
 }
 
-bool SubjectStore::CreateSubject(Subject& subject, SubjectNamer& namer)
-{
-    NewSubject created;
-    if (!prepareCreation(subject, namer, created))
-        return false;
-    const SubjectKey before(subject);
-    if (inTransaction(m_db, kPersonFailed, kSaveFailed, [&] { addSubjectRows(subject, created); }))
-        return true;
-    before.restore(subject);
-    return false;
-}
-
 void SubjectStore::requireStored(const Subject& subject)
 {
     bool stored = false;
@@ -294,7 +282,7 @@ void SubjectStore::requireStored(const Subject& subject)
         throw StepFailed{kSubjectChanged};
 }
 
-void SubjectStore::writeSelections(const Subject& subject)
+void SubjectStore::SaveSelections(const Subject& subject)
 {
     int written = 0;
     runStep(kSaveFailed, [&] {
@@ -319,24 +307,17 @@ void SubjectStore::writeSelections(const Subject& subject)
         throw StepFailed{kSaveFailed};
 }
 
-bool SubjectStore::SaveSelections(const Subject& subject)
-{
-    return inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
-        requireStored(subject);
-        writeSelections(subject);
-    });
-}
-
 int SubjectStore::physiognomyIndex(const Subject& subject)
 {
     // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
     QList<int> weights(kLifeIndexCount, 0);
     loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights);
-    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, WeightSum(weights));
+    return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, weightSum(weights));
 }
 
-void SubjectStore::writeIndexRows(const Subject& subject)
+void SubjectStore::RecordIndices(Subject& subject)
 {
+    subject.physiognomyIndex = physiognomyIndex(subject);
     int written = 0;
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::indexColumns();
@@ -366,19 +347,6 @@ void SubjectStore::writeIndexRows(const Subject& subject)
         throw StepFailed{kAllPKFailed};
 }
 
-bool SubjectStore::RecordIndices(Subject& subject)
-{
-    const int before = subject.physiognomyIndex;
-    subject.physiognomyIndex = physiognomyIndex(subject);
-    const bool recorded = inTransaction(m_db, kSaveFailed, kSaveFailed, [&] {
-        requireStored(subject);
-        writeIndexRows(subject);
-    });
-    if (!recorded)
-        subject.physiognomyIndex = before;
-    return recorded;
-}
-
 bool SubjectStore::oldSubjectStillStored(int oldNumber, const QString& oldName, const QString& message)
 {
     // A subject never saved has no scores to give.
@@ -389,7 +357,7 @@ bool SubjectStore::oldSubjectStillStored(int oldNumber, const QString& oldName, 
     return stored;
 }
 
-void SubjectStore::copyScores(int oldNumber, const Subject& subject)
+void SubjectStore::CopyOverallScores(int oldNumber, const Subject& subject)
 {
     int written = 0;
     runStep(kAllPKFailed, [&] {
@@ -408,7 +376,7 @@ void SubjectStore::copyScores(int oldNumber, const Subject& subject)
         }
         if (!found)
             return;
-        // The physiognomy index (column 0) is the copy's own, written by RecordIndices.
+        // The physiognomy index (column 0) is the copy's own, written with its indices.
         for (walk.first(); !walk.atEnd(); walk.next()) {
             if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
                 continue;
@@ -419,14 +387,6 @@ void SubjectStore::copyScores(int oldNumber, const Subject& subject)
         }
         if (written == 0)
             throw StepFailed{kAllPKFailed};
-    });
-}
-
-bool SubjectStore::CopyOverallScores(int oldNumber, const QString& oldName, const Subject& subject)
-{
-    return inTransaction(m_db, kAllPKFailed, kAllPKFailed, [&] {
-        if (oldSubjectStillStored(oldNumber, oldName, kAllPKFailed))
-            copyScores(oldNumber, subject);
     });
 }
 
@@ -464,17 +424,12 @@ void SubjectStore::deleteRows(int number, const QString& name)
     });
 }
 
-void SubjectStore::DeleteSubject(int number, const QString& name)
-{
-    DeleteSubjectCommitted(number, name);
-}
-
-bool SubjectStore::DeleteSubjectCommitted(int number, const QString& name)
+bool SubjectStore::DeleteSubject(int number, const QString& name)
 {
     return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number, name); });
 }
 
-bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
+bool SubjectStore::saveSubject(Subject& subject, SubjectNamer& namer)
 {
     const bool creating = subject.sequenceNumber == 0;
     NewSubject created;
@@ -483,20 +438,19 @@ bool SubjectStore::SaveSubject(Subject& subject, SubjectNamer& namer)
     const SubjectKey before(subject);
     const bool saved = inTransaction(m_db, creating ? kPersonFailed : kSaveFailed, kSaveFailed, [&] {
         if (creating)
-            addSubjectRows(subject, created);
+            CreateSubject(subject, created);
         else
             requireStored(subject);
-        writeSelections(subject);
+        SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
-        subject.physiognomyIndex = physiognomyIndex(subject);
-        writeIndexRows(subject);
+        RecordIndices(subject);
     });
     if (!saved)
         before.restore(subject);
     return saved;
 }
 
-bool SubjectStore::SaveSubjectAs(Subject& subject, SubjectNamer& namer)
+bool SubjectStore::saveSubjectAs(Subject& subject, SubjectNamer& namer)
 {
     const int oldNumber = subject.sequenceNumber;
     const QString oldName = subject.name;
@@ -507,13 +461,12 @@ bool SubjectStore::SaveSubjectAs(Subject& subject, SubjectNamer& namer)
     const bool saved = inTransaction(m_db, kPersonFailed, kSaveFailed, [&] {
         // Asked before the copy is added: under a freed number the scores would be another partner's.
         const bool scoresAreTheOldSubjects = oldSubjectStillStored(oldNumber, oldName, kPersonFailed);
-        addSubjectRows(subject, created);
-        writeSelections(subject);
+        CreateSubject(subject, created);
+        SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
-        subject.physiognomyIndex = physiognomyIndex(subject);
-        writeIndexRows(subject);
+        RecordIndices(subject);
         if (scoresAreTheOldSubjects)
-            copyScores(oldNumber, subject);
+            CopyOverallScores(oldNumber, subject);
     });
     if (!saved)
         before.restore(subject);

@@ -18,19 +18,19 @@ bool fitsInt16(qint64 value)
 
 } // namespace
 
-TableWalk::TableWalk(Database& db, const QString& table) : m_db(db), m_table(QuotedIdentifier(table))
+TableWalk::TableWalk(Database& db, const QString& table) : m_db(db), m_table(quotedIdentifier(table))
 {
     start("SELECT rowid, * FROM " + m_table);
 }
 
 TableWalk::TableWalk(Database& db, const QString& table, const QStringList& columns)
-    : m_db(db), m_table(QuotedIdentifier(table)), m_allColumns(false)
+    : m_db(db), m_table(quotedIdentifier(table)), m_allColumns(false)
 {
     if (columns.isEmpty())
         throw DbError("a walk must read at least one column");
     QByteArray list;
     for (const QString& column : columns)
-        list += "," + QuotedIdentifier(column);
+        list += "," + quotedIdentifier(column);
     start("SELECT rowid" + list + " FROM " + m_table);
 }
 
@@ -218,7 +218,7 @@ const QByteArray& TableWalk::writeSql(bool insert)
                 QByteArray names;
                 QByteArray marks;
                 for (const QString& column : std::as_const(columns)) {
-                    names += (names.isEmpty() ? "" : ",") + QuotedIdentifier(column);
+                    names += (names.isEmpty() ? "" : ",") + quotedIdentifier(column);
                     marks += marks.isEmpty() ? "?" : ",?";
                 }
                 sql += " (" + names + ") VALUES (" + marks + ")";
@@ -226,7 +226,7 @@ const QByteArray& TableWalk::writeSql(bool insert)
         } else {
             sql = "UPDATE " + m_table + " SET ";
             for (int i = 0; i < columns.size(); ++i)
-                sql += (i ? "," : "") + QuotedIdentifier(columns[i]) + "=?";
+                sql += (i ? "," : "") + quotedIdentifier(columns[i]) + "=?";
             sql += " WHERE rowid=?";
         }
         m_writeSql = sql;

@@ -46,9 +46,6 @@ public:
     // Deletes the current row; next() continues with the following row.
     void remove();
 
-    // The columns this walk reads.
-    const QStringList& columns() const { return m_columns; }
-
 private:
     struct PendingValue
     {

@@ -4,7 +4,7 @@
 #include "Schema.h"
 #include "TableWalk.h"
 
-bool LoadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
+bool readNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
 {
     while (values.size() < columns.size())
         values.append(0);
@@ -19,13 +19,13 @@ bool LoadNumberedRow(Database& db, const QString& table, const QStringList& colu
                 values[i] = read[i];
         }
     } catch (const DbError&) {
-        Messages::show(QStringLiteral("读取数据库失败!"));
+        Messages::show(Messages::kReadFailed);
         return false;
     }
     return true;
 }
 
-bool SaveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+bool saveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
                      const QList<int>& values)
 {
     try {
@@ -46,7 +46,7 @@ bool SaveNumberedRow(Database& db, const QString& table, const QStringList& colu
             throw DbError("no row to write");
         transaction.commit();
     } catch (const DbError&) {
-        Messages::show(QStringLiteral("保存数据失败!"));
+        Messages::show(Messages::kSaveFailed);
         return false;
     }
     return true;
@@ -67,24 +67,24 @@ const QStringList& weightColumns(WeightSetKind kind)
 bool readFreshRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
 {
     values = QList<int>(columns.size(), 0);
-    return LoadNumberedRow(db, table, columns, number, values);
+    return readNumberedRow(db, table, columns, number, values);
 }
 
 } // namespace
 
 bool loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights)
 {
-    return LoadWeightRow(db, weightTable(kind), weightColumns(kind), Schema::kDefaultWeightRow, weights);
+    return readNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kDefaultWeightRow, weights);
 }
 
 bool loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights)
 {
-    return LoadWeightRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
+    return readNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
 }
 
 bool saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights)
 {
-    return SaveWeightRow2(db, weightTable(kind), weightColumns(kind), weights);
+    return saveNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
 }
 
 bool readLifeIndices(Database& db, int number, QList<int>& indices)
@@ -99,5 +99,5 @@ bool readOverallScores(Database& db, int number, QList<int>& scores)
 
 bool saveOverallScores(Database& db, int number, const QList<int>& scores)
 {
-    return SaveNumberedRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
+    return saveNumberedRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "Schema.h"
-
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -14,24 +12,13 @@ class Database;
 // counts only when all its columns were read. On a database error shows "读取数据库失败!" and returns
 // false; in every case `values` keeps its values where no row was taken (it is first extended with zeros
 // to one value per column).
-bool LoadNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values);
+bool readNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values);
 
 // Writes `values` into `columns` of every row whose 序号 is `number`, in one transaction. On failure shows
 // "保存数据失败!", leaves the table as it was and returns false. A table without such a row is a failure
 // too: what was to be stored would be lost without a word.
-bool SaveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+bool saveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
                      const QList<int>& values);
-
-inline bool LoadWeightRow(Database& db, const QString& table, const QStringList& columns, int row, QList<int>& weights)
-{
-    return LoadNumberedRow(db, table, columns, row, weights);
-}
-
-// Row 2 holds the current weights; row 1, the defaults, is never written.
-inline bool SaveWeightRow2(Database& db, const QString& table, const QStringList& columns, const QList<int>& weights)
-{
-    return SaveNumberedRow(db, table, columns, Schema::kCurrentWeightRow, weights);
-}
 
 // The two sets of importance weights: the ten life indices (相理ＰＫ and the physiognomy index) and the
 // eight overall criteria (全面ＰＫ). Each keeps its defaults, which are only read, and its current values.
@@ -41,7 +28,7 @@ enum class WeightSetKind
     OverallWeights,
 };
 
-// Read and write like LoadNumberedRow and SaveNumberedRow, messages included.
+// Read and write like readNumberedRow and saveNumberedRow, messages included.
 bool loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights);
 bool loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights);
 bool saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights);

@@ -29,15 +29,14 @@ void installQtTranslation()
 
 void showMessageBox(const QString& text)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("corvala20"), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QMessageBox box(QMessageBox::Warning, Messages::caption(), text, QMessageBox::Ok, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("messageBox"));
     box.exec();
 }
 
 bool askYesNo(const QString& text)
 {
-    QMessageBox box(QMessageBox::Question, QStringLiteral("corvala20"), text, QMessageBox::Yes | QMessageBox::No,
+    QMessageBox box(QMessageBox::Question, Messages::caption(), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("questionBox"));
     box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));

@@ -49,7 +49,7 @@ void TestComparisonRules::runningSumRule()
     QFETCH(int, limit);
     QFETCH(QList<int>, expected);
     QFETCH(bool, cut);
-    QCOMPARE(ApplyRunningSum(weights, changed, limit), cut);
+    QCOMPARE(applyRunningSum(weights, changed, limit), cut);
     QCOMPARE(weights, expected);
 }
 
@@ -83,7 +83,7 @@ void TestComparisonRules::outcome()
     QFETCH(int, scoreB);
     QFETCH(QStringList, expected);
     const PkOutcome o =
-        ComparePk(QStringLiteral("相理ＰＫ"), posA, posB, QStringLiteral("甲"), QStringLiteral("乙"), scoreA, scoreB);
+        comparePk(QStringLiteral("相理ＰＫ"), posA, posB, QStringLiteral("甲"), QStringLiteral("乙"), scoreA, scoreB);
     QCOMPARE((QStringList{o.title, o.winner, o.loser, o.gap}), expected);
 }
 
@@ -106,7 +106,7 @@ void TestComparisonRules::cutToLimit()
     QFETCH(QList<int>, weights);
     QFETCH(int, limit);
     QFETCH(QList<int>, expected);
-    CutToLimit(weights, limit);
+    ::cutToLimit(weights, limit);
     QCOMPARE(weights, expected);
 }
 

@@ -84,7 +84,7 @@ QStringList personRows(Database& db)
 void makeFolder(const QString& folder, const QStringList& names)
 {
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(folder, StoreTest::kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(folder, StoreTest::kPassword, &error), qPrintable(error));
     Database db;
     QVERIFY(db.open(QDir(folder).filePath(kDb), StoreTest::kPassword));
     SubjectStore store(db);
@@ -92,7 +92,7 @@ void makeFolder(const QString& folder, const QStringList& names)
         Subject subject;
         subject.face.choose(1, 1, 2);
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-        QVERIFY(store.SaveSubject(subject, namer));
+        QVERIFY(store.saveSubject(subject, namer));
     }
 }
 
@@ -179,7 +179,7 @@ QString TestBackupCommands::makeBackup(bool dropTable)
     makeFolder(source, {QStringLiteral("Xray"), QStringLiteral("Yankee")});
     Database db;
     QString reason;
-    if (!db.open(QDir(source).filePath(kDb), StoreTest::kPassword) || !MakeBackup(db, folder, &reason))
+    if (!db.open(QDir(source).filePath(kDb), StoreTest::kPassword) || !::makeBackup(db, folder, &reason))
         qFatal("cannot make the backup: %s", qPrintable(reason));
     if (dropTable) {
         QSettings settings(QDir(folder).filePath(QStringLiteral("corvala.ini")), QSettings::IniFormat);
@@ -268,7 +268,7 @@ void TestBackupCommands::backupThroughTheMenu()
                  .hasMatch(),
              qPrintable(m_suggested));
     QString reason;
-    QVERIFY2(CheckBackup(folder, &reason), qPrintable(reason));
+    QVERIFY2(checkBackup(folder, &reason), qPrintable(reason));
 
     // Cancelling the dialog makes nothing and says nothing.
     m_messages->clear();

@@ -114,7 +114,7 @@ void TestMainWindow::cleanupTestCase()
     QTemporaryDir data;
     QVERIFY(data.isValid());
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(data.path(), StoreTest::kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(data.path(), StoreTest::kPassword, &error), qPrintable(error));
     QVERIFY(m_app->database().open(data.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
     QCOMPARE(m_app->ExitInstance(3), 3);
     QVERIFY(!m_app->mainFrame());
@@ -128,6 +128,8 @@ void TestMainWindow::startsWithoutDatabase()
     QVERIFY(!m_app->database().isOpen());
     QVERIFY(frame()->isVisible());
     QCOMPARE(frame()->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+    QCOMPARE(CMainFrame::initialCaption(), QStringLiteral("TessalyV2.31"));
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("corvala20"));
 }
 
 void TestMainWindow::frameIsFixedAndPlaced()

@@ -159,7 +159,7 @@ QString TestSingleInstance::makeDataFolder(const QString& name)
     if (!QDir().mkpath(folder))
         return {};
     QString error;
-    if (!CreateDeliveredDatabase(folder, kPassword, &error)) {
+    if (!createDeliveredDatabase(folder, kPassword, &error)) {
         qWarning("%s", qPrintable(error));
         return {};
     }

@@ -118,7 +118,7 @@ void TestWriteAccess::programWarnsAtStartWhenChangesCannotBeSaved()
         QVERIFY(dir.mkdir(QLatin1String(name)));
     const QString data = dir.filePath(QStringLiteral("data"));
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(data, kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(data, kPassword, &error), qPrintable(error));
     QVERIFY(giveTo(dir.filePath(QStringLiteral("home")), kNobodyUid, kNobodyGid, 0700));
     QVERIFY(giveTo(dir.filePath(QStringLiteral("runtime")), kNobodyUid, kNobodyGid, 0700));
     QVERIFY(giveTo(data + QStringLiteral("/corvala.ini"), kNobodyUid, kNobodyGid, 0600));

@@ -9,9 +9,9 @@
 
 CompareFixture::CompareFixture()
 {
-    const QString password = RandomDatabasePassword();
+    const QString password = randomDatabasePassword();
     QString error;
-    if (CreateDeliveredDatabase(m_dir.path(), password, &error))
+    if (createDeliveredDatabase(m_dir.path(), password, &error))
         m_db.open(m_dir.filePath(QStringLiteral("corvala.mdb")), password);
 }
 

@@ -454,7 +454,7 @@ void TestComparisons::listsReadOnlyNames()
     QFETCH(QString, expected);
     CompareFixture fx;
     fillTwoSubjects(fx);
-    fx.db().execute("UPDATE " + QuotedIdentifier(Schema::kPerson) + " SET " + QuotedIdentifier(Schema::kSex) + " = " +
+    fx.db().execute("UPDATE " + quotedIdentifier(Schema::kPerson) + " SET " + quotedIdentifier(Schema::kSex) + " = " +
                     sex);
     Messages::Recorder messages;
     std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());

@@ -62,7 +62,7 @@ Cell cellAt(sqlite3_stmt* statement, int i)
 
 bool readTable(sqlite3* db, const QString& name, TableContent& table, QString* error)
 {
-    const QByteArray sql = "SELECT * FROM " + QuotedIdentifier(name) + " ORDER BY rowid";
+    const QByteArray sql = "SELECT * FROM " + quotedIdentifier(name) + " ORDER BY rowid";
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
         if (error)

@@ -201,7 +201,7 @@ private:
         const StoreModel::Outcome outcome = expected.saveSubject(subject, name, sex);
         return command(k, QStringLiteral("first save"), expected, outcome, [&] {
             FixedNamer namer(name, sex);
-            const bool ok = m_store.SaveSubject(subject, namer);
+            const bool ok = m_store.saveSubject(subject, namer);
             return std::pair{ok, subject.sequenceNumber};
         });
     }
@@ -231,7 +231,7 @@ private:
             const StoreModel::Outcome outcome = expected.saveSubject(subject, {}, {});
             return command(k, QStringLiteral("save %1").arg(entry.sequenceNumber), expected, outcome, [&] {
                 FixedNamer namer({}, {});
-                const bool ok = m_store.SaveSubject(subject, namer);
+                const bool ok = m_store.saveSubject(subject, namer);
                 return std::pair{ok, subject.sequenceNumber};
             });
         }
@@ -240,7 +240,7 @@ private:
         const StoreModel::Outcome outcome = expected.saveSubjectAs(subject, name, sex);
         return command(k, QStringLiteral("save %1 under a new name").arg(entry.sequenceNumber), expected, outcome, [&] {
             FixedNamer namer(name, sex);
-            const bool ok = m_store.SaveSubjectAs(subject, namer);
+            const bool ok = m_store.saveSubjectAs(subject, namer);
             return std::pair{ok, subject.sequenceNumber};
         });
     }
@@ -250,7 +250,7 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.deleteSubject(entry.sequenceNumber, entry.name);
         return command(k, QStringLiteral("delete %1").arg(entry.sequenceNumber), expected, outcome, [&] {
-            return std::pair{m_store.DeleteSubjectCommitted(entry.sequenceNumber, entry.name), 0};
+            return std::pair{m_store.DeleteSubject(entry.sequenceNumber, entry.name), 0};
         });
     }
 
@@ -263,7 +263,7 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.storeMarks(number, marks);
         return command(k, QStringLiteral("marks of %1").arg(number), expected, outcome, [&] {
-            const bool ok = SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            const bool ok = saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
             return std::pair{ok, number};
         });
     }
@@ -396,7 +396,7 @@ int runWriter(int argc, char** argv)
         StopAtWrite::install(QByteArray(argv[6]).toInt());
 
     Database db;
-    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
+    if (!db.open(path, databasePassword(QFileInfo(path).absolutePath()))) {
         say("violation 0 the writer cannot open the file");
         return 3;
     }
@@ -559,7 +559,7 @@ private:
         expected.insert(name, {sex, selectionValues(subject), QList<int>(Schema::kOverallCount - 1, 0)});
         return command(k, QStringLiteral("first save of ") + name, expected, [&] {
             PausingNamer namer(name, sex, namerPause());
-            return m_store.SaveSubject(subject, namer);
+            return m_store.saveSubject(subject, namer);
         });
     }
 
@@ -583,7 +583,7 @@ private:
             expected[name].selections = selectionValues(subject);
             return command(k, QStringLiteral("save of ") + name, expected, [&] {
                 FixedNamer namer({}, {});
-                return m_store.SaveSubject(subject, namer);
+                return m_store.saveSubject(subject, namer);
             });
         }
         const QString copy = newName();
@@ -591,7 +591,7 @@ private:
         expected.insert(copy, {sex, selectionValues(subject), m_own[name].marks});
         return command(k, QStringLiteral("save of %1 as %2").arg(name, copy), expected, [&] {
             PausingNamer namer(copy, sex, namerPause());
-            return m_store.SaveSubjectAs(subject, namer);
+            return m_store.saveSubjectAs(subject, namer);
         });
     }
 
@@ -600,7 +600,7 @@ private:
         OwnSubjects expected = m_own;
         expected.remove(name);
         return command(k, QStringLiteral("delete of ") + name, expected,
-                       [&] { return m_store.DeleteSubjectCommitted(number, name); });
+                       [&] { return m_store.DeleteSubject(number, name); });
     }
 
     // The marks go through the row writer the overall comparison uses.
@@ -612,7 +612,7 @@ private:
         OwnSubjects expected = m_own;
         expected[name].marks = marks;
         return command(k, QStringLiteral("marks of ") + name, expected, [&] {
-            return SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            return saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
         });
     }
 
@@ -636,7 +636,7 @@ int runPairWriter(int argc, char** argv)
     const int ops = QByteArray(argv[5]).toInt();
 
     Database db;
-    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath()))) {
+    if (!db.open(path, databasePassword(QFileInfo(path).absolutePath()))) {
         say("violation 0 the writer cannot open the file");
         return 3;
     }
@@ -912,7 +912,7 @@ bool makeBackup(const QString& checkedPath, const QString& password, const QStri
 {
     Database db;
     QString reason;
-    if (!db.open(checkedPath, password) || !MakeBackup(db, folder, &reason))
+    if (!db.open(checkedPath, password) || !::makeBackup(db, folder, &reason))
         return false;
     if (!backup.folder.isEmpty())
         QDir(backup.folder).removeRecursively();
@@ -934,7 +934,7 @@ QStringList restoreAndCheck(const QString& dataFolder, const PairBackup& backup,
 {
     Database db;
     QString reason;
-    if (!RestoreBackup(db, dataFolder, backup.folder, &reason))
+    if (!restoreBackup(db, dataFolder, backup.folder, &reason))
         return {QStringLiteral("the restore failed: ") + reason};
     if (!db.isOpen())
         return {QStringLiteral("the restored file does not open")};
@@ -961,7 +961,7 @@ QString deliver(const QString& root, int generation, const QString& password)
     const QString folder = QDir(root).filePath(QStringLiteral("gen%1").arg(generation));
     QDir().mkpath(folder);
     QString error;
-    if (!CreateDeliveredDatabase(folder, password, &error))
+    if (!createDeliveredDatabase(folder, password, &error))
         return {};
     return folder;
 }
@@ -995,7 +995,7 @@ private:
 void CrashHarness::initTestCase()
 {
     QVERIFY(m_root.isValid());
-    m_password = RandomDatabasePassword();
+    m_password = randomDatabasePassword();
 }
 
 // The writer's own account of each command must match the file: the kill checks below rely on it. One

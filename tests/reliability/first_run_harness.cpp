@@ -64,7 +64,7 @@ QString pairProblem(const QString& folder, const QString& environmentPassword)
     const QString problem = StoreTest::deliveredPairProblem(folder);
     if (!problem.isEmpty())
         return problem;
-    if (!environmentPassword.isEmpty() && DatabasePassword(folder) != environmentPassword)
+    if (!environmentPassword.isEmpty() && databasePassword(folder) != environmentPassword)
         return QStringLiteral("the settings file does not hold CORVALA_DB_PASSWORD");
     return {};
 }

@@ -74,7 +74,7 @@ struct Damage
 
 QByteArray quoted(const QString& name)
 {
-    return QuotedIdentifier(name);
+    return quotedIdentifier(name);
 }
 
 QString keyOf(const QString& table)
@@ -415,14 +415,14 @@ void TestDamagedData::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     m_previousCurrent = QDir::currentPath();
-    m_password = RandomDatabasePassword();
+    m_password = randomDatabasePassword();
     // The program takes its password from here when it is set; so does every session below.
     qputenv("CORVALA_DB_PASSWORD", m_password.toUtf8());
 
     const QString baseFolder = m_dir.filePath(QStringLiteral("base"));
     QVERIFY(QDir().mkpath(baseFolder));
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(baseFolder, m_password, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(baseFolder, m_password, &error), qPrintable(error));
     m_basePath = QDir(baseFolder).filePath(kDatabaseFileName);
 
     // Three subjects with choices on both pages, their own marks, and weights that are not all alike.
@@ -439,18 +439,17 @@ void TestDamagedData::initTestCase()
         subject.manner.toggle(3, 2);
         subject.manner.toggle(5, 4 + i);
         FixedNamer namer(names[i], i == 1 ? Subject::female() : Subject::male());
-        QVERIFY(store.SaveSubject(subject, namer));
+        QVERIFY(store.saveSubject(subject, namer));
         QCOMPARE(subject.sequenceNumber, i + 1);
         QList<int> marks = {0};
         for (int m = 1; m < Schema::kOverallCount; ++m)
             marks << 10 * (i + 1) + m;
         for (int m = 1; m < Schema::kOverallCount; ++m)
-            db.execute("UPDATE \"allPK\" SET " + QuotedIdentifier(Schema::overallColumns()[m]) + " = " +
+            db.execute("UPDATE \"allPK\" SET " + quotedIdentifier(Schema::overallColumns()[m]) + " = " +
                        QByteArray::number(marks[m]) + " WHERE \"序号\" = " + QByteArray::number(i + 1));
     }
-    QVERIFY(
-        SaveWeightRow2(db, Schema::kExponentImportant, Schema::indexColumns(), {5, 15, 10, 10, 20, 5, 10, 10, 10, 5}));
-    QVERIFY(SaveWeightRow2(db, Schema::kAllPKImportant, Schema::overallColumns(), {20, 10, 5, 10, 10, 10, 5, 10}));
+    QVERIFY(saveCurrentWeights(db, WeightSetKind::IndexWeights, {5, 15, 10, 10, 20, 5, 10, 10, 10, 5}));
+    QVERIFY(saveCurrentWeights(db, WeightSetKind::OverallWeights, {20, 10, 5, 10, 10, 10, 5, 10}));
     Content content;
     QVERIFY(ReadContent(db, content));
     const QStringList violations = RowRuleViolations(content);
@@ -492,7 +491,7 @@ bool TestDamagedData::openSession(Session& session, const QString& damagedPath, 
         return false;
     QDir::setCurrent(folder);
     Messages::Recorder recorder;
-    OpenSubjectDatabase(session.db);
+    openSubjectDatabase(session.db);
     session.openMessages = recorder.texts();
     if (session.db.isOpen())
         sqlite3_exec(session.db.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
@@ -640,12 +639,12 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
         const QStringList& columns =
             table == Schema::kExponentImportant ? Schema::indexColumns() : Schema::overallColumns();
         for (int row = 1; row <= 2; ++row) {
-            const QString what = QStringLiteral("LoadWeightRow(%1, %2)").arg(table).arg(row);
+            const QString what = QStringLiteral("readNumberedRow(%1, %2)").arg(table).arg(row);
             Messages::Recorder recorder;
             // Values where no row was taken must stay, so start from values no row holds.
             QList<int> weights(columns.size(), 7);
             QList<int> want = weights;
-            const bool ok = LoadWeightRow(session.db, table, columns, row, weights);
+            const bool ok = readNumberedRow(session.db, table, columns, row, weights);
             QStringList expected;
             const bool wantOk = model.loadWeightRow(table, columns, row, want, expected);
             checkMessages(what, recorder.texts(), expected);
@@ -779,36 +778,36 @@ bool TestDamagedData::runWrite(int which, Session& session, Expectation expectat
     FixedNamer namer(newName, newSex);
     switch (which) {
     case 0:
-        what = QStringLiteral("SaveSubject of a new subject");
-        ok = store.SaveSubject(subject, namer);
+        what = QStringLiteral("saveSubject of a new subject");
+        ok = store.saveSubject(subject, namer);
         want = model.saveSubject(previous, newName, newSex);
         break;
     case 1:
-        what = QStringLiteral("SaveSubject of subject 2");
-        ok = store.SaveSubject(subject, namer);
+        what = QStringLiteral("saveSubject of subject 2");
+        ok = store.saveSubject(subject, namer);
         want = model.saveSubject(previous, {}, {});
         break;
     case 2:
-        what = QStringLiteral("SaveSubjectAs of subject 2");
-        ok = store.SaveSubjectAs(subject, namer);
+        what = QStringLiteral("saveSubjectAs of subject 2");
+        ok = store.saveSubjectAs(subject, namer);
         want = model.saveSubjectAs(previous, newName, newSex);
         break;
     case 3:
-        what = QStringLiteral("DeleteSubjectCommitted(2, 乙)");
-        ok = store.DeleteSubjectCommitted(kTarget, QStringLiteral("乙"));
+        what = QStringLiteral("DeleteSubject(2, 乙)");
+        ok = store.DeleteSubject(kTarget, QStringLiteral("乙"));
         want = model.deleteSubject(kTarget, QStringLiteral("乙"));
         break;
     case 4: {
-        what = QStringLiteral("SaveWeightRow2(exponent_important)");
+        what = QStringLiteral("saveCurrentWeights(index weights)");
         const QList<int> weights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        ok = SaveWeightRow2(session.db, Schema::kExponentImportant, Schema::indexColumns(), weights);
+        ok = saveCurrentWeights(session.db, WeightSetKind::IndexWeights, weights);
         want = model.saveWeightRow2(Schema::kExponentImportant, Schema::indexColumns(), weights);
         break;
     }
     default: {
-        what = QStringLiteral("SaveWeightRow2(allPK_important)");
+        what = QStringLiteral("saveCurrentWeights(overall weights)");
         const QList<int> weights = {8, 7, 6, 5, 4, 3, 2, 1};
-        ok = SaveWeightRow2(session.db, Schema::kAllPKImportant, Schema::overallColumns(), weights);
+        ok = saveCurrentWeights(session.db, WeightSetKind::OverallWeights, weights);
         want = model.saveWeightRow2(Schema::kAllPKImportant, Schema::overallColumns(), weights);
         break;
     }

@@ -100,7 +100,7 @@ public:
             p.outcome = p.expected.saveSubject(*subject, name, sex);
             p.run = [this, subject, name, sex] {
                 FixedNamer namer(name, sex);
-                const bool ok = m_store.SaveSubject(*subject, namer);
+                const bool ok = m_store.saveSubject(*subject, namer);
                 return std::pair{ok, subject->sequenceNumber};
             };
             return p;
@@ -116,7 +116,7 @@ public:
                 p.outcome = p.expected.saveSubject(*subject, {}, {});
                 p.run = [this, subject] {
                     FixedNamer namer({}, {});
-                    const bool ok = m_store.SaveSubject(*subject, namer);
+                    const bool ok = m_store.saveSubject(*subject, namer);
                     return std::pair{ok, subject->sequenceNumber};
                 };
                 return p;
@@ -127,7 +127,7 @@ public:
             p.outcome = p.expected.saveSubjectAs(*subject, name, sex);
             p.run = [this, subject, name, sex] {
                 FixedNamer namer(name, sex);
-                const bool ok = m_store.SaveSubjectAs(*subject, namer);
+                const bool ok = m_store.saveSubjectAs(*subject, namer);
                 return std::pair{ok, subject->sequenceNumber};
             };
             return p;
@@ -137,7 +137,7 @@ public:
             const QString name = entry.name;
             p.what = QStringLiteral("delete %1").arg(number);
             p.outcome = p.expected.deleteSubject(number, name);
-            p.run = [this, number, name] { return std::pair{m_store.DeleteSubjectCommitted(number, name), 0}; };
+            p.run = [this, number, name] { return std::pair{m_store.DeleteSubject(number, name), 0}; };
             return p;
         }
         case Command::Weights: {
@@ -150,9 +150,8 @@ public:
                 weights << int(m_rng.bounded(11));
             p.what = QStringLiteral("weights of %1").arg(table);
             p.outcome = p.expected.saveWeightRow2(table, columns, weights);
-            p.run = [this, table, columns, weights] {
-                return std::pair{SaveWeightRow2(m_db, table, columns, weights), 0};
-            };
+            const WeightSetKind kind = index ? WeightSetKind::IndexWeights : WeightSetKind::OverallWeights;
+            p.run = [this, kind, weights] { return std::pair{saveCurrentWeights(m_db, kind, weights), 0}; };
             return p;
         }
         case Command::Scores: {
@@ -168,7 +167,7 @@ public:
             p.what = QStringLiteral("scores of %1").arg(number);
             p.outcome = p.expected.storeMarks(number, marks);
             p.run = [this, number, scores] {
-                return std::pair{SaveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), number, scores),
+                return std::pair{saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), number, scores),
                                  number};
             };
             return p;
@@ -310,7 +309,7 @@ void PowerLossTest::initTestCase()
     // The base file every trial starts from: a few subjects with scores, written by the real VFS.
     QVERIFY(QDir().mkpath(folder(QStringLiteral("base"))));
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(folder(QStringLiteral("base")), m_password, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(folder(QStringLiteral("base")), m_password, &error), qPrintable(error));
     Database db;
     QVERIFY(db.open(QDir(folder(QStringLiteral("base"))).filePath(kDatabaseFileName), m_password));
     Content start;

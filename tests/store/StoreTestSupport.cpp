@@ -65,7 +65,7 @@ QStringList dump(Database& db)
     const QList<QVariantList> tables = query(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name");
     for (const QVariantList& table : tables) {
         const QString name = table.first().toString();
-        const QByteArray quoted = QuotedIdentifier(name);
+        const QByteArray quoted = quotedIdentifier(name);
         for (const QVariantList& row : query(db, "SELECT rowid, * FROM " + QString::fromUtf8(quoted))) {
             QStringList cells;
             for (const QVariant& v : row)
@@ -78,7 +78,7 @@ QStringList dump(Database& db)
 
 qlonglong rowCount(Database& db, const QString& table)
 {
-    return scalar(db, "SELECT count(*) FROM " + QString::fromUtf8(QuotedIdentifier(table))).toLongLong();
+    return scalar(db, "SELECT count(*) FROM " + QString::fromUtf8(quotedIdentifier(table))).toLongLong();
 }
 
 QString deliveredPairProblem(const QString& folder)
@@ -86,7 +86,7 @@ QString deliveredPairProblem(const QString& folder)
     const QString databasePath = folder + QStringLiteral("/corvala.mdb");
     if (!QFileInfo::exists(folder + QStringLiteral("/corvala.ini")))
         return QStringLiteral("no corvala.ini");
-    const QString password = DatabasePassword(folder);
+    const QString password = databasePassword(folder);
     if (password.isEmpty())
         return QStringLiteral("no password in corvala.ini");
     Database db;

@@ -22,7 +22,7 @@ void exec(Database& db, const QString& sql);
 QStringList dump(Database& db);
 qlonglong rowCount(Database& db, const QString& table);
 
-// Empty when folder holds a working delivered pair: corvala.mdb opens with the password DatabasePassword
+// Empty when folder holds a working delivered pair: corvala.mdb opens with the password databasePassword
 // gives for the folder, has the six tables, both weight tables hold rows 1 and 2 with 10 in every column
 // and the other tables are empty. Otherwise what is wrong.
 QString deliveredPairProblem(const QString& folder);

@@ -107,7 +107,7 @@ QString integrity(Database& db)
 void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>& subjects)
 {
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(folder, StoreTest::kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(folder, StoreTest::kPassword, &error), qPrintable(error));
     Database db;
     QVERIFY(db.open(QDir(folder).filePath(kDb), StoreTest::kPassword));
     SubjectStore store(db);
@@ -115,7 +115,7 @@ void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>&
         Subject subject;
         subject.face.choose(1, 1, 2);
         StoreTest::ScriptedNamer namer(name, sex);
-        QVERIFY(store.SaveSubject(subject, namer));
+        QVERIFY(store.saveSubject(subject, namer));
     }
 }
 
@@ -124,7 +124,7 @@ void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>&
 int runWriter(const QString& path)
 {
     Database db;
-    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath())))
+    if (!db.open(path, databasePassword(QFileInfo(path).absolutePath())))
         return 3;
     try {
         StoreTest::exec(db, QStringLiteral("PRAGMA cache_size = 4"));
@@ -155,7 +155,7 @@ int runWriter(const QString& path)
 int runBusyWriter(const QString& path)
 {
     Database db;
-    if (!db.open(path, DatabasePassword(QFileInfo(path).absolutePath())))
+    if (!db.open(path, databasePassword(QFileInfo(path).absolutePath())))
         return 3;
     try {
         for (int n = 100;; ++n) {
@@ -275,7 +275,7 @@ void TestBackup::backupOfOpenDatabase()
 
     const QString folder = target.filePath(QStringLiteral("Tessaly备份-20261213-231500"));
     QString reason;
-    QVERIFY2(MakeBackup(db, folder, &reason), qPrintable(reason));
+    QVERIFY2(makeBackup(db, folder, &reason), qPrintable(reason));
     StoreTest::exec(other, QStringLiteral("COMMIT"));
 
     QCOMPARE(modeOf(folder), 0700);
@@ -292,7 +292,7 @@ void TestBackup::backupOfOpenDatabase()
     QCOMPARE(integrity(copy), QStringLiteral("ok"));
     QCOMPARE(personRows(copy), kAlphaBeta);
     QCOMPARE(StoreTest::dump(copy), before);
-    QVERIFY(CheckBackup(folder, &reason));
+    QVERIFY(checkBackup(folder, &reason));
 }
 
 void TestBackup::backupsBesideABusyWriter()
@@ -311,7 +311,7 @@ void TestBackup::backupsBesideABusyWriter()
     const bool ran = withWriter("--busy-writer", data.filePath(kDb), "running\n", [&] {
         for (int i = 0; i < 20 && failure.isEmpty(); ++i) {
             folders << target.filePath(QString::number(i));
-            if (!MakeBackup(db, folders.last(), &failure))
+            if (!makeBackup(db, folders.last(), &failure))
                 failure.prepend(QStringLiteral("backup %1: ").arg(i));
         }
     });
@@ -342,13 +342,13 @@ void TestBackup::backupRefusals()
     QVERIFY(QDir().mkdir(taken));
     QVERIFY(writeBytes(QDir(taken).filePath(QStringLiteral("note.txt")), "mine"));
     QString reason;
-    QVERIFY(!MakeBackup(db, taken, &reason));
+    QVERIFY(!makeBackup(db, taken, &reason));
     QCOMPARE(reason, QStringLiteral("%1 已经存在，请另选一个名字。").arg(taken));
     QCOMPARE(QDir(taken).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
 
     const QString folder = target.filePath(QStringLiteral("fresh"));
     Database closed;
-    QVERIFY(!MakeBackup(closed, folder, &reason));
+    QVERIFY(!makeBackup(closed, folder, &reason));
     QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
     QVERIFY(!QFileInfo::exists(folder));
 }
@@ -388,7 +388,7 @@ void TestBackup::badBackupsChangeNothing()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(MakeBackup(sourceDb, folder, &error), qPrintable(error));
+        QVERIFY2(makeBackup(sourceDb, folder, &error), qPrintable(error));
     }
     const QString backupDb = QDir(folder).filePath(kDb);
     const QString backupIni = QDir(folder).filePath(kIni);
@@ -421,7 +421,7 @@ void TestBackup::badBackupsChangeNothing()
 
     Messages::Recorder messages;
     error.clear();
-    QVERIFY(!CheckBackup(folder, &error));
+    QVERIFY(!checkBackup(folder, &error));
     QCOMPARE(error, reason);
 
     Database db;
@@ -429,7 +429,7 @@ void TestBackup::badBackupsChangeNothing()
     const QMap<QString, QByteArray> before = folderState(data.path());
     QString kept = QStringLiteral("untouched");
     error.clear();
-    QVERIFY(!RestoreBackup(db, data.path(), folder, &error, &kept));
+    QVERIFY(!restoreBackup(db, data.path(), folder, &error, &kept));
     QCOMPARE(error, reason);
     QVERIFY(kept.isEmpty());
     QCOMPARE(folderState(data.path()), before);
@@ -452,16 +452,16 @@ void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(MakeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
     }
     const QMap<QString, QByteArray> backupBefore = folderState(folder);
     const QByteArray settingsBefore = bytesOf(data.filePath(kIni));
 
     Database db;
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
-    QCOMPARE(DatabaseFolder(db), data.path());
+    QCOMPARE(databaseFolder(db), data.path());
     QString kept;
-    QVERIFY2(RestoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
+    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
 
     QVERIFY(db.isOpen());
     QCOMPARE(personRows(db), kXrayYankee);
@@ -505,7 +505,7 @@ void TestBackup::restoredFileOpensWithTheFolderKey()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(MakeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
     }
     if (!settingsKey)
         QVERIFY(QFile::remove(data.filePath(kIni)));
@@ -514,7 +514,7 @@ void TestBackup::restoredFileOpensWithTheFolderKey()
     const auto unset = qScopeGuard([] { qunsetenv("CORVALA_DB_PASSWORD"); });
 
     Database db;
-    QVERIFY2(RestoreBackup(db, data.path(), folder, &reason), qPrintable(reason));
+    QVERIFY2(restoreBackup(db, data.path(), folder, &reason), qPrintable(reason));
     QVERIFY(db.isOpen());
     QCOMPARE(personRows(db), kXrayYankee);
     db.close();
@@ -548,7 +548,7 @@ void TestBackup::restoreBesideAHotJournal()
     {
         Database db;
         QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(MakeBackup(db, backup, &reason), qPrintable(reason));
+        QVERIFY2(makeBackup(db, backup, &reason), qPrintable(reason));
     }
 
     QVERIFY(killWriterInsideTransaction(data.filePath(kDb)));
@@ -577,7 +577,7 @@ void TestBackup::restoreBesideAHotJournal()
     // The program's restore in the same place.
     Database db;
     QString kept;
-    QVERIFY2(RestoreBackup(db, data.path(), backup, &reason, &kept), qPrintable(reason));
+    QVERIFY2(restoreBackup(db, data.path(), backup, &reason, &kept), qPrintable(reason));
     QVERIFY(db.isOpen());
     QCOMPARE(integrity(db), QStringLiteral("ok"));
     QCOMPARE(personRows(db), kAlphaBeta);
@@ -608,7 +608,7 @@ void TestBackup::automaticBackups()
     };
 
     QString reason;
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(modeOf(root), 0700);
     QStringList made = backups();
     QCOMPARE(made.size(), 1);
@@ -618,11 +618,11 @@ void TestBackup::automaticBackups()
              (QStringList{kIni, kDb, QStringLiteral("source.sha256")}));
     for (const QString& file : QDir(first).entryList(QDir::Files | QDir::Hidden))
         QCOMPARE(modeOf(QDir(first).filePath(file)), 0600);
-    QVERIFY2(CheckBackup(first, &reason), qPrintable(reason));
+    QVERIFY2(checkBackup(first, &reason), qPrintable(reason));
 
     // Nothing changed: nothing made, however often the program starts.
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
     QCOMPARE(backups(), made);
 
     SubjectStore store(db);
@@ -631,8 +631,8 @@ void TestBackup::automaticBackups()
     for (const QString& name : names) {
         Subject subject;
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-        QVERIFY(store.SaveSubject(subject, namer));
-        QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QVERIFY(store.saveSubject(subject, namer));
+        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         const QStringList now = backups();
         QVERIFY(now.size() <= 5);
         QVERIFY2(now.last() > made.last(), qPrintable(now.join(QLatin1Char(' '))));
@@ -664,14 +664,14 @@ void TestBackup::automaticBackupNamesKeepTheirOrder()
     };
 
     QString reason;
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(listed(), (QSet<QString>{"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2",
                                       "29991231-235959-3"}));
     // The newest is the one just made, so an unchanged database makes no other.
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
 
     StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (9, 'Zulu', '小姐')"));
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(listed(), (QSet<QString>{"20200101-000000-10", "29991231-235959", "29991231-235959-2", "29991231-235959-3",
                                       "29991231-235959-4"}));
 }
@@ -686,13 +686,13 @@ void TestBackup::automaticBackupFailures()
     QVERIFY(writeBytes(root, "a file where the folder belongs"));
 
     QString reason;
-    QCOMPARE(MakeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Failed);
     QCOMPARE(reason, QStringLiteral("%1 不是文件夹，无法保存自动备份。").arg(root));
     QCOMPARE(bytesOf(root), QByteArray("a file where the folder belongs"));
 
     Database closed;
     QVERIFY(QFile::remove(root));
-    QCOMPARE(MakeAutomaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(makeAutomaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
     QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
     QVERIFY(!QFileInfo::exists(root));
 }

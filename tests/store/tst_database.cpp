@@ -62,7 +62,7 @@ void TestDatabase::cleanup()
 void TestDatabase::opensTheDeliveredDatabase()
 {
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(m_dir->path(), kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(m_dir->path(), kPassword, &error), qPrintable(error));
     Database db;
     QVERIFY(!db.isOpen());
     QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
@@ -94,7 +94,7 @@ void TestDatabase::refusesToOpen()
 {
     QFETCH(QString, fileName);
     QFETCH(QString, password);
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     {
         QFile notes(m_dir->filePath("notes.txt"));
         QVERIFY(notes.open(QIODevice::WriteOnly));
@@ -120,8 +120,8 @@ void TestDatabase::refusesToOpen()
 void TestDatabase::openClosesThePreviousConnection()
 {
     QTemporaryDir other;
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
-    QVERIFY(CreateDeliveredDatabase(other.path(), "another password", nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(other.path(), "another password", nullptr));
     Database db;
     QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
     exec(db, "DELETE FROM exponent_important WHERE \"序号\" = 1");
@@ -148,38 +148,38 @@ void TestDatabase::passwordSetting_data()
     for (char16_t c = 0x20; c < 0x7f; ++c)
         printable += QChar(c);
     QTest::newRow("every printable ASCII character") << printable;
-    QTest::newRow("random") << RandomDatabasePassword();
+    QTest::newRow("random") << randomDatabasePassword();
 }
 
 void TestDatabase::passwordSetting()
 {
     QFETCH(QString, password);
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), password, nullptr));
-    QCOMPARE(DatabasePassword(m_dir->path()), password);
+    QVERIFY(createDeliveredDatabase(m_dir->path(), password, nullptr));
+    QCOMPARE(databasePassword(m_dir->path()), password);
     Database db;
-    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), DatabasePassword(m_dir->path())));
+    QVERIFY(db.open(m_dir->filePath("corvala.mdb"), databasePassword(m_dir->path())));
 }
 
 void TestDatabase::environmentOverridesTheSettingsFile()
 {
     QTemporaryDir empty;
-    QCOMPARE(DatabasePassword(empty.path()), QString());
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QCOMPARE(databasePassword(empty.path()), QString());
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     qputenv("CORVALA_DB_PASSWORD", "from the environment");
-    QCOMPARE(DatabasePassword(m_dir->path()), QStringLiteral("from the environment"));
-    QCOMPARE(DatabasePassword(empty.path()), QStringLiteral("from the environment"));
+    QCOMPARE(databasePassword(m_dir->path()), QStringLiteral("from the environment"));
+    QCOMPARE(databasePassword(empty.path()), QStringLiteral("from the environment"));
     // Set but empty counts as not set.
     qputenv("CORVALA_DB_PASSWORD", "");
-    QCOMPARE(DatabasePassword(m_dir->path()), QString(kPassword));
+    QCOMPARE(databasePassword(m_dir->path()), QString(kPassword));
 }
 
 void TestDatabase::openSubjectDatabaseUsesTheCurrentDirectory()
 {
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     QVERIFY(QDir::setCurrent(m_dir->path()));
     Messages::Recorder messages;
     Database db;
-    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(openSubjectDatabase(db));
     QVERIFY(db.isOpen());
     QVERIFY(messages.texts().isEmpty());
 
@@ -187,7 +187,7 @@ void TestDatabase::openSubjectDatabaseUsesTheCurrentDirectory()
     db.close();
     qputenv("CORVALA_DB_PASSWORD", kPassword.toUtf8());
     QFile::remove(m_dir->filePath("corvala.ini"));
-    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(openSubjectDatabase(db));
 }
 
 void TestDatabase::openSubjectDatabaseFailureShowsItsMessage_data()
@@ -206,7 +206,7 @@ void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
     QFETCH(QByteArray, environment);
     QFETCH(bool, removeSettings);
     if (deliver)
-        QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+        QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     if (!environment.isEmpty())
         qputenv("CORVALA_DB_PASSWORD", environment);
     if (removeSettings)
@@ -215,7 +215,7 @@ void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(!OpenSubjectDatabase(db));
+    QVERIFY(!openSubjectDatabase(db));
     QVERIFY(!db.isOpen());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
     QCOMPARE(QFileInfo::exists(m_dir->filePath("corvala.mdb")), deliver);
@@ -223,7 +223,7 @@ void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
 
 void TestDatabase::openWaitsForAnotherConnectionsLock()
 {
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     Database holder;
     QVERIFY(holder.open(m_dir->filePath("corvala.mdb"), kPassword));
     // An exclusive lock with a write keeps every other connection from even reading the first page.
@@ -258,7 +258,7 @@ void TestDatabase::openSubjectDatabaseRequiresTheSixTables_data()
 void TestDatabase::openSubjectDatabaseRequiresTheSixTables()
 {
     QFETCH(QString, damage);
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     const QString path = m_dir->filePath("corvala.mdb");
     if (damage.isEmpty()) {
         QFile file(path);
@@ -272,7 +272,7 @@ void TestDatabase::openSubjectDatabaseRequiresTheSixTables()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(!OpenSubjectDatabase(db));
+    QVERIFY(!openSubjectDatabase(db));
     QVERIFY(!db.isOpen());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
     if (damage.isEmpty())
@@ -311,7 +311,7 @@ void TestDatabase::subjectNumbersAreKeptUnique()
     QFETCH(QString, before);
     QFETCH(bool, unique);
     QFETCH(bool, fileUnchanged);
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     const QString path = m_dir->filePath("corvala.mdb");
     {
         Database db;
@@ -324,9 +324,9 @@ void TestDatabase::subjectNumbersAreKeptUnique()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(openSubjectDatabase(db));
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(HasUniqueSubjectNumbers(db), unique);
+    QCOMPARE(hasUniqueSubjectNumbers(db), unique);
     QCOMPARE(fileBytes(path) == bytes, fileUnchanged);
     if (!unique)
         return;
@@ -336,7 +336,7 @@ void TestDatabase::subjectNumbersAreKeptUnique()
     // Opening again finds the index and adds nothing.
     const QByteArray opened = fileBytes(path);
     db.close();
-    QVERIFY(OpenSubjectDatabase(db));
+    QVERIFY(openSubjectDatabase(db));
     QCOMPARE(fileBytes(path), opened);
 }
 

@@ -134,7 +134,7 @@ void TestDeliveredDatabase::tablesAndColumns()
     QFETCH(QString, table);
     QFETCH(QStringList, columns);
     QString error;
-    QVERIFY2(CreateDeliveredDatabase(m_dir->path(), kPassword, &error), qPrintable(error));
+    QVERIFY2(createDeliveredDatabase(m_dir->path(), kPassword, &error), qPrintable(error));
     Database db;
     QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
     QCOMPARE(scalar(db, "SELECT count(*) FROM sqlite_master WHERE type='table'").toInt(), 6);
@@ -146,7 +146,7 @@ void TestDeliveredDatabase::tablesAndColumns()
 
 void TestDeliveredDatabase::weightRows()
 {
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     Database db;
     QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
     for (const QString& table : {QStringLiteral("exponent_important"), QStringLiteral("allPK_important")}) {
@@ -164,7 +164,7 @@ void TestDeliveredDatabase::weightRows()
 
 void TestDeliveredDatabase::filesArePrivateAndEncrypted()
 {
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     const auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
     const auto everyone = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
                           QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
@@ -184,7 +184,7 @@ void TestDeliveredDatabase::randomPasswords()
 {
     QSet<QString> seen;
     for (int i = 0; i < 20; ++i) {
-        const QString password = RandomDatabasePassword();
+        const QString password = randomDatabasePassword();
         QCOMPARE(password.size(), 16);
         for (QChar c : password)
             QVERIFY2(c.unicode() > 0x20 && c.unicode() < 0x7f, qPrintable(password));
@@ -210,7 +210,7 @@ void TestDeliveredDatabase::refusesToOverwrite()
     QFETCH(Files, existing);
     QVERIFY(writeFiles(m_dir->path(), existing));
     QString error;
-    QVERIFY(!CreateDeliveredDatabase(m_dir->path(), kPassword, &error));
+    QVERIFY(!createDeliveredDatabase(m_dir->path(), kPassword, &error));
     QVERIFY2(error.contains("corvala.mdb exists already"), qPrintable(error));
     QVERIFY(!error.contains(kPassword));
     QCOMPARE(readFiles(m_dir->path()), existing);
@@ -293,7 +293,7 @@ void TestDeliveredDatabase::settingsOfAnInterruptedRename()
     const QString made = m_dir->filePath("made");
     const QString folder = m_dir->filePath("folder");
     QVERIFY(QDir().mkpath(made) && QDir().mkpath(folder));
-    QVERIFY(CreateDeliveredDatabase(made, "key of the interrupted run", nullptr));
+    QVERIFY(createDeliveredDatabase(made, "key of the interrupted run", nullptr));
     QVERIFY(QFile::rename(made + "/corvala.mdb", folder + "/corvala.mdb.partial"));
     if (keyOfTemporaryDatabase)
         QVERIFY(QFile::rename(made + "/corvala.ini", folder + "/corvala.ini"));
@@ -312,7 +312,7 @@ void TestDeliveredDatabase::settingsOfAnInterruptedRename()
         QVERIFY2(aside.startsWith("corvala.ini.orphan-"), qPrintable(aside));
         QCOMPARE(after.value(aside), kOldSettings);
     }
-    QVERIFY(DatabasePassword(folder) != QStringLiteral("key of the interrupted run"));
+    QVERIFY(databasePassword(folder) != QStringLiteral("key of the interrupted run"));
     const QString problem = deliveredPairProblem(folder);
     QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
@@ -329,7 +329,7 @@ void TestDeliveredDatabase::refusesUnusablePasswords()
 {
     QFETCH(QString, password);
     QString error;
-    QVERIFY(!CreateDeliveredDatabase(m_dir->path(), password, &error));
+    QVERIFY(!createDeliveredDatabase(m_dir->path(), password, &error));
     QVERIFY(!error.isEmpty());
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
@@ -343,7 +343,7 @@ void TestDeliveredDatabase::tool()
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QCOMPARE(DatabasePassword(folder), QStringLiteral("tool password"));
+    QCOMPARE(databasePassword(folder), QStringLiteral("tool password"));
     Database db;
     QVERIFY(db.open(folder + "/corvala.mdb", "tool password"));
     QCOMPARE(rowCount(db, "allPK_important"), 2);
@@ -353,7 +353,7 @@ void TestDeliveredDatabase::tool()
     process.start(TESSALY_MAKEDB, {generated});
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), 0);
-    const QString password = DatabasePassword(generated);
+    const QString password = databasePassword(generated);
     QCOMPARE(password.size(), 16);
     QVERIFY(!process.readAllStandardOutput().contains(password.toUtf8()));
     QVERIFY(!process.readAllStandardError().contains(password.toUtf8()));
@@ -362,7 +362,7 @@ void TestDeliveredDatabase::tool()
 
 void TestDeliveredDatabase::toolRefusesToOverwrite()
 {
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     const Files before = readFiles(m_dir->path());
     const ToolRun run = runTool({m_dir->path(), "--password", "other"});
     QVERIFY(run.exitCode != 0);
@@ -424,7 +424,7 @@ void TestDeliveredDatabase::toolTakesPasswordFromEnvironment()
     }
     QVERIFY2(run.exitCode == 0, run.err.constData());
     // Read without the variable: the settings file alone must hold the key.
-    QCOMPARE(DatabasePassword(m_dir->path()), expected);
+    QCOMPARE(databasePassword(m_dir->path()), expected);
     Database db;
     QVERIFY(db.open(m_dir->filePath("corvala.mdb"), expected));
     QCOMPARE(rowCount(db, "exponent_important"), 2);

@@ -44,16 +44,17 @@ void TestLifecycleRules::promptText()
     QFETCH(PromptReason, reason);
     QFETCH(int, number);
     QFETCH(QString, text);
-    QCOMPARE(SavePromptText(reason, number), text);
+    QCOMPARE(savePromptText(reason, number), text);
 }
 
 void TestLifecycleRules::titles()
 {
-    QCOMPARE(NewSubjectTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
-    QCOMPARE(StoredSubjectTitle(QStringLiteral("王芳")), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
+    QCOMPARE(programCaption(), QStringLiteral("TessalyV2.31"));
+    QCOMPARE(newSubjectTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+    QCOMPARE(storedSubjectTitle(QStringLiteral("王芳")), QStringLiteral("TessalyV2.31 — 当前人物：王芳"));
     // A name is shown as typed, blanks included.
-    QCOMPARE(StoredSubjectTitle(QStringLiteral(" 李 ")), QStringLiteral("TessalyV2.31 — 当前人物： 李 "));
-    QCOMPARE(SelectionResultsTitle(QStringLiteral("王芳")), QStringLiteral("王芳 — 选择结果"));
+    QCOMPARE(storedSubjectTitle(QStringLiteral(" 李 ")), QStringLiteral("TessalyV2.31 — 当前人物： 李 "));
+    QCOMPARE(selectionResultsTitle(QStringLiteral("王芳")), QStringLiteral("王芳 — 选择结果"));
 }
 
 void TestLifecycleRules::findByName_data()
@@ -78,7 +79,7 @@ void TestLifecycleRules::findByName()
         {QStringLiteral("小明"), QStringLiteral("小姐"), 2},
         {QStringLiteral("Amy"), QStringLiteral("小姐"), 1},
     };
-    QCOMPARE(FindSubjectByName(list, name), index);
+    QCOMPARE(findSubjectByName(list, name), index);
 }
 
 void TestLifecycleRules::resultsListFaceFirstInCatalogOrder()
@@ -92,7 +93,7 @@ void TestLifecycleRules::resultsListFaceFirstInCatalogOrder()
     face.choose(1, 11, 1);
     QVERIFY(FeatureCatalog::isFaceTopic(1, 11));
 
-    const QList<SelectionResult> results = BuildSelectionResults(face, manner);
+    const QList<SelectionResult> results = buildSelectionResults(face, manner);
     const QList<SelectionResult> expected = {
         {SelectionResult::Page::Face, 1, 1, FeatureCatalog::optionLabel(1, 1, 2)},
         {SelectionResult::Page::Face, 1, 11, FeatureCatalog::optionLabel(1, 11, 1)},
@@ -103,13 +104,13 @@ void TestLifecycleRules::resultsListFaceFirstInCatalogOrder()
     QCOMPARE(results, expected);
     for (const SelectionResult& result : results)
         QVERIFY(!result.label.isEmpty());
-    QCOMPARE(SelectionResultLabels(results).size(), 5);
-    QCOMPARE(SelectionResultLabels(results).at(3), FeatureCatalog::mannerOptionLabel(1, 3));
+    QCOMPARE(selectionResultLabels(results).size(), 5);
+    QCOMPARE(selectionResultLabels(results).at(3), FeatureCatalog::mannerOptionLabel(1, 3));
 }
 
 void TestLifecycleRules::resultsOfNothingSelected()
 {
-    QVERIFY(BuildSelectionResults(FaceSelections(), MannerSelections()).isEmpty());
+    QVERIFY(buildSelectionResults(FaceSelections(), MannerSelections()).isEmpty());
 }
 
 void TestLifecycleRules::removingMarkedResults()
@@ -120,21 +121,21 @@ void TestLifecycleRules::removingMarkedResults()
     face.choose(3, 2, 1);
     manner.toggle(1, 3);
     manner.toggle(4, 7);
-    const QList<SelectionResult> results = BuildSelectionResults(face, manner);
+    const QList<SelectionResult> results = buildSelectionResults(face, manner);
     QCOMPARE(results.size(), 4);
 
-    QCOMPARE(RemoveSelectionResults(results, {true, false, false, true}, face, manner), 2);
+    QCOMPARE(removeSelectionResults(results, {true, false, false, true}, face, manner), 2);
     QCOMPARE(face.selection(1, 1), 0);
     QCOMPARE(face.selection(3, 2), 1);
     QVERIFY(manner.isTicked(1, 3));
     QVERIFY(!manner.isTicked(4, 7));
     // What is left is exactly the unmarked entries, in the same order.
-    QCOMPARE(BuildSelectionResults(face, manner), (QList<SelectionResult>{results.at(1), results.at(2)}));
+    QCOMPARE(buildSelectionResults(face, manner), (QList<SelectionResult>{results.at(1), results.at(2)}));
 
     // Marks for entries already gone remove nothing more.
-    QCOMPARE(RemoveSelectionResults(results, {true, false, false, true}, face, manner), 0);
-    QCOMPARE(RemoveSelectionResults(results, {false, false, false, false}, face, manner), 0);
-    QCOMPARE(BuildSelectionResults(face, manner).size(), 2);
+    QCOMPARE(removeSelectionResults(results, {true, false, false, true}, face, manner), 0);
+    QCOMPARE(removeSelectionResults(results, {false, false, false, false}, face, manner), 0);
+    QCOMPARE(buildSelectionResults(face, manner).size(), 2);
 }
 
 void TestLifecycleRules::removalKeepsLifeIndicesConsistent()
@@ -146,9 +147,9 @@ void TestLifecycleRules::removalKeepsLifeIndicesConsistent()
     face.choose(1, 1, 1);
     face.choose(2, 3, 3);
     manner.toggle(4, 7);
-    const QList<SelectionResult> results = BuildSelectionResults(face, manner);
+    const QList<SelectionResult> results = buildSelectionResults(face, manner);
     QCOMPARE(results.size(), 3);
-    QCOMPARE(RemoveSelectionResults(results, {true, false, false}, face, manner), 1);
+    QCOMPARE(removeSelectionResults(results, {true, false, false}, face, manner), 1);
 
     // 倒八字眉 and 个小声音大 on the base of 50, added by hand.
     QCOMPARE(ComputeLifeIndices(face, manner), (LifeIndices{70, 65, 71, 75, 75, 52, 53, 77, 74, 68}));

@@ -30,10 +30,6 @@ enum class Operation
     SaveNew,
     SaveStored,
     SaveAsStored,
-    CreateOnly,
-    SaveSelectionsOnly,
-    RecordIndicesOnly,
-    CopyScoresOnly,
     Delete,
 };
 
@@ -81,7 +77,7 @@ private slots:
     void loadWithoutRowsClearsTheSelections();
     void loadFailureLeavesTheSubjectUntouched_data();
     void loadFailureLeavesTheSubjectUntouched();
-    void recordIndicesStoresIndicesAndPhysiognomyIndex();
+    void saveStoresIndicesAndPhysiognomyIndex();
     void physiognomyIndexWeights_data();
     void physiognomyIndexWeights();
     void saveOfAStoredSubjectRewritesItsRows();
@@ -114,7 +110,7 @@ private:
 void TestSubjectStore::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     QVERIFY(m_db.open(m_dir->filePath("corvala.mdb"), kPassword));
     m_store = std::make_unique<SubjectStore>(m_db);
 }
@@ -129,7 +125,7 @@ void TestSubjectStore::cleanup()
 bool TestSubjectStore::saveNew(Subject& subject, const QString& name, const QString& sex)
 {
     ScriptedNamer namer(name, sex);
-    return m_store->SaveSubject(subject, namer);
+    return m_store->saveSubject(subject, namer);
 }
 
 void TestSubjectStore::addPersonRows(const QList<int>& numbers)
@@ -164,19 +160,11 @@ bool TestSubjectStore::run(Operation operation, Subject& subject)
     switch (operation) {
     case Operation::SaveNew:
     case Operation::SaveStored:
-        return m_store->SaveSubject(subject, namer);
+        return m_store->saveSubject(subject, namer);
     case Operation::SaveAsStored:
-        return m_store->SaveSubjectAs(subject, namer);
-    case Operation::CreateOnly:
-        return m_store->CreateSubject(subject, namer);
-    case Operation::SaveSelectionsOnly:
-        return m_store->SaveSelections(subject);
-    case Operation::RecordIndicesOnly:
-        return m_store->RecordIndices(subject);
-    case Operation::CopyScoresOnly:
-        return m_store->CopyOverallScores(1, QStringLiteral("first"), subject);
+        return m_store->saveSubjectAs(subject, namer);
     case Operation::Delete:
-        return m_store->DeleteSubjectCommitted(subject.sequenceNumber, subject.name);
+        return m_store->DeleteSubject(subject.sequenceNumber, subject.name);
     }
     return false;
 }
@@ -246,12 +234,12 @@ void TestSubjectStore::subjectListStopsAtADamagedRow()
 void TestSubjectStore::createAddsTheSubjectsRows()
 {
     exec(m_db, "INSERT INTO selection (\"order\", item) VALUES (8, 1)"); // another subject's row stays
+    // Nothing chosen: every index is the base 50, and so is their weighted mean.
     Subject subject;
-    chooseSome(subject);
     subject.physiognomyIndex = 42;
     ScriptedNamer namer(QStringLiteral("赵六"), QStringLiteral("小姐"));
     Messages::Recorder messages;
-    QVERIFY(m_store->CreateSubject(subject, namer));
+    QVERIFY(m_store->saveSubject(subject, namer));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(namer.captions, QStringList{QStringLiteral("保存对象")});
     QVERIFY(namer.sawEmptyFields);
@@ -265,11 +253,10 @@ void TestSubjectStore::createAddsTheSubjectsRows()
     for (const QVariantList& row : query(m_db, "SELECT item FROM selection WHERE \"order\" = 1 ORDER BY rowid"))
         items << row[0].toInt();
     QCOMPARE(items, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}));
-    // Rows hold zeros until the selections are saved.
     for (int item = 1; item <= 14; ++item)
         QCOMPARE(selectionRow(1, item), QList<int>(12, 0));
-    QCOMPARE(intRow("SELECT * FROM exponent"), (QList<int>{1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
-    QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, 42, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(intRow("SELECT * FROM exponent"), (QList<int>{1, 50, 50, 50, 50, 50, 50, 50, 50, 50, 50}));
+    QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, 50, 0, 0, 0, 0, 0, 0, 0}));
     QCOMPARE(rowCount(m_db, "selection"), 15);
 }
 
@@ -297,7 +284,7 @@ void TestSubjectStore::smallestFreeNumber()
     QCOMPARE(subject.sequenceNumber, expected);
 
     // The number of a deleted subject is given to the next new one.
-    QVERIFY(m_store->DeleteSubjectCommitted(expected, QStringLiteral("new")));
+    QVERIFY(m_store->DeleteSubject(expected, QStringLiteral("new")));
     Subject next;
     QVERIFY(saveNew(next, "next"));
     QCOMPARE(next.sequenceNumber, expected);
@@ -328,7 +315,7 @@ void TestSubjectStore::fullDatabase()
         const Subject original = subject;
         ScriptedNamer namer;
         Messages::Recorder messages;
-        QVERIFY(!(saveAs ? m_store->SaveSubjectAs(subject, namer) : m_store->SaveSubject(subject, namer)));
+        QVERIFY(!(saveAs ? m_store->saveSubjectAs(subject, namer) : m_store->saveSubject(subject, namer)));
         QCOMPARE(messages.texts(), QStringList{kDatabaseFull});
         QVERIFY(namer.captions.isEmpty()); // the message comes before any dialog
         QVERIFY(sameSubject(subject, original));
@@ -345,8 +332,8 @@ void TestSubjectStore::cancelledCreationWritesNothing()
     const Subject original = subject;
     ScriptedNamer namer(QString(), QString(), false);
     Messages::Recorder messages;
-    QVERIFY(!m_store->SaveSubject(subject, namer));
-    QVERIFY(!m_store->CreateSubject(subject, namer));
+    QVERIFY(!m_store->saveSubject(subject, namer));
+    QVERIFY(!m_store->saveSubjectAs(subject, namer));
     QCOMPARE(namer.captions.size(), 2);
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(sameSubject(subject, original));
@@ -374,7 +361,8 @@ void TestSubjectStore::selectionsAreStoredInTheirColumns()
     exec(m_db, "INSERT INTO selection VALUES (1, 15, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7)");
     subject.manner.toggle(4, 7);
     subject.face.choose(2, 3, 1);
-    m_store->SaveSelections(subject);
+    ScriptedNamer namer;
+    QVERIFY(m_store->saveSubject(subject, namer));
     const QList<QVariantList> eyebrows =
         query(m_db, "SELECT three FROM selection WHERE \"order\" = 1 AND item = 2 ORDER BY rowid");
     QCOMPARE(eyebrows, (QList<QVariantList>{{qlonglong(1)}, {qlonglong(1)}}));
@@ -510,7 +498,7 @@ void TestSubjectStore::loadFailureLeavesTheSubjectUntouched()
     QVERIFY(sameSubject(current, before));
 }
 
-void TestSubjectStore::recordIndicesStoresIndicesAndPhysiognomyIndex()
+void TestSubjectStore::saveStoresIndicesAndPhysiognomyIndex()
 {
     Subject subject;
     QVERIFY(saveNew(subject, "x"));
@@ -520,16 +508,18 @@ void TestSubjectStore::recordIndicesStoresIndicesAndPhysiognomyIndex()
                "\"经济状况\" = 5, \"职业状况\" = 6, \"性格相配\" = 7");
     // A stray second exponent row of the subject is written too; another subject's row is not.
     exec(m_db, "INSERT INTO exponent VALUES (2, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9), (1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
-    subject.indices = {56, 70, 1, 2, 3, 4, 5, 6, 7, 100};
+    // The indices of chooseSome, as worked out in saveOfAStoredSubjectRewritesItsRows.
+    chooseSome(subject);
+    ScriptedNamer namer;
     Messages::Recorder messages;
-    m_store->RecordIndices(subject);
+    QVERIFY(m_store->saveSubject(subject, namer));
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(subject.physiognomyIndex, 65); // (56 * 10 + 70 * 20) / 30, truncated
-    const QList<int> stored{1, 56, 70, 1, 2, 3, 4, 5, 6, 7, 100};
+    QCOMPARE(subject.physiognomyIndex, 42); // (46 * 10 + 41 * 20) / 30 = 42.67, truncated
+    const QList<int> stored{1, 46, 41, 65, 61, 52, 82, 79, 50, 68, 57};
     QCOMPARE(intRow("SELECT * FROM exponent WHERE rowid = 1"), stored);
     QCOMPARE(intRow("SELECT * FROM exponent WHERE rowid = 3"), stored);
     QCOMPARE(intRow("SELECT * FROM exponent WHERE \"序号\" = 2"), (QList<int>{2, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}));
-    QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, 65, 1, 2, 3, 4, 5, 6, 7}));
+    QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, 42, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 void TestSubjectStore::physiognomyIndexWeights_data()
@@ -537,20 +527,21 @@ void TestSubjectStore::physiognomyIndexWeights_data()
     QTest::addColumn<QString>("damage");
     QTest::addColumn<int>("expected");
     QTest::addColumn<QStringList>("messages");
-    // Indices 56, 70 and 40 for the other eight: with every weight 10 the mean is 44.
-    QTest::newRow("delivered weights") << "" << 44 << QStringList{};
+    // The indices of chooseSome (46, 41, 65, 61, 52, 82, 79, 50, 68, 57): with every weight 10 the mean is
+    // their sum 601 divided by 10.
+    QTest::newRow("delivered weights") << "" << 60 << QStringList{};
     QTest::newRow("no row 2") << "DELETE FROM exponent_important WHERE \"序号\" = 2" << 0 << QStringList{};
     QTest::newRow("all weights 0") << "UPDATE exponent_important SET \"健康\" = 0, \"财富\" = 0, \"智力\" = 0, "
                                       "\"诚信\" = 0, \"勤俭\" = 0, \"浪漫\" = 0, \"温柔\" = 0, \"贞洁\" = 0, "
                                       "\"魅力\" = 0, \"性能力\" = 0"
                                    << 0 << QStringList{};
     QTest::newRow("the last row 2 wins") << "INSERT INTO exponent_important VALUES (2, 10, 20, 0, 0, 0, 0, 0, 0, 0, 0)"
-                                         << 65 << QStringList{};
+                                         << 42 << QStringList{};
     QTest::newRow("weights table missing") << "DROP TABLE exponent_important" << 0 << QStringList{kReadFailed};
     QTest::newRow("damaged only row 2") << "UPDATE exponent_important SET \"魅力\" = 'x' WHERE \"序号\" = 2" << 0
                                         << QStringList{kReadFailed};
     QTest::newRow("damaged row after a complete row 2")
-        << "INSERT INTO exponent_important VALUES (NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)" << 44
+        << "INSERT INTO exponent_important VALUES (NULL, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)" << 60
         << QStringList{kReadFailed};
 }
 
@@ -563,15 +554,16 @@ void TestSubjectStore::physiognomyIndexWeights()
     QVERIFY(saveNew(subject, "x"));
     if (!damage.isEmpty())
         exec(m_db, damage);
-    subject.indices = {56, 70, 40, 40, 40, 40, 40, 40, 40, 40};
+    chooseSome(subject);
     subject.physiognomyIndex = 99;
+    ScriptedNamer namer;
     Messages::Recorder recorder;
-    m_store->RecordIndices(subject);
+    QVERIFY(m_store->saveSubject(subject, namer));
     // A weight read failure is reported and the indices are stored all the same.
     QCOMPARE(recorder.texts(), messages);
     QCOMPARE(subject.physiognomyIndex, expected);
     QCOMPARE(scalar(m_db, "SELECT \"相理指数\" FROM allPK").toInt(), expected);
-    QCOMPARE(scalar(m_db, "SELECT \"财富\" FROM exponent").toInt(), 70);
+    QCOMPARE(scalar(m_db, "SELECT \"财富\" FROM exponent").toInt(), 41);
 }
 
 void TestSubjectStore::saveOfAStoredSubjectRewritesItsRows()
@@ -587,7 +579,7 @@ void TestSubjectStore::saveOfAStoredSubjectRewritesItsRows()
     chooseSome(subject);
     ScriptedNamer namer;
     Messages::Recorder messages;
-    QVERIFY(m_store->SaveSubject(subject, namer));
+    QVERIFY(m_store->saveSubject(subject, namer));
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(namer.captions.isEmpty()); // a stored subject is saved without a dialog
     QCOMPARE(subject.sequenceNumber, 2);
@@ -618,7 +610,7 @@ void TestSubjectStore::saveAsCopiesTheOverallScores()
 
     subject.face.choose(7, 1, 1); // changed since the last save: goes only into the copy
     ScriptedNamer namer(QStringLiteral("copy"), QStringLiteral("小姐"));
-    QVERIFY(m_store->SaveSubjectAs(subject, namer));
+    QVERIFY(m_store->saveSubjectAs(subject, namer));
     QCOMPARE(namer.captions, QStringList{QStringLiteral("另存为对象")});
     QCOMPARE(subject.sequenceNumber, 2);
     QCOMPARE(subject.name, QStringLiteral("copy"));
@@ -637,7 +629,7 @@ void TestSubjectStore::saveAsOfANewSubject()
     Subject subject;
     chooseSome(subject);
     ScriptedNamer namer(QStringLiteral("first"));
-    QVERIFY(m_store->SaveSubjectAs(subject, namer));
+    QVERIFY(m_store->saveSubjectAs(subject, namer));
     QCOMPARE(namer.captions, QStringList{QStringLiteral("保存对象")});
     QCOMPARE(subject.sequenceNumber, 1);
     QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, subject.physiognomyIndex, 0, 0, 0, 0, 0, 0, 0}));
@@ -649,12 +641,13 @@ void TestSubjectStore::copyOverallScores_data()
     QTest::addColumn<int>("oldNumber");
     QTest::addColumn<QString>("oldName");
     QTest::addColumn<QList<int>>("expected");
-    QTest::newRow("from a stored subject, last row wins") << 1 << "old" << QList<int>{3, 50, 8, 7, 6, 5, 4, 3, 2};
-    QTest::newRow("from a never saved subject") << 0 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("from a number without a row") << 9 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    // The copy takes number 4, the first free one; nothing chosen, its physiognomy index is the base 50.
+    QTest::newRow("from a stored subject, last row wins") << 1 << "old" << QList<int>{4, 50, 8, 7, 6, 5, 4, 3, 2};
+    QTest::newRow("from a never saved subject") << 0 << "old" << QList<int>{4, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a number without a row") << 5 << "old" << QList<int>{4, 50, 0, 0, 0, 0, 0, 0, 0};
     // The old number now names another partner: its scores are not the old subject's.
-    QTest::newRow("from a number now holding another name") << 1 << "older" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("from a number whose person row is gone") << 2 << "old" << QList<int>{3, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a number now holding another name") << 1 << "older" << QList<int>{4, 50, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("from a number whose person row is gone") << 9 << "old" << QList<int>{4, 50, 0, 0, 0, 0, 0, 0, 0};
 }
 
 void TestSubjectStore::copyOverallScores()
@@ -663,16 +656,18 @@ void TestSubjectStore::copyOverallScores()
     QFETCH(QString, oldName);
     QFETCH(QList<int>, expected);
     // A stray row with number 0 must not be taken for a never-saved subject's scores.
-    exec(m_db, "INSERT INTO person VALUES (1, 'old', '先生'), (3, 'copy', '小姐')");
-    exec(m_db, "INSERT INTO allPK VALUES (1, 10, 1, 1, 1, 1, 1, 1, 1), (3, 50, 0, 0, 0, 0, 0, 0, 0), "
-               "(1, 20, 8, 7, 6, 5, 4, 3, 2), (0, 0, 9, 9, 9, 9, 9, 9, 9), (2, 0, 6, 6, 6, 6, 6, 6, 6)");
+    exec(m_db, "INSERT INTO person VALUES (1, 'old', '先生'), (2, 'two', '小姐'), (3, 'three', '小姐')");
+    exec(m_db, "INSERT INTO allPK VALUES (1, 10, 1, 1, 1, 1, 1, 1, 1), (1, 20, 8, 7, 6, 5, 4, 3, 2), "
+               "(0, 0, 9, 9, 9, 9, 9, 9, 9), (9, 0, 6, 6, 6, 6, 6, 6, 6)");
     Subject copy;
-    copy.sequenceNumber = 3;
-    copy.name = QStringLiteral("copy");
+    copy.sequenceNumber = oldNumber;
+    copy.name = oldName;
+    ScriptedNamer namer(QStringLiteral("copy"), QStringLiteral("小姐"));
     Messages::Recorder messages;
-    QVERIFY(m_store->CopyOverallScores(oldNumber, oldName, copy));
+    QVERIFY(m_store->saveSubjectAs(copy, namer));
     QVERIFY(messages.texts().isEmpty());
-    QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 3"), expected);
+    QCOMPARE(copy.sequenceNumber, 4);
+    QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 4"), expected);
     QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 1 AND \"相理指数\" = 20"),
              (QList<int>{1, 20, 8, 7, 6, 5, 4, 3, 2}));
 }
@@ -688,7 +683,7 @@ void TestSubjectStore::deleteRemovesExactlyTheSubjectsRows()
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
     const QStringList othersBefore = dump(m_db).filter(QRegularExpression("^[^|]+\\|\\d+\\|[13]\\|"));
     Messages::Recorder messages;
-    QVERIFY(m_store->DeleteSubjectCommitted(2, QStringLiteral("b")));
+    QVERIFY(m_store->DeleteSubject(2, QStringLiteral("b")));
     QVERIFY(messages.texts().isEmpty());
     const qlonglong rowsAfter =
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
@@ -745,7 +740,7 @@ void TestSubjectStore::deleteTakesTheListedPersonRow()
     const QStringList before = dump(m_db);
 
     Messages::Recorder messages;
-    QCOMPARE(m_store->DeleteSubjectCommitted(number, name), ok);
+    QCOMPARE(m_store->DeleteSubject(number, name), ok);
     QCOMPARE(messages.texts(), ok ? QStringList{} : QStringList{kDeleteChanged});
     if (!ok)
         QCOMPARE(dump(m_db), before);
@@ -809,25 +804,13 @@ void TestSubjectStore::failedWritesLeaveTheFileAsItWas_data()
         << Operation::SaveStored << "DELETE FROM exponent WHERE \"序号\" = 2" << kSaveFailed;
     QTest::newRow("stored: no allPK row")
         << Operation::SaveStored << "DELETE FROM allPK WHERE \"序号\" = 2" << kAllPKFailed;
-    QTest::newRow("selections alone: person row gone")
-        << Operation::SaveSelectionsOnly << "DELETE FROM person WHERE \"order\" = 2" << kSubjectChanged;
-    QTest::newRow("selections alone: only rows of unknown items")
-        << Operation::SaveSelectionsOnly << "UPDATE selection SET item = item + 20 WHERE \"order\" = 2" << kSaveFailed;
-    QTest::newRow("indices alone: person row renamed")
-        << Operation::RecordIndicesOnly << "UPDATE person SET name = 'third' WHERE \"order\" = 2" << kSubjectChanged;
-    QTest::newRow("indices alone: no allPK row")
-        << Operation::RecordIndicesOnly << "DELETE FROM allPK WHERE \"序号\" = 2" << kAllPKFailed;
+    QTest::newRow("stored: only selection rows of unknown items")
+        << Operation::SaveStored << "UPDATE selection SET item = item + 20 WHERE \"order\" = 2" << kSaveFailed;
     QTest::newRow("delete: person row renamed")
         << Operation::Delete << "UPDATE person SET name = 'third' WHERE \"order\" = 2" << kDeleteChanged;
     QTest::newRow("save as: person row") << Operation::SaveAsStored << failOn("INSERT", "person") << kPersonFailed;
     QTest::newRow("save as: copying the scores")
         << Operation::SaveAsStored << failOn("UPDATE OF \"身体健康\"", "allPK") << kAllPKFailed;
-    QTest::newRow("create alone: allPK row") << Operation::CreateOnly << failOn("INSERT", "allPK") << kAllPKFailed;
-    QTest::newRow("selections alone") << Operation::SaveSelectionsOnly
-                                      << failOn("UPDATE", "selection", "WHEN NEW.item = 14") << kSaveFailed;
-    QTest::newRow("indices alone: physiognomy index")
-        << Operation::RecordIndicesOnly << failOn("UPDATE", "allPK") << kAllPKFailed;
-    QTest::newRow("scores alone") << Operation::CopyScoresOnly << failOn("UPDATE", "allPK") << kAllPKFailed;
     QTest::newRow("delete: person row") << Operation::Delete << failOn("DELETE", "person") << kDeleteFailed;
     QTest::newRow("delete: last selection row")
         << Operation::Delete << failOn("DELETE", "selection", "WHEN OLD.item = 14") << kDeleteFailed;
@@ -849,7 +832,7 @@ void TestSubjectStore::failedWritesLeaveTheFileAsItWas()
     Subject subject;
     subject.physiognomyIndex = 33;
     subject.indices = {90, 90, 90, 90, 90, 90, 90, 90, 90, 90};
-    if (operation != Operation::SaveNew && operation != Operation::CreateOnly)
+    if (operation != Operation::SaveNew)
         QVERIFY(saveNew(subject, "second", "小姐"));
     chooseSome(subject);
     subject.physiognomyIndex = 33;
@@ -891,10 +874,10 @@ void TestSubjectStore::readOnlyDatabase()
         int number;
         QString message;
     } cases[] = {
-        {Operation::SaveNew, 0, kPersonFailed},          {Operation::SaveStored, 1, kSaveFailed},
-        {Operation::SaveAsStored, 1, kPersonFailed},     {Operation::CreateOnly, 0, kPersonFailed},
-        {Operation::SaveSelectionsOnly, 1, kSaveFailed}, {Operation::RecordIndicesOnly, 1, kSaveFailed},
-        {Operation::CopyScoresOnly, 2, kAllPKFailed},    {Operation::Delete, 1, kDeleteFailed},
+        {Operation::SaveNew, 0, kPersonFailed},
+        {Operation::SaveStored, 1, kSaveFailed},
+        {Operation::SaveAsStored, 1, kPersonFailed},
+        {Operation::Delete, 1, kDeleteFailed},
     };
     for (const auto& c : cases) {
         Subject subject = stored;
@@ -927,8 +910,8 @@ void TestSubjectStore::closedDatabase()
     messages.clear();
     QVERIFY(!run(Operation::SaveStored, subject));
     QVERIFY(!run(Operation::Delete, subject));
-    run(Operation::CopyScoresOnly, subject);
-    QCOMPARE(messages.texts(), (QStringList{kSaveFailed, kDeleteFailed, kAllPKFailed}));
+    QVERIFY(!run(Operation::SaveAsStored, subject));
+    QCOMPARE(messages.texts(), (QStringList{kSaveFailed, kDeleteFailed, kReadFailed}));
 }
 
 void TestSubjectStore::namesAreStoredExactly_data()

@@ -34,8 +34,6 @@ enum class AStep
     SaveNew,
     SaveAs,
     Save,
-    SaveSelections,
-    RecordIndices,
     DeleteFromList,
 };
 
@@ -101,7 +99,7 @@ private:
 void TestTwoConnections::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     QVERIFY(m_a.open(m_dir->filePath("corvala.mdb"), kPassword));
     QVERIFY(m_b.open(m_dir->filePath("corvala.mdb"), kPassword));
     m_storeA = std::make_unique<SubjectStore>(m_a);
@@ -122,12 +120,12 @@ bool TestTwoConnections::create(SubjectStore& store, const QString& name)
     Subject subject;
     subject.face.choose(4, 1, 1);
     InterleavingNamer namer(name, {});
-    return store.SaveSubject(subject, namer);
+    return store.saveSubject(subject, namer);
 }
 
 bool TestTwoConnections::deleteListed(SubjectStore& store, const SubjectListEntry& entry)
 {
-    return store.DeleteSubjectCommitted(entry.sequenceNumber, entry.name);
+    return store.DeleteSubject(entry.sequenceNumber, entry.name);
 }
 
 QStringList TestTwoConnections::persons()
@@ -186,16 +184,11 @@ void TestTwoConnections::interleavings_data()
         << BStep::FillWhileANames << AStep::SaveNew << false << QStringList{kDatabaseFull} << QStringList{}
         << FileAfter::Unchanged << QList<int>{};
 
-    for (AStep save : {AStep::Save, AStep::SaveSelections, AStep::RecordIndices}) {
-        const char* what = save == AStep::Save             ? "saves"
-                           : save == AStep::SaveSelections ? "saves selections"
-                                                           : "records indices";
-        QTest::addRow("B deletes Xray, A %s", what) << BStep::DeleteXray << save << false << QStringList{kSaveGone}
-                                                    << QStringList{} << FileAfter::Unchanged << QList<int>{};
-        QTest::addRow("B puts Yankee under Xray's number, A %s", what)
-            << BStep::ReplaceXrayByYankee << save << false << QStringList{kSaveGone} << QStringList{"1|Yankee"}
-            << FileAfter::Unchanged << QList<int>{};
-    }
+    QTest::addRow("B deletes Xray, A saves") << BStep::DeleteXray << AStep::Save << false << QStringList{kSaveGone}
+                                             << QStringList{} << FileAfter::Unchanged << QList<int>{};
+    QTest::addRow("B puts Yankee under Xray's number, A saves")
+        << BStep::ReplaceXrayByYankee << AStep::Save << false << QStringList{kSaveGone} << QStringList{"1|Yankee"}
+        << FileAfter::Unchanged << QList<int>{};
 
     QTest::addRow("B deletes Xray, A saves as") << BStep::DeleteXray << AStep::SaveAs << true << QStringList{}
                                                 << QStringList{"1|Alpha"} << FileAfter::Grown << none;
@@ -225,7 +218,7 @@ void TestTwoConnections::interleavings()
     xray.face.choose(2, 3, 3);
     {
         InterleavingNamer namer(QStringLiteral("Xray"), {});
-        QVERIFY(m_storeA->SaveSubject(xray, namer));
+        QVERIFY(m_storeA->saveSubject(xray, namer));
     }
     QCOMPARE(xray.sequenceNumber, 1);
     exec(m_a, "UPDATE allPK SET \"身体健康\" = 1, \"文化程度\" = 2, \"外形相貌\" = 3, \"品质性情\" = 4, "
@@ -256,9 +249,8 @@ void TestTwoConnections::interleavings()
             yankee.face.choose(7, 1, 1);
             yankee.manner.toggle(3, 2);
             InterleavingNamer namer(QStringLiteral("Yankee"), {});
-            QVERIFY(m_storeB->SaveSubject(yankee, namer));
+            QVERIFY(m_storeB->saveSubject(yankee, namer));
             QCOMPARE(yankee.sequenceNumber, 1);
-            m_storeB->RecordIndices(yankee);
             exec(m_b, "UPDATE allPK SET \"身体健康\" = 9, \"性格相配\" = 8 WHERE \"序号\" = 1");
             break;
         }
@@ -277,19 +269,13 @@ void TestTwoConnections::interleavings()
     bool result = false;
     switch (aStep) {
     case AStep::SaveNew:
-        result = m_storeA->SaveSubject(fresh, namerOfA);
+        result = m_storeA->saveSubject(fresh, namerOfA);
         break;
     case AStep::SaveAs:
-        result = m_storeA->SaveSubjectAs(xray, namerOfA);
+        result = m_storeA->saveSubjectAs(xray, namerOfA);
         break;
     case AStep::Save:
-        result = m_storeA->SaveSubject(xray, namerOfA);
-        break;
-    case AStep::SaveSelections:
-        result = m_storeA->SaveSelections(xray);
-        break;
-    case AStep::RecordIndices:
-        result = m_storeA->RecordIndices(xray);
+        result = m_storeA->saveSubject(xray, namerOfA);
         break;
     case AStep::DeleteFromList:
         result = deleteListed(*m_storeA, listOfA.first());

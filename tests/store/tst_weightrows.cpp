@@ -37,7 +37,7 @@ private:
 void TestWeightRows::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(CreateDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     QVERIFY(m_db.open(m_dir->filePath("corvala.mdb"), kPassword));
 }
 
@@ -52,9 +52,9 @@ void TestWeightRows::loadsTheRequestedRow()
     exec(m_db, "UPDATE allPK_important SET \"相理指数\" = 30, \"性格相配\" = 0 WHERE \"序号\" = 1");
     Messages::Recorder messages;
     QList<int> weights;
-    QVERIFY(LoadWeightRow(m_db, "allPK_important", Schema::overallColumns(), 1, weights));
+    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights));
     QCOMPARE(weights, (QList<int>{30, 10, 10, 10, 10, 10, 10, 0}));
-    QVERIFY(LoadWeightRow(m_db, "allPK_important", Schema::overallColumns(), 2, weights));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
     QCOMPARE(weights, QList<int>(8, 10));
     QVERIFY(messages.texts().isEmpty());
 }
@@ -64,7 +64,7 @@ void TestWeightRows::loadTakesTheLastMatchingRow()
     exec(m_db, "INSERT INTO exponent_important VALUES (2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)");
     exec(m_db, "INSERT INTO exponent_important VALUES (3, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9)");
     QList<int> weights;
-    QVERIFY(LoadWeightRow(m_db, "exponent_important", Schema::indexColumns(), 2, weights));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(weights, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
@@ -73,7 +73,7 @@ void TestWeightRows::loadWithoutTheRowKeepsTheWeights()
     exec(m_db, "DELETE FROM exponent_important WHERE \"序号\" = 2");
     Messages::Recorder messages;
     QList<int> weights{5, 6};
-    QVERIFY(LoadWeightRow(m_db, "exponent_important", Schema::indexColumns(), 2, weights));
+    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(weights, (QList<int>{5, 6, 0, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(messages.texts().isEmpty());
 }
@@ -99,7 +99,7 @@ void TestWeightRows::loadFailures()
     exec(m_db, damage);
     Messages::Recorder messages;
     QList<int> weights(10, 7);
-    QVERIFY(!LoadWeightRow(m_db, "exponent_important", Schema::indexColumns(), 2, weights));
+    QVERIFY(!loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("读取数据库失败!")});
     QCOMPARE(weights, expected);
 }
@@ -109,7 +109,7 @@ void TestWeightRows::saveWritesRowTwoOnly()
     exec(m_db, "INSERT INTO allPK_important VALUES (2, 0, 0, 0, 0, 0, 0, 0, 0)");
     const QList<int> weights{1, 2, 3, 4, 5, 6, 7, 8};
     Messages::Recorder messages;
-    QVERIFY(SaveWeightRow2(m_db, "allPK_important", Schema::overallColumns(), weights));
+    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
     QVERIFY(messages.texts().isEmpty());
     const QList<QVariantList> rows = query(m_db, "SELECT * FROM allPK_important ORDER BY rowid");
     QCOMPARE(rows.size(), 3);
@@ -151,7 +151,7 @@ void TestWeightRows::saveFailuresChangeNothing()
     }
     const QStringList before = dump(m_db);
     Messages::Recorder messages;
-    QVERIFY(!SaveWeightRow2(m_db, "exponent_important", Schema::indexColumns(), weights));
+    QVERIFY(!saveCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
     QCOMPARE(dump(m_db), before);
 }

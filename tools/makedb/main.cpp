@@ -60,12 +60,12 @@ int main(int argc, char* argv[])
         }
         password = fromEnvironment;
     } else if (!passwordGiven) {
-        password = RandomDatabasePassword();
+        password = randomDatabasePassword();
     }
 
     QString error;
     QStringList notes;
-    const bool made = CreateDeliveredDatabase(folder, password, &error, &notes);
+    const bool made = createDeliveredDatabase(folder, password, &error, &notes);
     for (const QString& note : std::as_const(notes))
         std::fprintf(stderr, "corvala20-makedb: %s\n", qPrintable(note));
     if (!made) {
