@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QThread>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -381,6 +382,17 @@ QString randomDatabasePassword()
     for (int i = 0; i < kPasswordLength; ++i)
         password += QChar(static_cast<char16_t>(QRandomGenerator::system()->bounded(0x21, 0x7f)));
     return password;
+}
+
+QString randomDatabaseKey()
+{
+    std::array<quint32, 8> words;
+    QRandomGenerator::system()->fillRange(words.data(), int(words.size()));
+    QByteArray bytes(reinterpret_cast<const char*>(words.data()), int(sizeof(words)));
+    const QString key = QStringLiteral("x'%1'").arg(QString::fromLatin1(bytes.toHex()));
+    bytes.fill('\0');
+    words.fill(0);
+    return key;
 }
 
 bool createDeliveredDatabase(const QString& folder, const QString& password, QString* error, QStringList* notes)

@@ -6,6 +6,10 @@
 // 16 random printable ASCII characters (no blank), from the system's random source.
 QString randomDatabasePassword();
 
+// A random 256-bit key in SQLCipher's raw-key form, x'<64 lower-case hex digits>': a key of that strength
+// needs no stretching, and opening with it derives nothing.
+QString randomDatabaseKey();
+
 // Writes folder/corvala.mdb (the six tables, both weight tables with rows 1 and 2 holding 10 in every
 // column) encrypted with password, and folder/corvala.ini (mode 0600) holding the password.
 //

@@ -380,7 +380,7 @@ bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelectio
     return true;
 }
 
-bool StoreModel::loadWeightRow(const QString& table, const QStringList& columns, int row, QList<int>& weights,
+bool StoreModel::readWeightRow(const QString& table, const QStringList& columns, int row, QList<int>& weights,
                                QStringList& messages) const
 {
     return loadRow(m_content, table, columns, row, weights, messages);
@@ -548,7 +548,7 @@ StoreModel::Outcome StoreModel::deleteSubject(int number, const QString& name)
     });
 }
 
-StoreModel::Outcome StoreModel::saveWeightRow2(const QString& table, const QStringList& columns,
+StoreModel::Outcome StoreModel::saveCurrentWeightRow(const QString& table, const QStringList& columns,
                                                const QList<int>& weights)
 {
     return command(m_content, {}, [&](Content& content, QStringList&) {

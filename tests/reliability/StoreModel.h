@@ -54,7 +54,7 @@ public:
     // On success face and manner hold what opening the subject shows: stored values outside the catalog
     // read as nothing selected, and a value without a row is nothing selected.
     bool loadSelections(int number, FaceSelections& face, MannerSelections& manner, QStringList& messages) const;
-    bool loadWeightRow(const QString& table, const QStringList& columns, int row, QList<int>& weights,
+    bool readWeightRow(const QString& table, const QStringList& columns, int row, QList<int>& weights,
                        QStringList& messages) const;
     // What a comparison shows for a subject: zeros first, then its row.
     bool readNumberedRow(const QString& table, const QStringList& columns, int number, QList<int>& values,
@@ -66,7 +66,7 @@ public:
     Outcome saveSubject(const Subject& subject, const QString& name, const QString& sex);
     Outcome saveSubjectAs(const Subject& subject, const QString& name, const QString& sex);
     Outcome deleteSubject(int number, const QString& name);
-    Outcome saveWeightRow2(const QString& table, const QStringList& columns, const QList<int>& weights);
+    Outcome saveCurrentWeightRow(const QString& table, const QStringList& columns, const QList<int>& weights);
     // The seven marks the overall comparison stores for a subject (its physiognomy index is not touched).
     Outcome storeMarks(int number, const QList<int>& marks);
 

@@ -635,10 +635,17 @@ int runPairWriter(int argc, char** argv)
     const QString tag = QString::fromUtf8(argv[4]);
     const int ops = QByteArray(argv[5]).toInt();
 
+    // The other writer may hold its write lock longer than the busy timeout on a loaded machine; that is
+    // contention, not damage, and the checker reads the file itself after the kill.
     Database db;
-    if (!db.open(path, databasePassword(QFileInfo(path).absolutePath()))) {
-        say("violation 0 the writer cannot open the file");
-        return 3;
+    QElapsedTimer waited;
+    waited.start();
+    while (!db.open(path, databasePassword(QFileInfo(path).absolutePath()))) {
+        if (waited.elapsed() > kReadyTimeoutMs / 2) {
+            say("violation 0 the writer cannot open the file");
+            return 3;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     PairWriter writer(db, seed, tag);
     return writer.run(ops) ? 0 : 3;

@@ -646,7 +646,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
             QList<int> want = weights;
             const bool ok = readNumberedRow(session.db, table, columns, row, weights);
             QStringList expected;
-            const bool wantOk = model.loadWeightRow(table, columns, row, want, expected);
+            const bool wantOk = model.readWeightRow(table, columns, row, want, expected);
             checkMessages(what, recorder.texts(), expected);
             if (exact && (ok != wantOk || weights != want))
                 faults << QStringLiteral("%1 returned %2 with [%3], expected %4 with [%5]")
@@ -690,7 +690,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
         QStringList expected;
         const SubjectList list = model.readSubjectNames(expected);
         QList<int> weights(c.columns.size(), 0);
-        model.loadWeightRow(c.weightTable, c.columns, Schema::kCurrentWeightRow, weights, expected);
+        model.readWeightRow(c.weightTable, c.columns, Schema::kCurrentWeightRow, weights, expected);
         QList<int> aValues;
         const std::pair<QComboBox*, int> choices[] = {{a, 0}, {b, 1}, {a, 2}};
         for (const auto& [combo, position] : choices) {
@@ -801,14 +801,14 @@ bool TestDamagedData::runWrite(int which, Session& session, Expectation expectat
         what = QStringLiteral("saveCurrentWeights(index weights)");
         const QList<int> weights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         ok = saveCurrentWeights(session.db, WeightSetKind::IndexWeights, weights);
-        want = model.saveWeightRow2(Schema::kExponentImportant, Schema::indexColumns(), weights);
+        want = model.saveCurrentWeightRow(Schema::kExponentImportant, Schema::indexColumns(), weights);
         break;
     }
     default: {
         what = QStringLiteral("saveCurrentWeights(overall weights)");
         const QList<int> weights = {8, 7, 6, 5, 4, 3, 2, 1};
         ok = saveCurrentWeights(session.db, WeightSetKind::OverallWeights, weights);
-        want = model.saveWeightRow2(Schema::kAllPKImportant, Schema::overallColumns(), weights);
+        want = model.saveCurrentWeightRow(Schema::kAllPKImportant, Schema::overallColumns(), weights);
         break;
     }
     }

@@ -149,7 +149,7 @@ public:
             for (int i = 0; i < columns.size(); ++i)
                 weights << int(m_rng.bounded(11));
             p.what = QStringLiteral("weights of %1").arg(table);
-            p.outcome = p.expected.saveWeightRow2(table, columns, weights);
+            p.outcome = p.expected.saveCurrentWeightRow(table, columns, weights);
             const WeightSetKind kind = index ? WeightSetKind::IndexWeights : WeightSetKind::OverallWeights;
             p.run = [this, kind, weights] { return std::pair{saveCurrentWeights(m_db, kind, weights), 0}; };
             return p;

@@ -78,6 +78,7 @@ private slots:
     void weightRows();
     void filesArePrivateAndEncrypted();
     void randomPasswords();
+    void randomKeys();
     void refusesToOverwrite_data();
     void refusesToOverwrite();
     void replacesLeftovers_data();
@@ -191,6 +192,27 @@ void TestDeliveredDatabase::randomPasswords()
         seen.insert(password);
     }
     QCOMPARE(seen.size(), 20);
+}
+
+void TestDeliveredDatabase::randomKeys()
+{
+    const QRegularExpression rawKey(QStringLiteral("^x'[0-9a-f]{64}'$"));
+    QSet<QString> seen;
+    for (int i = 0; i < 20; ++i) {
+        const QString key = randomDatabaseKey();
+        QVERIFY2(rawKey.match(key).hasMatch(), qPrintable(key));
+        seen.insert(key);
+    }
+    QCOMPARE(seen.size(), 20);
+
+    // A database made with one opens with it and with no other key of the same form.
+    QTemporaryDir dir;
+    const QString key = randomDatabaseKey();
+    QVERIFY(createDeliveredDatabase(dir.path(), key, nullptr));
+    Database db;
+    QVERIFY(db.open(dir.filePath(QStringLiteral("corvala.mdb")), key));
+    db.close();
+    QVERIFY(!db.open(dir.filePath(QStringLiteral("corvala.mdb")), randomDatabaseKey()));
 }
 
 void TestDeliveredDatabase::refusesToOverwrite_data()
