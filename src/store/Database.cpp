@@ -191,10 +191,8 @@ QByteArrayView trimmedBlanks(QByteArrayView text)
     return text;
 }
 
-// Password= in [Database], in the forms settingsFileText writes and simple hand-written ones: a quoted
-// value with \\ and \" escapes, or an unquoted one without QSettings' special characters; a leading @@ is
-// one @. False for anything else QSettings reads in its own way (other escapes, lists, comments after the
-// value, continued lines, type tags), which is then left to QSettings. The last Password= wins, as there.
+} // namespace
+
 bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
 {
     wipeSecret(*password);
@@ -261,8 +259,6 @@ bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
     }
     return true;
 }
-
-} // namespace
 
 QString settingsFilePassword(const QString& folder)
 {

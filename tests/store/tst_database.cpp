@@ -356,30 +356,35 @@ void TestDatabase::settingsFileForms_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("expected"); // empty: no password
-    QTest::newRow("as written") << QByteArray("[Database]\nPassword=\"a;b,c\"\n") << "a;b,c";
-    QTest::newRow("raw key as written") << QByteArray("[Database]\nPassword=\"x'00ff'\"\n") << "x'00ff'";
-    QTest::newRow("raw key unquoted") << QByteArray("[Database]\nPassword=x'00ff'\n") << "x'00ff'";
-    QTest::newRow("escaped quote and backslash") << QByteArray("[Database]\nPassword=\"a\\\\b\\\"c\"\n") << "a\\b\"c";
-    QTest::newRow("doubled at sign") << QByteArray("[Database]\nPassword=\"@@at\"\n") << "@at";
-    QTest::newRow("blanks around") << QByteArray("[Database]\n  Password = spaced value  \n") << "spaced value";
-    QTest::newRow("CRLF lines") << QByteArray("[Database]\r\nPassword=\"crlf\"\r\n") << "crlf";
-    QTest::newRow("comment lines") << QByteArray("; one\n# two\n[Database]\nPassword=x\n") << "x";
-    QTest::newRow("section with blanks") << QByteArray("[ Database ]\nPassword=x\n") << "x";
-    QTest::newRow("another section first") << QByteArray("[Other]\nPassword=o\n[Database]\nPassword=d\n") << "d";
-    QTest::newRow("last one wins") << QByteArray("[Database]\nPassword=first\nPassword=second\n") << "second";
-    QTest::newRow("UTF-8") << QByteArray("[Database]\nPassword=\"\xe4\xbd\xa0\xe5\xa5\xbd\"\n") << "你好";
-    QTest::newRow("no file end line") << QByteArray("[Database]\nPassword=\"end\"") << "end";
-    QTest::newRow("section in other case") << QByteArray("[database]\nPassword=x\n") << "";
-    QTest::newRow("key in other case") << QByteArray("[Database]\npassword=x\n") << "";
-    QTest::newRow("outside any section") << QByteArray("Password=top\n") << "";
-    QTest::newRow("empty value") << QByteArray("[Database]\nPassword=\n") << "";
+    QTest::addColumn<bool>("plain");       // read without QSettings
+    QTest::newRow("as written") << QByteArray("[Database]\nPassword=\"a;b,c\"\n") << "a;b,c" << true;
+    QTest::newRow("raw key as written") << QByteArray("[Database]\nPassword=\"x'00ff'\"\n") << "x'00ff'" << true;
+    QTest::newRow("raw key unquoted") << QByteArray("[Database]\nPassword=x'00ff'\n") << "x'00ff'" << true;
+    QTest::newRow("escaped quote and backslash")
+        << QByteArray("[Database]\nPassword=\"a\\\\b\\\"c\"\n") << "a\\b\"c" << true;
+    QTest::newRow("doubled at sign") << QByteArray("[Database]\nPassword=\"@@at\"\n") << "@at" << true;
+    QTest::newRow("blanks around") << QByteArray("[Database]\n  Password = spaced value  \n") << "spaced value" << true;
+    QTest::newRow("CRLF lines") << QByteArray("[Database]\r\nPassword=\"crlf\"\r\n") << "crlf" << true;
+    QTest::newRow("comment lines") << QByteArray("; one\n# two\n[Database]\nPassword=x\n") << "x" << true;
+    QTest::newRow("section with blanks") << QByteArray("[ Database ]\nPassword=x\n") << "x" << true;
+    QTest::newRow("another section first")
+        << QByteArray("[Other]\nPassword=o\n[Database]\nPassword=d\n") << "d" << true;
+    QTest::newRow("last one wins") << QByteArray("[Database]\nPassword=first\nPassword=second\n") << "second" << true;
+    QTest::newRow("UTF-8") << QByteArray("[Database]\nPassword=\"\xe4\xbd\xa0\xe5\xa5\xbd\"\n") << "你好" << true;
+    QTest::newRow("no line break at the end") << QByteArray("[Database]\nPassword=\"end\"") << "end" << true;
+    QTest::newRow("section in other case") << QByteArray("[database]\nPassword=x\n") << "" << true;
+    QTest::newRow("key in other case") << QByteArray("[Database]\npassword=x\n") << "" << true;
+    QTest::newRow("outside any section") << QByteArray("Password=top\n") << "" << true;
+    QTest::newRow("empty value") << QByteArray("[Database]\nPassword=\n") << "" << true;
     // Forms QSettings reads in its own way; they must still give what they always gave.
-    QTest::newRow("comment after an unquoted value") << QByteArray("[Database]\nPassword=a;b\n") << "a";
-    QTest::newRow("list") << QByteArray("[Database]\nPassword=a,b\n") << "";
-    QTest::newRow("tab escape") << QByteArray("[Database]\nPassword=a\\tb\n") << "a\tb";
-    QTest::newRow("continued line") << QByteArray("[Database]\nPassword=a\\\nb\n") << "ab";
-    QTest::newRow("type tag") << QByteArray("[Database]\nPassword=@String(abc)\n") << "abc";
-    QTest::newRow("text after the closing quote") << QByteArray("[Database]\nPassword=\"q\" tail\n") << "qtail";
+    QTest::newRow("comment after an unquoted value") << QByteArray("[Database]\nPassword=a;b\n") << "a" << false;
+    QTest::newRow("list") << QByteArray("[Database]\nPassword=a,b\n") << "" << false;
+    QTest::newRow("tab escape") << QByteArray("[Database]\nPassword=a\\tb\n") << "a\tb" << false;
+    QTest::newRow("continued line") << QByteArray("[Database]\nPassword=a\\\nb\n") << "ab" << false;
+    QTest::newRow("type tag") << QByteArray("[Database]\nPassword=@String(abc)\n") << "abc" << false;
+    QTest::newRow("text after the closing quote")
+        << QByteArray("[Database]\nPassword=\"q\" tail\n") << "qtail" << false;
+    QTest::newRow("unknown escape in quotes") << QByteArray("[Database]\nPassword=\"a\\x41b\"\n") << "a\u041b" << false;
 }
 
 // The settings file is read without QSettings where its form allows, so that no cache keeps the key; what
@@ -388,12 +393,17 @@ void TestDatabase::settingsFileForms()
 {
     QFETCH(QByteArray, file);
     QFETCH(QString, expected);
+    QFETCH(bool, plain);
     QFile settings(m_dir->filePath("corvala.ini"));
     QVERIFY(settings.open(QIODevice::WriteOnly));
     QCOMPARE(settings.write(file), file.size());
     settings.close();
     QCOMPARE(settingsFilePassword(m_dir->path()), expected);
     QCOMPARE(QSettings(settings.fileName(), QSettings::IniFormat).value("Database/Password").toString(), expected);
+    QByteArray read;
+    QCOMPARE(plainSettingsPassword(file, &read), plain);
+    if (plain)
+        QCOMPARE(QString::fromUtf8(read), expected);
 }
 
 void TestDatabase::bothKindsOfKeyOpen_data()
