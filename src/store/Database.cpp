@@ -141,7 +141,7 @@ QByteArray quotedIdentifier(const QString& name)
 
 QString databasePassword(const QString& databaseDir)
 {
-    QString fromEnvironment = qEnvironmentVariable("CORVALA_DB_PASSWORD");
+    const QString fromEnvironment = qEnvironmentVariable("CORVALA_DB_PASSWORD");
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     return settingsFilePassword(databaseDir);

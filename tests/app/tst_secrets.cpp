@@ -12,6 +12,7 @@
 
 #include <csignal>
 #include <memory>
+#include <unistd.h>
 
 // The real program, started as a user starts it, in a data folder of its own: it must leave no core file
 // when it crashes, and a memory dump taken once it has started must not hold the key of the database or of
@@ -43,6 +44,27 @@ void startWithCoreFilesAllowed(QProcess& process, const QString& folder, const Q
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
     process.start("/bin/sh", QStringList{"-c", "ulimit -c unlimited && exec \"$0\" \"$@\"", program} + arguments);
+}
+
+// The command that runs a program as an ordinary process of the same user: root without its capabilities
+// (CAP_SYS_PTRACE above all); any other user is one already. Empty when that cannot be arranged.
+QStringList asOrdinaryProcess()
+{
+    if (::geteuid() != 0)
+        return {"env"};
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    if (setpriv.isEmpty())
+        return {};
+    return {setpriv, "--inh-caps=-all", "--bounding-set=-all"};
+}
+
+// True when a process started with `prefix` can open /proc/<pid>/mem, the file a debugger or gcore reads.
+bool canOpenMemoryOf(const QStringList& prefix, qint64 pid)
+{
+    QProcess probe;
+    probe.start(prefix.first(),
+                prefix.mid(1) + QStringList{"sh", "-c", QStringLiteral("exec 3< /proc/%1/mem").arg(pid)});
+    return probe.waitForFinished(60000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
 }
 
 // The automatic backup is the last step of start-up; its digest file is written after its key was wiped.
@@ -145,10 +167,12 @@ private slots:
     void crashLeavesNoCoreFile();
     void memoryDumpLacksTheKeys_data();
     void memoryDumpLacksTheKeys();
+    void memoryIsClosedToTheSameUser();
 
 private:
-    // Makes a data folder keyed with `key` and starts the program in it; false when it did not start up.
-    bool startProgram(const QString& key);
+    // Makes a data folder keyed with `key` and starts the program in it, through `prefix` when one is
+    // given; false when it did not start up.
+    bool startProgram(const QString& key, const QStringList& prefix = {});
     void stopProgram();
 
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -167,7 +191,7 @@ void TestSecrets::cleanup()
     m_folder.reset();
 }
 
-bool TestSecrets::startProgram(const QString& key)
+bool TestSecrets::startProgram(const QString& key, const QStringList& prefix)
 {
     QString error;
     if (!createDeliveredDatabase(m_folder->path(), key, &error)) {
@@ -175,7 +199,10 @@ bool TestSecrets::startProgram(const QString& key)
         return false;
     }
     m_program = std::make_unique<QProcess>();
-    startWithCoreFilesAllowed(*m_program, m_folder->path(), TESSALY_PROGRAM);
+    if (prefix.isEmpty())
+        startWithCoreFilesAllowed(*m_program, m_folder->path(), TESSALY_PROGRAM);
+    else
+        startWithCoreFilesAllowed(*m_program, m_folder->path(), prefix.first(), prefix.mid(1) << TESSALY_PROGRAM);
     if (!m_program->waitForStarted(60000))
         return false;
     const bool ended = QTest::qWaitFor(
@@ -234,11 +261,9 @@ void TestSecrets::crashLeavesNoCoreFile()
     QVERIFY(m_program->waitForFinished(60000));
     QCOMPARE(m_program->exitStatus(), QProcess::CrashExit);
     QVERIFY2(!m_program->readAllStandardError().contains("message:"), "the program told the user something");
-    if (coresHere) {
-        // Written by the kernel before the parent learns of the end; a short settling wait all the same.
-        QTest::qWait(200);
+    // The kernel writes a core file before the process is reaped, so it would be there by now.
+    if (coresHere)
         QCOMPARE(filesNamedLikeCores(m_folder->path()), QStringList());
-    }
 }
 
 void TestSecrets::memoryDumpLacksTheKeys_data()
@@ -318,6 +343,41 @@ void TestSecrets::memoryDumpLacksTheKeys()
     }
     QVERIFY2(sawTheProgram, "the dump does not hold the program's memory");
     QVERIFY2(leaks.isEmpty(), qPrintable(leaks.join(", ")));
+}
+
+// Another process of the same user, without CAP_SYS_PTRACE, can neither open the program's memory nor dump
+// it with gcore, while it can open the memory of a dumpable stand-in started the same way: the refusal is
+// the program's doing (PR_SET_DUMPABLE 0).
+void TestSecrets::memoryIsClosedToTheSameUser()
+{
+    const QStringList ordinary = asOrdinaryProcess();
+    if (ordinary.isEmpty())
+        QSKIP("setpriv is not installed, so root cannot run an ordinary process here");
+
+    QProcess sleeper;
+    sleeper.start(ordinary.first(), ordinary.mid(1) << "sleep"
+                                                    << "60");
+    QVERIFY(sleeper.waitForStarted(60000));
+    // setpriv ends in exec, so the process id becomes sleep's; wait until it has.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QFile::symLinkTarget(QStringLiteral("/proc/%1/exe").arg(sleeper.processId())).endsWith("/sleep"), 60000);
+    const bool standInOpen = canOpenMemoryOf(ordinary, sleeper.processId());
+    sleeper.kill();
+    sleeper.waitForFinished(60000);
+    QVERIFY2(standInOpen, "a dumpable process of the same user is closed too: this check proves nothing here");
+
+    QVERIFY(startProgram(randomDatabaseKey(), ordinary));
+    const qint64 pid = m_program->processId();
+    QVERIFY(!canOpenMemoryOf(ordinary, pid));
+
+    const QString gcore = QStandardPaths::findExecutable("gcore");
+    if (gcore.isEmpty())
+        return;
+    QTemporaryDir dumps;
+    QProcess dumper;
+    dumper.start(ordinary.first(), ordinary.mid(1) << gcore << "-o" << dumps.filePath("dump") << QString::number(pid));
+    QVERIFY(dumper.waitForFinished(300000));
+    QCOMPARE(QDir(dumps.path()).entryList(QDir::Files), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestSecrets)
