@@ -480,8 +480,7 @@ void TestDeliveredDatabase::toolTakesThePassword_data()
         << QByteArray("same; for both") << QByteArray("same; for both\n") << "same; for both";
     QTest::newRow("variable and another line")
         << QByteArray("from the environment") << QByteArray("from the pipe\n") << "";
-    QTest::newRow("empty variable and a line")
-        << QByteArray("") << QByteArray("from the pipe\n") << "from the pipe";
+    QTest::newRow("empty variable and a line") << QByteArray("") << QByteArray("from the pipe\n") << "from the pipe";
     QTest::newRow("empty line") << none << QByteArray("\n") << "";
     QTest::newRow("empty line before a password") << none << QByteArray("\nlater\n") << "";
     QTest::newRow("nothing on standard input") << none << QByteArray("") << "";
