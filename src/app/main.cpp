@@ -2,6 +2,7 @@
 #include "CHelpWindow.h"
 #include "CMainFrame.h"
 #include "Messages.h"
+#include "Secrets.h"
 #include "SingleInstance.h"
 #include "StartupReport.h"
 
@@ -28,6 +29,8 @@ void reportMessagesIfRequested()
 
 int main(int argc, char* argv[])
 {
+    // Before anything reads the key: a crash from here on writes no core file holding it.
+    keepSecretsOutOfCoreDumps();
     const qint64 mainNs = StartupReport::steadyNowNs();
 
     // Install check hook, off unless TESSALY_PRINT_HELP_PATH=1: prints the help file path that the help

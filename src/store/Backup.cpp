@@ -4,6 +4,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "Secrets.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
@@ -189,11 +189,12 @@ bool exportInto(sqlite3* source, const QString& targetPath, const QString& targe
     const QByteArray path = targetPath.toUtf8();
     QByteArray key = targetKey.toUtf8();
     sqlite3_bind_text(attach, 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(attach, 2, key.constData(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+    // Static: SQLite reads the key where it is instead of keeping a copy that it would free unwiped.
+    sqlite3_bind_text(attach, 2, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(attach);
     sqlite3_clear_bindings(attach);
     sqlite3_finalize(attach);
-    explicit_bzero(key.data(), static_cast<size_t>(key.size()));
+    wipeSecret(key);
     if (rc != SQLITE_DONE)
         return false;
 
@@ -231,10 +232,14 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
     const QDir dir(folder);
     const QString databasePath = dir.filePath(databaseFileName());
     // Each backup has a key of its own, so giving a backup away gives away no other file's key.
-    const QString key = randomDatabasePassword();
+    QString key = randomDatabaseKey();
     const QString sourcePath = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
     bool ok = createEmptyPrivateFile(databasePath) && exportInto(db.handle(), databasePath, key, sourcePath, digest) &&
-              syncPath(databasePath) && writeNewFile(dir.filePath(settingsFileName()), settingsFileText(key));
+              syncPath(databasePath);
+    QByteArray settings = settingsFileText(key);
+    wipeSecret(key);
+    ok = ok && writeNewFile(dir.filePath(settingsFileName()), settings);
+    wipeSecret(settings);
     if (ok && digest)
         ok = writeNewFile(dir.filePath(kDigestFileName), *digest + '\n');
     ok = ok && syncPath(folder, true) && syncPath(QFileInfo(folder).absolutePath(), true);
@@ -258,19 +263,22 @@ QString checkedBackupKey(const QString& folder, QString* reason)
         fail(reason, QStringLiteral("备份文件夹中没有数据库文件 %1。").arg(databaseFileName()));
         return {};
     }
-    const QString key = settingsFilePassword(folder);
+    keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName()));
+    QString key = settingsFilePassword(folder);
     if (key.isEmpty()) {
         fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（%1）。").arg(settingsFileName()));
         return {};
     }
     sqlite3* db = openReadOnly(databasePath, key);
     if (!db) {
+        wipeSecret(key);
         fail(reason, QStringLiteral("备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。"));
         return {};
     }
     const QString problem = examine(db);
     sqlite3_close(db);
     if (!problem.isEmpty()) {
+        wipeSecret(key);
         fail(reason, problem);
         return {};
     }
@@ -311,21 +319,32 @@ bool makeBackup(Database& db, const QString& folder, QString* reason)
 
 bool checkBackup(const QString& folder, QString* reason)
 {
-    return !checkedBackupKey(folder, reason).isEmpty();
+    QString key = checkedBackupKey(folder, reason);
+    const bool good = !key.isEmpty();
+    wipeSecret(key);
+    return good;
 }
 
 bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs)
 {
     if (keptAs)
         keptAs->clear();
-    const QString backupKey = checkedBackupKey(backupFolder, reason);
+    QString backupKey = checkedBackupKey(backupFolder, reason);
+    const WipeOnExit wipeBackupKey(backupKey);
     if (backupKey.isEmpty())
         return false;
 
     const QDir data(dataDir);
     const QString databasePath = data.filePath(databaseFileName());
     const QString settingsPath = data.filePath(settingsFileName());
+    auto reopen = [&db, &databasePath, &dataDir] {
+        QString password = databasePassword(dataDir);
+        const bool opened = db.open(databasePath, password);
+        wipeSecret(password);
+        return opened;
+    };
     QString targetKey = databasePassword(dataDir);
+    const WipeOnExit wipeTargetKey(targetKey);
     // With no key at all the data folder could not open the restored file; it takes the backup's along.
     const bool takeSettings = targetKey.isEmpty();
     if (takeSettings)
@@ -399,13 +418,13 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         removeWithCompanions(copyPath);
         if (!settingsCopyPath.isEmpty())
             QFile::remove(settingsCopyPath);
-        db.open(databasePath, databasePassword(dataDir));
+        reopen();
         return fail(reason, cannotWrite);
     }
     syncPath(dataDir, true);
     if (keptAs)
         *keptAs = kept;
-    if (!db.open(databasePath, databasePassword(dataDir)))
+    if (!reopen())
         return fail(reason, QStringLiteral("备份已经恢复，但恢复后的数据库无法打开。"));
     return true;
 }

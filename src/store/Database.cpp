@@ -2,14 +2,21 @@
 
 #include "Messages.h"
 #include "Schema.h"
+#include "Secrets.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
 #include <sqlcipher/sqlite3.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Database::~Database()
 {
@@ -140,24 +147,158 @@ QString databasePassword(const QString& databaseDir)
     return settingsFilePassword(databaseDir);
 }
 
+namespace {
+
+// The whole file, read straight into a buffer of ours so that no reader keeps a copy of the key.
+bool readSecretFile(const QString& path, QByteArray* content)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat info;
+    // A settings file is a few dozen bytes; anything far larger is not one.
+    constexpr off_t kLargest = 64 * 1024;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargest;
+    if (ok) {
+        content->resize(static_cast<qsizetype>(info.st_size));
+        qsizetype done = 0;
+        while (ok && done < content->size()) {
+            const ssize_t n = ::read(fd, content->data() + done, static_cast<size_t>(content->size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            ok = n > 0;
+            done += ok ? n : 0;
+        }
+    }
+    ::close(fd);
+    if (!ok)
+        wipeSecret(*content);
+    return ok;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+// Views, never copies: a copy of the key's line would be freed without being wiped.
+QByteArrayView trimmedBlanks(QByteArrayView text)
+{
+    while (!text.isEmpty() && isBlank(text.front()))
+        text = text.sliced(1);
+    while (!text.isEmpty() && isBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+} // namespace
+
+bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
+{
+    wipeSecret(*password);
+    QByteArrayView section;
+    while (!text.isEmpty()) {
+        qsizetype lineEnd = text.indexOf('\n');
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        QByteArrayView line = text.first(lineEnd);
+        text = text.sliced(std::min(lineEnd + 1, text.size()));
+        if (line.endsWith('\r'))
+            line.chop(1);
+        line = trimmedBlanks(line);
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.endsWith('\\'))
+            return false;
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']'))
+                return false;
+            section = trimmedBlanks(line.sliced(1, line.size() - 2));
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (equals < 0)
+            return false;
+        const QByteArrayView key = trimmedBlanks(line.first(equals));
+        if (key.contains('%') || key.contains('\\') || key.contains('/'))
+            return false;
+        if (section != QByteArrayView("Database") || key != QByteArrayView("Password"))
+            continue;
+
+        const QByteArrayView value = trimmedBlanks(line.sliced(equals + 1));
+        QByteArray unescaped;
+        // Reserved whole, so appending never moves the bytes and leaves an unwiped copy behind.
+        unescaped.reserve(value.size());
+        bool plain = true;
+        if (value.startsWith('"')) {
+            qsizetype i = 1;
+            for (; plain && i < value.size() && value.at(i) != '"'; ++i) {
+                if (value.at(i) == '\\')
+                    plain = ++i < value.size() && (value.at(i) == '\\' || value.at(i) == '"');
+                if (plain)
+                    unescaped.append(value.at(i));
+            }
+            plain = plain && i == value.size() - 1;
+        } else {
+            for (char c : value)
+                plain = plain && c != '\\' && c != '"' && c != ',' && c != ';';
+            if (plain)
+                unescaped.append(value.data(), value.size());
+        }
+        if (plain && unescaped.startsWith("@@"))
+            unescaped.remove(0, 1);
+        else if (unescaped.startsWith('@'))
+            plain = false;
+        if (!plain) {
+            wipeSecret(unescaped);
+            wipeSecret(*password);
+            return false;
+        }
+        wipeSecret(*password);
+        *password = std::move(unescaped);
+    }
+    return true;
+}
+
 QString settingsFilePassword(const QString& folder)
 {
     const QString settingsPath = QDir(folder).filePath(settingsFileName());
     if (!QFileInfo(settingsPath).isFile())
         return {};
+    QByteArray content;
+    QByteArray plain;
+    const bool isPlain = readSecretFile(settingsPath, &content) && plainSettingsPassword(content, &plain);
+    wipeSecret(content);
+    if (isPlain) {
+        QString password = QString::fromUtf8(plain);
+        wipeSecret(plain);
+        return password;
+    }
+    wipeSecret(plain);
+    // Files written by hand in QSettings' richer forms still open as they always did; QSettings' cache
+    // then keeps a copy of the key that this process cannot wipe.
     QSettings settings(settingsPath, QSettings::IniFormat);
     return settings.value(QStringLiteral("Database/Password")).toString();
 }
 
 QByteArray settingsFileText(const QString& password)
 {
-    QByteArray text = password.toUtf8();
-    text.replace('\\', "\\\\");
-    text.replace('"', "\\\"");
-    if (text.startsWith('@'))
-        text.prepend('@');
-    QByteArray file = "[Database]\nPassword=\"" + text + "\"\n";
-    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    QByteArray key = password.toUtf8();
+    const QByteArray head = "[Database]\nPassword=\"";
+    const QByteArray tail = "\"\n";
+    QByteArray file;
+    // Reserved for the worst case (every byte escaped), so the key is never left behind in a freed buffer.
+    file.reserve(head.size() + 2 * key.size() + 1 + tail.size());
+    file.append(head);
+    if (key.startsWith('@'))
+        file.append('@');
+    for (char c : std::as_const(key)) {
+        if (c == '\\' || c == '"')
+            file.append('\\');
+        file.append(c);
+    }
+    file.append(tail);
+    wipeSecret(key);
     return file;
 }
 
@@ -250,7 +391,11 @@ bool keepSubjectNumbersUnique(Database& db)
 
 bool openSubjectDatabase(Database& db)
 {
-    if (db.open(databaseFileName(), databasePassword(QDir::currentPath())) && holdsTheSubjectTables(db)) {
+    keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
+    QString password = databasePassword(QDir::currentPath());
+    const bool opened = db.open(databaseFileName(), password);
+    wipeSecret(password);
+    if (opened && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
         keepSubjectNumbersUnique(db);
         return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -85,6 +86,13 @@ QString databasePassword(const QString& databaseDir);
 // [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
 // the file or the value is missing. A backup's own settings file is read with it.
 QString settingsFilePassword(const QString& folder);
+
+// Password= of [Database] in the text of a settings file, read without QSettings (whose cache would keep
+// a copy of the key), for the forms settingsFileText writes and simple hand-written ones: a quoted value
+// with \\ and \" escapes, or an unquoted one without QSettings' special characters; a leading @@ is one @.
+// False for anything else QSettings reads in its own way (other escapes, lists, comments after the value,
+// continued lines, type tags), which settingsFilePassword then leaves to QSettings. The last one wins.
+bool plainSettingsPassword(QByteArrayView text, QByteArray* password);
 
 // The whole text of a settings file holding `password`, as settingsFilePassword reads it back exactly:
 // quoted, so that commas, semicolons and blanks stay part of it, and with a leading @ doubled, which

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "LifeIndex.h"
 #include "Schema.h"
+#include "Secrets.h"
 #include "TableWalk.h"
 
 #include <QDateTime>
@@ -11,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QThread>
 
 #include <array>
@@ -244,10 +244,11 @@ bool keysPartialDatabase(const FolderFiles& files)
     // An empty file is an empty database that any key opens.
     if (entryAt(files.settings) != Entry::File || entryAt(files.partialDatabase) != Entry::File)
         return false;
-    const QString password =
-        QSettings(files.settings, QSettings::IniFormat).value(QStringLiteral("Database/Password")).toString();
+    QString password = settingsFilePassword(QFileInfo(files.settings).absolutePath());
     Database db;
-    return db.open(files.partialDatabase, password);
+    const bool opens = db.open(files.partialDatabase, password);
+    wipeSecret(password);
+    return opens;
 }
 
 // Clears what an interrupted run may have left, once the database is known to be absent or empty. A
@@ -324,7 +325,7 @@ bool writeSettings(const QString& path, const QString& password, QString* reason
     }
     QByteArray settings = settingsFileText(password);
     const bool written = writeAll(fd, settings) && ::fsync(fd) == 0;
-    explicit_bzero(settings.data(), static_cast<size_t>(settings.size()));
+    wipeSecret(settings);
     if (::close(fd) != 0 || !written) {
         *reason = QStringLiteral("cannot write %1").arg(path);
         return false;

@@ -3,7 +3,8 @@
 #include <QString>
 #include <QStringList>
 
-// 16 random printable ASCII characters (no blank), from the system's random source.
+// 16 random printable ASCII characters (no blank), from the system's random source: the kind of password
+// earlier versions keyed new databases with, which settings files made until now still hold.
 QString randomDatabasePassword();
 
 // A random 256-bit key in SQLCipher's raw-key form, x'<64 lower-case hex digits>': a key of that strength

@@ -1,17 +1,22 @@
+#include "Backup.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "Secrets.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <sqlcipher/sqlite3.h>
 
 #include <chrono>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace StoreTest;
 
@@ -38,6 +43,13 @@ private slots:
     void openSubjectDatabaseRequiresTheSixTables();
     void subjectNumbersAreKeptUnique_data();
     void subjectNumbersAreKeptUnique();
+    void settingsFileForms_data();
+    void settingsFileForms();
+    void bothKindsOfKeyOpen_data();
+    void bothKindsOfKeyOpen();
+    void wipeSecretLeavesOtherCopies();
+    void keyFilesAreKeptPrivate_data();
+    void keyFilesAreKeptPrivate();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -338,6 +350,184 @@ void TestDatabase::subjectNumbersAreKeptUnique()
     db.close();
     QVERIFY(openSubjectDatabase(db));
     QCOMPARE(fileBytes(path), opened);
+}
+
+void TestDatabase::settingsFileForms_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expected"); // empty: no password
+    QTest::addColumn<bool>("plain");       // read without QSettings
+    QTest::newRow("as written") << QByteArray("[Database]\nPassword=\"a;b,c\"\n") << "a;b,c" << true;
+    QTest::newRow("raw key as written") << QByteArray("[Database]\nPassword=\"x'00ff'\"\n") << "x'00ff'" << true;
+    QTest::newRow("raw key unquoted") << QByteArray("[Database]\nPassword=x'00ff'\n") << "x'00ff'" << true;
+    QTest::newRow("escaped quote and backslash")
+        << QByteArray("[Database]\nPassword=\"a\\\\b\\\"c\"\n") << "a\\b\"c" << true;
+    QTest::newRow("doubled at sign") << QByteArray("[Database]\nPassword=\"@@at\"\n") << "@at" << true;
+    QTest::newRow("blanks around") << QByteArray("[Database]\n  Password = spaced value  \n") << "spaced value" << true;
+    QTest::newRow("CRLF lines") << QByteArray("[Database]\r\nPassword=\"crlf\"\r\n") << "crlf" << true;
+    QTest::newRow("comment lines") << QByteArray("; one\n# two\n[Database]\nPassword=x\n") << "x" << true;
+    QTest::newRow("section with blanks") << QByteArray("[ Database ]\nPassword=x\n") << "x" << true;
+    QTest::newRow("another section first")
+        << QByteArray("[Other]\nPassword=o\n[Database]\nPassword=d\n") << "d" << true;
+    QTest::newRow("last one wins") << QByteArray("[Database]\nPassword=first\nPassword=second\n") << "second" << true;
+    QTest::newRow("UTF-8") << QByteArray("[Database]\nPassword=\"\xe4\xbd\xa0\xe5\xa5\xbd\"\n") << "你好" << true;
+    QTest::newRow("no line break at the end") << QByteArray("[Database]\nPassword=\"end\"") << "end" << true;
+    QTest::newRow("section in other case") << QByteArray("[database]\nPassword=x\n") << "" << true;
+    QTest::newRow("key in other case") << QByteArray("[Database]\npassword=x\n") << "" << true;
+    QTest::newRow("outside any section") << QByteArray("Password=top\n") << "" << true;
+    QTest::newRow("empty value") << QByteArray("[Database]\nPassword=\n") << "" << true;
+    // Forms QSettings reads in its own way; they must still give what they always gave.
+    QTest::newRow("comment after an unquoted value") << QByteArray("[Database]\nPassword=a;b\n") << "a" << false;
+    QTest::newRow("list") << QByteArray("[Database]\nPassword=a,b\n") << "" << false;
+    QTest::newRow("tab escape") << QByteArray("[Database]\nPassword=a\\tb\n") << "a\tb" << false;
+    QTest::newRow("continued line") << QByteArray("[Database]\nPassword=a\\\nb\n") << "ab" << false;
+    QTest::newRow("type tag") << QByteArray("[Database]\nPassword=@String(abc)\n") << "abc" << false;
+    QTest::newRow("text after the closing quote")
+        << QByteArray("[Database]\nPassword=\"q\" tail\n") << "qtail" << false;
+    QTest::newRow("unknown escape in quotes") << QByteArray("[Database]\nPassword=\"a\\x41b\"\n") << "a\u041b" << false;
+}
+
+// The settings file is read without QSettings where its form allows, so that no cache keeps the key; what
+// it reads must be what QSettings reads, for files written by hand too.
+void TestDatabase::settingsFileForms()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expected);
+    QFETCH(bool, plain);
+    QFile settings(m_dir->filePath("corvala.ini"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    QCOMPARE(settings.write(file), file.size());
+    settings.close();
+    QCOMPARE(settingsFilePassword(m_dir->path()), expected);
+    QCOMPARE(QSettings(settings.fileName(), QSettings::IniFormat).value("Database/Password").toString(), expected);
+    QByteArray read;
+    QCOMPARE(plainSettingsPassword(file, &read), plain);
+    if (plain)
+        QCOMPARE(QString::fromUtf8(read), expected);
+}
+
+void TestDatabase::bothKindsOfKeyOpen_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QByteArray>("settings");
+    QTest::newRow("password of earlier versions")
+        << "Ab3$kq!9Zr#x~2Lm" << QByteArray("[Database]\nPassword=\"Ab3$kq!9Zr#x~2Lm\"\n");
+    const QString raw = "x'" + QString("0123456789abcdef").repeated(4) + "'";
+    QTest::newRow("raw key") << raw << "[Database]\nPassword=\"" + raw.toLatin1() + "\"\n";
+}
+
+// A settings file holding a password opens as before; one holding a raw key opens with the key itself.
+void TestDatabase::bothKindsOfKeyOpen()
+{
+    QFETCH(QString, key);
+    QFETCH(QByteArray, settings);
+    QVERIFY(createDeliveredDatabase(m_dir->path(), key, nullptr));
+    QFile file(m_dir->filePath("corvala.ini"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), settings);
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    Messages::Recorder messages;
+    Database db;
+    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(rowCount(db, "exponent_important"), 2);
+    db.close();
+    // The two kinds are not interchangeable: a password spelled like the raw key is a different key.
+    if (key.startsWith("x'")) {
+        sqlite3* raw = nullptr;
+        QCOMPARE(sqlite3_open_v2(QFile::encodeName(m_dir->filePath("corvala.mdb")).constData(), &raw,
+                                 SQLITE_OPEN_READONLY, nullptr),
+                 SQLITE_OK);
+        const QByteArray hexOnly = key.mid(2, 64).toLatin1();
+        QCOMPARE(sqlite3_key(raw, hexOnly.constData(), int(hexOnly.size())), SQLITE_OK);
+        QVERIFY(sqlite3_exec(raw, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) != SQLITE_OK);
+        sqlite3_close(raw);
+    }
+}
+
+void TestDatabase::wipeSecretLeavesOtherCopies()
+{
+    QString secret = QStringLiteral("geheim-");
+    secret += QStringLiteral("并且更长");
+    const QString copy = secret;
+    wipeSecret(secret);
+    QVERIFY(secret.isEmpty());
+    QCOMPARE(copy, QStringLiteral("geheim-并且更长"));
+
+    QByteArray bytes("secret bytes");
+    const QByteArray byteCopy = bytes;
+    wipeSecret(bytes);
+    QVERIFY(bytes.isEmpty());
+    QCOMPARE(byteCopy, QByteArray("secret bytes"));
+
+    QString empty;
+    wipeSecret(empty);
+    QVERIFY(empty.isEmpty());
+}
+
+void TestDatabase::keyFilesAreKeptPrivate_data()
+{
+    QTest::addColumn<bool>("backup"); // a backup's key file, checked before a restore; else the data folder's
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner"); // the file belongs to another user
+    QTest::addColumn<int>("modeAfter");
+    QTest::addColumn<bool>("told");
+    for (const bool backup : {false, true}) {
+        const char* where = backup ? "backup" : "data folder";
+        QTest::addRow("%s, 0600", where) << backup << 0600 << false << 0600 << false;
+        QTest::addRow("%s, 0400", where) << backup << 0400 << false << 0400 << false;
+        QTest::addRow("%s, 0644", where) << backup << 0644 << false << 0600 << false;
+        QTest::addRow("%s, 0640", where) << backup << 0640 << false << 0600 << false;
+        QTest::addRow("%s, 0620", where) << backup << 0620 << false << 0600 << false;
+        QTest::addRow("%s, 0606", where) << backup << 0606 << false << 0600 << false;
+        QTest::addRow("%s, 0604 of another user", where) << backup << 0604 << true << 0604 << true;
+    }
+}
+
+// A key file others can read or write is made 0600 when this user owns it; another user's file is left as
+// it is, the user is told, and the program goes on with it.
+void TestDatabase::keyFilesAreKeptPrivate()
+{
+    QFETCH(bool, backup);
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    QFETCH(int, modeAfter);
+    QFETCH(bool, told);
+    // Only root can give a file to another user; root is also the one who could change it regardless, and
+    // the program still leaves it to its owner.
+    if (otherOwner && ::geteuid() != 0)
+        QSKIP("a file of another user can only be made by root");
+
+    QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
+    QString folder = m_dir->path();
+    if (backup) {
+        Database db;
+        QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
+        folder = m_dir->filePath("backup");
+        QString reason;
+        QVERIFY2(makeBackup(db, folder, &reason), qPrintable(reason));
+    }
+    const QString keyFile = QDir(folder).filePath("corvala.ini");
+    const QByteArray path = QFile::encodeName(keyFile);
+    QCOMPARE(::chmod(path.constData(), mode_t(mode)), 0);
+    if (otherOwner)
+        QCOMPARE(::chown(path.constData(), 54321, 54321), 0);
+
+    Messages::Recorder messages;
+    if (backup) {
+        QString reason;
+        QVERIFY2(checkBackup(folder, &reason), qPrintable(reason));
+    } else {
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        Database db;
+        QVERIFY(openSubjectDatabase(db));
+    }
+    struct stat info;
+    QCOMPARE(::stat(path.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), modeAfter);
+    const QStringList expected{
+        QStringLiteral("密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。").arg(keyFile)};
+    QCOMPARE(messages.texts(), told ? expected : QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestDatabase)

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,7 +47,9 @@ struct ToolRun
     QByteArray err;
 };
 
-ToolRun runTool(const QStringList& arguments, const QByteArray& environmentPassword = {})
+// standardInput is written whole and then closed; a null one leaves standard input empty.
+ToolRun runTool(const QStringList& arguments, const QByteArray& environmentPassword = {},
+                const QByteArray& standardInput = {})
 {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -56,6 +59,10 @@ ToolRun runTool(const QStringList& arguments, const QByteArray& environmentPassw
     process.setProcessEnvironment(env);
     process.start(TESSALY_MAKEDB, arguments);
     ToolRun run;
+    if (!process.waitForStarted(60000))
+        return run;
+    process.write(standardInput);
+    process.closeWriteChannel();
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return run;
     run.exitCode = process.exitCode();
@@ -90,11 +97,12 @@ private slots:
     void refusesUnusablePasswords_data();
     void refusesUnusablePasswords();
     void tool();
+    void commandLineToolReadsTheRawKey();
     void toolRefusesToOverwrite();
     void toolUsageErrors_data();
     void toolUsageErrors();
-    void toolTakesPasswordFromEnvironment_data();
-    void toolTakesPasswordFromEnvironment();
+    void toolTakesThePassword_data();
+    void toolTakesThePassword();
     void concurrentRunsLeaveOnePair();
     void startersReplaceIncompleteDatabase_data();
     void startersReplaceIncompleteDatabase();
@@ -360,33 +368,72 @@ void TestDeliveredDatabase::tool()
 {
     const QString folder = m_dir->filePath("given");
     QVERIFY(QDir().mkpath(folder));
-    QProcess process;
-    process.start(TESSALY_MAKEDB, {folder, "--password", "tool password"});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
+    ToolRun run = runTool({folder, "--password-stdin"}, {}, "tool password\n");
+    QVERIFY2(run.exitCode == 0, run.err.constData());
     QCOMPARE(databasePassword(folder), QStringLiteral("tool password"));
     Database db;
     QVERIFY(db.open(folder + "/corvala.mdb", "tool password"));
     QCOMPARE(rowCount(db, "allPK_important"), 2);
+    db.close();
 
+    // Without a password the database gets a random raw key, which the settings file holds as it is.
     const QString generated = m_dir->filePath("generated");
     QVERIFY(QDir().mkpath(generated));
-    process.start(TESSALY_MAKEDB, {generated});
-    QVERIFY(process.waitForFinished(60000));
-    QCOMPARE(process.exitCode(), 0);
-    const QString password = databasePassword(generated);
-    QCOMPARE(password.size(), 16);
-    QVERIFY(!process.readAllStandardOutput().contains(password.toUtf8()));
-    QVERIFY(!process.readAllStandardError().contains(password.toUtf8()));
-    QVERIFY(db.open(generated + "/corvala.mdb", password));
+    run = runTool({generated});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString key = databasePassword(generated);
+    QVERIFY2(QRegularExpression("^x'[0-9a-f]{64}'$").match(key).hasMatch(), qPrintable(key));
+    QFile settings(generated + "/corvala.ini");
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    QCOMPARE(settings.readAll(), "[Database]\nPassword=\"" + key.toLatin1() + "\"\n");
+    QVERIFY(!run.out.contains(key.toLatin1()) && !run.out.contains(key.mid(2, 64).toLatin1()));
+    QVERIFY(!run.err.contains(key.toLatin1()) && !run.err.contains(key.mid(2, 64).toLatin1()));
+    QVERIFY(db.open(generated + "/corvala.mdb", key));
+    QCOMPARE(rowCount(db, "exponent_important"), 2);
+}
+
+// The SQLCipher command line tool, a reader that is not this program, opens a new database with the key
+// of its settings file given in the raw-key form, and refuses another key.
+void TestDeliveredDatabase::commandLineToolReadsTheRawKey()
+{
+    const QString cli = QStandardPaths::findExecutable("sqlcipher");
+    if (cli.isEmpty())
+        QSKIP("the sqlcipher command line tool is not installed (Debian package sqlcipher)");
+    const ToolRun run = runTool({m_dir->path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QString key = settingsFilePassword(m_dir->path());
+    QVERIFY2(QRegularExpression("^x'[0-9a-f]{64}'$").match(key).hasMatch(), qPrintable(key));
+
+    auto tablesSeen = [&](const QString& givenKey, QByteArray* errors) {
+        QProcess sqlcipher;
+        // The key goes in on standard input, never on the command line.
+        sqlcipher.start(cli, {m_dir->filePath("corvala.mdb")});
+        if (!sqlcipher.waitForStarted(60000))
+            return QByteArray("<not started>");
+        sqlcipher.write("PRAGMA key=\"" + givenKey.toLatin1() +
+                        "\";\nSELECT count(*) FROM sqlite_master WHERE type = 'table';\n"
+                        "SELECT \"序号\", \"健康\" FROM exponent_important ORDER BY 1;\n");
+        sqlcipher.closeWriteChannel();
+        if (!sqlcipher.waitForFinished(60000))
+            return QByteArray("<did not end>");
+        *errors = sqlcipher.readAllStandardError();
+        return sqlcipher.readAllStandardOutput();
+    };
+    QByteArray errors;
+    QCOMPARE(tablesSeen(key, &errors), QByteArray("6\n1|10\n2|10\n"));
+    QVERIFY2(errors.isEmpty(), errors.constData());
+
+    QString wrong = key;
+    wrong[2] = wrong[2] == QLatin1Char('0') ? QLatin1Char('1') : QLatin1Char('0');
+    QCOMPARE(tablesSeen(wrong, &errors), QByteArray());
+    QVERIFY2(errors.contains("not a database"), errors.constData());
 }
 
 void TestDeliveredDatabase::toolRefusesToOverwrite()
 {
     QVERIFY(createDeliveredDatabase(m_dir->path(), kPassword, nullptr));
     const Files before = readFiles(m_dir->path());
-    const ToolRun run = runTool({m_dir->path(), "--password", "other"});
+    const ToolRun run = runTool({m_dir->path(), "--password-stdin"}, {}, "other\n");
     QVERIFY(run.exitCode != 0);
     QVERIFY(run.err.contains("corvala.mdb"));
     QCOMPARE(readFiles(m_dir->path()), before);
@@ -396,7 +443,10 @@ void TestDeliveredDatabase::toolUsageErrors_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("no folder") << QStringList{};
-    QTest::newRow("password without value") << QStringList{"DIR", "--password"};
+    // The password on the command line is gone: every local user could read it in /proc/PID/cmdline.
+    QTest::newRow("password on the command line") << QStringList{"DIR", "--password", "secret"};
+    QTest::newRow("password option without value") << QStringList{"DIR", "--password"};
+    QTest::newRow("password-stdin twice") << QStringList{"DIR", "--password-stdin", "--password-stdin"};
     QTest::newRow("two folders") << QStringList{"DIR", "DIR"};
     QTest::newRow("unknown option") << QStringList{"DIR", "--force"};
 }
@@ -405,38 +455,55 @@ void TestDeliveredDatabase::toolUsageErrors()
 {
     QFETCH(QStringList, arguments);
     arguments.replaceInStrings("DIR", m_dir->path());
-    QProcess process;
-    process.start(TESSALY_MAKEDB, arguments);
-    QVERIFY(process.waitForFinished(60000));
-    QVERIFY(process.exitCode() != 0);
-    QVERIFY(process.readAllStandardError().contains("usage"));
+    const ToolRun run = runTool(arguments, {}, "secret\n");
+    QVERIFY(run.exitCode != 0);
+    QVERIFY(run.err.contains("usage"));
+    QVERIFY(!run.err.contains("--password <"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
 }
 
-void TestDeliveredDatabase::toolTakesPasswordFromEnvironment_data()
+void TestDeliveredDatabase::toolTakesThePassword_data()
 {
     QTest::addColumn<QByteArray>("environment"); // null: the variable is not set
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QString>("expected"); // empty: refused, nothing written
-    QTest::newRow("variable") << QByteArray("from the environment") << QStringList{} << "from the environment";
-    QTest::newRow("variable and the same option")
-        << QByteArray("same; for both") << QStringList{"--password", "same; for both"} << "same; for both";
-    QTest::newRow("variable and another option")
-        << QByteArray("from the environment") << QStringList{"--password", "on the line"} << "";
-    QTest::newRow("empty variable and option")
-        << QByteArray("") << QStringList{"--password", "on the line"} << "on the line";
-    QTest::newRow("variable with a line break") << QByteArray("two\nlines") << QStringList{} << "";
+    QTest::addColumn<QByteArray>("input");       // null: no --password-stdin
+    QTest::addColumn<QString>("expected");       // empty: refused, nothing written
+    const QByteArray none;
+    QTest::newRow("variable") << QByteArray("from the environment") << none << "from the environment";
+    QTest::newRow("standard input") << none << QByteArray("typed; with, marks\n") << "typed; with, marks";
+    QTest::newRow("standard input without a line break") << none << QByteArray("piped by printf") << "piped by printf";
+    QTest::newRow("only the first line") << none << QByteArray("first line\nsecond line\n") << "first line";
+    QTest::newRow("surrounding blanks stay") << none << QByteArray("  blank  \n") << "  blank  ";
+    QTest::newRow("non-ASCII") << none << QByteArray("密码 😀\n") << "密码 😀";
+    QTest::newRow("raw-key form") << none << QByteArray("x'" + QByteArray(64, 'a') + "'\n")
+                                  << "x'" + QString(64, 'a') + "'";
+    QTest::newRow("variable and the same line")
+        << QByteArray("same; for both") << QByteArray("same; for both\n") << "same; for both";
+    QTest::newRow("variable and another line")
+        << QByteArray("from the environment") << QByteArray("from the pipe\n") << "";
+    QTest::newRow("empty variable and a line") << QByteArray("") << QByteArray("from the pipe\n") << "from the pipe";
+    QTest::newRow("empty line") << none << QByteArray("\n") << "";
+    QTest::newRow("empty line before a password") << none << QByteArray("\nlater\n") << "";
+    QTest::newRow("nothing on standard input") << none << QByteArray("") << "";
+    QTest::newRow("carriage return") << none << QByteArray("dos line\r\n") << "";
+    QTest::newRow("not UTF-8") << none << QByteArray("bad \xff byte\n") << "";
+    QTest::newRow("longer than 1024 bytes") << none << QByteArray(1025, 'p') + '\n' << "";
+    QTest::newRow("variable with a line break") << QByteArray("two\nlines") << none << "";
 }
 
-void TestDeliveredDatabase::toolTakesPasswordFromEnvironment()
+void TestDeliveredDatabase::toolTakesThePassword()
 {
     QFETCH(QByteArray, environment);
-    QFETCH(QStringList, options);
+    QFETCH(QByteArray, input);
     QFETCH(QString, expected);
-    const ToolRun run = runTool(QStringList{m_dir->path()} + options, environment);
-    if (!environment.isEmpty()) {
-        QVERIFY(!run.out.contains(environment));
-        QVERIFY(!run.err.contains(environment));
+    QStringList arguments{m_dir->path()};
+    if (!input.isNull())
+        arguments << "--password-stdin";
+    const ToolRun run = runTool(arguments, environment, input);
+    for (const QByteArray& secret : {environment, input.split('\n').value(0)}) {
+        if (secret.size() > 1) {
+            QVERIFY(!run.out.contains(secret));
+            QVERIFY(!run.err.contains(secret));
+        }
     }
     if (expected.isEmpty()) {
         QVERIFY(run.exitCode != 0);
