@@ -52,6 +52,25 @@ bool Database::open(const QString& filePath, const QString& password)
     return true;
 }
 
+bool Database::rekey(const QString& key, const QString& currentKey)
+{
+    if (!m_db || key.isEmpty())
+        return false;
+    const QString path = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+    QByteArray bytes = key.toUtf8();
+    const int rc = sqlite3_rekey(m_db, bytes.constData(), bytes.size());
+    explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    // Debian's SQLCipher reports success even when it could not begin the transaction (another program
+    // holding the lock): only a connection of its own that reads the file with the new key proves it.
+    Database proof;
+    if (rc == SQLITE_OK && proof.open(path, key))
+        return true;
+    // SQLCipher rolls the file back but keeps the new key for writing on this connection: a later write
+    // would mix two keys in one file. A new connection under the current key is the only safe one.
+    open(path, currentKey);
+    return false;
+}
+
 void Database::close()
 {
     if (!m_db)
@@ -149,15 +168,23 @@ QString settingsFilePassword(const QString& folder)
     return settings.value(QStringLiteral("Database/Password")).toString();
 }
 
-QByteArray settingsFileText(const QString& password)
+QByteArray settingsValueText(const QString& value)
 {
-    QByteArray text = password.toUtf8();
+    QByteArray text = value.toUtf8();
     text.replace('\\', "\\\\");
     text.replace('"', "\\\"");
     if (text.startsWith('@'))
         text.prepend('@');
-    QByteArray file = "[Database]\nPassword=\"" + text + "\"\n";
+    QByteArray quoted = '"' + text + '"';
     explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    return quoted;
+}
+
+QByteArray settingsFileText(const QString& password)
+{
+    QByteArray value = settingsValueText(password);
+    QByteArray file = "[Database]\nPassword=" + value + "\n";
+    explicit_bzero(value.data(), static_cast<size_t>(value.size()));
     return file;
 }
 
@@ -248,14 +275,26 @@ bool keepSubjectNumbersUnique(Database& db)
            hasUniqueSubjectNumbers(db);
 }
 
-bool openSubjectDatabase(Database& db)
+bool requireSubjectTables(Database& db)
 {
-    if (db.open(databaseFileName(), databasePassword(QDir::currentPath())) && holdsTheSubjectTables(db)) {
+    if (db.isOpen() && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
         keepSubjectNumbersUnique(db);
         return true;
     }
     db.close();
+    return false;
+}
+
+bool openSubjectFile(Database& db, const QString& filePath, const QString& password)
+{
+    return db.open(filePath, password) && requireSubjectTables(db);
+}
+
+bool openSubjectDatabase(Database& db)
+{
+    if (openSubjectFile(db, databaseFileName(), databasePassword(QDir::currentPath())))
+        return true;
     Messages::show(Messages::kConnectFailed);
     return false;
 }

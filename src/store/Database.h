@@ -47,6 +47,13 @@ public:
     bool open(const QString& filePath, const QString& password);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+
+    // Re-keys the open file to `key` (a password, or a raw key x'...'). SQLCipher rewrites every page in
+    // one write transaction with a rollback journal: a failure or a kill leaves the file under the old key.
+    // False when it failed; the connection is then opened again with currentKey, the key the file had
+    // (closed when even that fails).
+    bool rekey(const QString& key, const QString& currentKey);
+
     sqlite3* handle() const { return m_db; }
 
     // True when writes are refused because the file could only be opened for reading.
@@ -86,6 +93,10 @@ QString databasePassword(const QString& databaseDir);
 // the file or the value is missing. A backup's own settings file is read with it.
 QString settingsFilePassword(const QString& folder);
 
+// A settings value as QSettings reads it back exactly: quoted, so that commas, semicolons and blanks stay
+// part of it, and with a leading @ doubled, which QSettings would otherwise take as a type tag.
+QByteArray settingsValueText(const QString& value);
+
 // The whole text of a settings file holding `password`, as settingsFilePassword reads it back exactly:
 // quoted, so that commas, semicolons and blanks stay part of it, and with a leading @ doubled, which
 // QSettings would otherwise take as a type tag.
@@ -97,6 +108,14 @@ bool hasUniqueSubjectNumbers(Database& db);
 // Adds a unique index on person("order") when there is none, the numbers are all different and the file
 // is writable; never changes anything else. True when numbers are now kept unique.
 bool keepSubjectNumbersUnique(Database& db);
+
+// True when the open connection holds the six tables of the subject database; then keeps subject numbers
+// unique where it can. Otherwise closes the connection.
+bool requireSubjectTables(Database& db);
+
+// Opens the file with the password and requires the six tables of the subject database; then keeps subject
+// numbers unique where it can. False, with no connection left and no message, when any of it fails.
+bool openSubjectFile(Database& db, const QString& filePath, const QString& password);
 
 // Opens corvala.mdb in the current directory with the password of the current directory, and requires
 // the six tables of the subject database; then keeps subject numbers unique where it can. On failure
