@@ -231,6 +231,7 @@ void TestBackupCommands::menuEntriesInTheirPlace()
                           QStringLiteral("-"),
                           QStringLiteral("backupDatabaseAction 备份数据库..."),
                           QStringLiteral("restoreDatabaseAction 恢复数据库..."),
+                          QStringLiteral("startupPasswordAction 设置启动密码..."),
                           QStringLiteral("-"),
                           QStringLiteral("exitAction 退出(&X)"),
                       }));

@@ -75,7 +75,7 @@ const QString kPairTags[2] = {QStringLiteral("甲"), QStringLiteral("乙")};
 // The two start-up passwords the re-key writer moves between; the user knows both.
 const QString kRekeyPasswords[2] = {QStringLiteral("启动密码-one-1"), QStringLiteral("second start 22")};
 // Long enough for a set or a change, each of which derives a key and waits for the disk several times.
-constexpr int kMaxRekeyDelayUs = 250000;
+constexpr int kMaxRekeyDelayUs = 150000;
 
 struct HarnessOptions
 {
