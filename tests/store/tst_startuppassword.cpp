@@ -104,6 +104,8 @@ void TestStartupPassword::makeFolder(const QString& key)
 void TestStartupPassword::setKeepsNoKeyInTheSettingsFile()
 {
     makeFolder();
+    // A settings file made readable by others by hand is private again once rewritten.
+    QCOMPARE(::chmod(QFile::encodeName(settingsPath()).constData(), 0644), 0);
     QCOMPARE(setStartupPassword(m_db, m_dir->path(), kStartupPassword), KeyChange::Done);
 
     QCOMPARE(fileText(settingsPath()), QByteArray("[Database]\nStartupPassword=true\n"));
