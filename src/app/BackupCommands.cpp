@@ -4,6 +4,7 @@
 #include "CCorvala20View.h"
 #include "Database.h"
 #include "Messages.h"
+#include "StartupPassword.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -72,6 +73,7 @@ bool BackupCommands::OnRestoreDatabase()
                            .arg(databaseFileName())))
         return false;
     const QString dataDir = databaseFolder(m_database);
+    const bool hadStartupPassword = hasStartupPassword(dataDir);
     QString kept;
     const bool restored = restoreBackup(m_database, dataDir, folder, &reason, &kept);
     // A file that was replaced no longer holds the subject on screen; one that was kept still does.
@@ -81,8 +83,13 @@ bool BackupCommands::OnRestoreDatabase()
         Messages::show(reason);
         return false;
     }
-    Messages::show(kept.isEmpty() ? QStringLiteral("数据库已从备份恢复。")
+    QString done = kept.isEmpty() ? QStringLiteral("数据库已从备份恢复。")
                                   : QStringLiteral("数据库已从备份恢复。原来的数据库保存为 %1。")
-                                        .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(kept))));
+                                        .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(kept)));
+    // The restored file is keyed with the backup's own key, which the settings file now holds: the user
+    // must not go on believing the data is behind the start-up password.
+    if (hadStartupPassword && !hasStartupPassword(dataDir))
+        done += QStringLiteral("\n恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。");
+    Messages::show(done);
     return true;
 }

@@ -3,8 +3,10 @@
 #include "Artwork.h"
 #include "Backup.h"
 #include "CMainFrame.h"
+#include "CStartupPasswordDlg.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
+#include "StartupPassword.h"
 #include "WriteAccess.h"
 
 #include <QDir>
@@ -73,9 +75,21 @@ QFont CCorvala20App::chooseApplicationFont()
 bool CCorvala20App::InitInstance()
 {
     // The main window opens with or without a connection; every later database command reports its own
-    // failure.
-    if (openSubjectDatabase(m_database))
+    // failure. Only a start-up password not given ends the program here, before any window.
+    m_startExitCode = 1;
+    switch (openSubjectDatabaseAsking(m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); })) {
+    case StartupOpen::Opened:
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
+        break;
+    case StartupOpen::NotOpened:
+        break;
+    case StartupOpen::Cancelled:
+        m_startExitCode = 0;
+        return false;
+    case StartupOpen::WrongPassword:
+        m_startExitCode = 1;
+        return false;
+    }
 
     // Skins are not part of this build: the program looks and works as it does with no skin found.
 

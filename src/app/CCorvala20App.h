@@ -20,9 +20,11 @@ public:
     // The running application, or null when the QApplication is not this class.
     static CCorvala20App* instance();
 
-    // Connects the database (reporting a failure once, and going on), then creates and shows the main
-    // window. False when the main window cannot be shown; the program then ends.
+    // Connects the database (reporting a failure once, and going on; asking for the start-up password when
+    // one is set), then creates and shows the main window. False when the main window cannot be shown, or
+    // the start-up password was cancelled or wrong three times; the program then ends with startExitCode().
     bool InitInstance();
+    int startExitCode() const { return m_startExitCode; }
 
     // Closes the main window and then the database connection; returns the exit code to end the program with.
     int ExitInstance(int exitCode);
@@ -38,4 +40,5 @@ private:
     // In this order: members are destroyed in reverse, and the main frame works on the database.
     Database m_database;
     QScopedPointer<CMainFrame> m_mainFrame;
+    int m_startExitCode = 1;
 };

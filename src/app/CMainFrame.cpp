@@ -6,6 +6,7 @@
 #include "CCorvala20View.h"
 #include "CExitConfirmDlg.h"
 #include "CHelpWindow.h"
+#include "CSetStartupPasswordDlg.h"
 #include "SubjectLifecycle.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,7 @@ QString CMainFrame::initialCaption()
 
 CMainFrame::CMainFrame(Database& database, QWidget* parent)
     : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this)),
-      m_backupCommands(new BackupCommands(database, m_view, this))
+      m_backupCommands(new BackupCommands(database, m_view, this)), m_database(database)
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(initialCaption());
@@ -62,6 +63,8 @@ void CMainFrame::createMenu()
     QAction* backup = addCommand(subjectMenu, QStringLiteral("备份数据库..."), QStringLiteral("backupDatabaseAction"));
     QAction* restore =
         addCommand(subjectMenu, QStringLiteral("恢复数据库..."), QStringLiteral("restoreDatabaseAction"));
+    QAction* startupPassword =
+        addCommand(subjectMenu, QStringLiteral("设置启动密码..."), QStringLiteral("startupPasswordAction"));
     subjectMenu->addSeparator();
     QAction* exit = addCommand(subjectMenu, QStringLiteral("退出(&X)"), QStringLiteral("exitAction"));
 
@@ -108,6 +111,7 @@ void CMainFrame::createMenu()
     connect(create, &QAction::triggered, m_view, &CCorvala20View::OnNewSubject);
     connect(backup, &QAction::triggered, m_backupCommands, &BackupCommands::OnBackupDatabase);
     connect(restore, &QAction::triggered, m_backupCommands, &BackupCommands::OnRestoreDatabase);
+    connect(startupPassword, &QAction::triggered, this, [this] { CSetStartupPasswordDlg::run(m_database, this); });
     connect(selectionResults, &QAction::triggered, m_view, &CCorvala20View::OnSelectionResults);
     connect(allSubjects, &QAction::triggered, m_view, &CCorvala20View::OnAllSubjects);
     connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);

@@ -34,4 +34,5 @@ private:
     CCorvala20View* m_view;
     QToolBar* m_toolBar;
     BackupCommands* m_backupCommands;
+    Database& m_database;
 };

@@ -53,7 +53,7 @@ int main(int argc, char* argv[])
     }
 
     if (!app.InitInstance())
-        return 1;
+        return app.startExitCode();
     single.setWindowToActivate(app.mainFrame());
     if (StartupReport::requested()) {
         StartupReport::quitWhenIdle(app.mainFrame(), mainNs, [&app] {

@@ -59,6 +59,25 @@ bool Database::open(const QString& filePath, const QString& password)
     return true;
 }
 
+bool Database::rekey(const QString& key, const QString& currentKey)
+{
+    if (!m_db || key.isEmpty())
+        return false;
+    const QString path = QString::fromUtf8(sqlite3_db_filename(m_db, "main"));
+    QByteArray bytes = key.toUtf8();
+    const int rc = sqlite3_rekey(m_db, bytes.constData(), bytes.size());
+    explicit_bzero(bytes.data(), static_cast<size_t>(bytes.size()));
+    // Debian's SQLCipher reports success even when it could not begin the transaction (another program
+    // holding the lock): only a connection of its own that reads the file with the new key proves it.
+    Database proof;
+    if (rc == SQLITE_OK && proof.open(path, key))
+        return true;
+    // SQLCipher rolls the file back but keeps the new key for writing on this connection: a later write
+    // would mix two keys in one file. A new connection under the current key is the only safe one.
+    open(path, currentKey);
+    return false;
+}
+
 void Database::close()
 {
     if (!m_db)
@@ -193,7 +212,7 @@ QByteArrayView trimmedBlanks(QByteArrayView text)
 
 } // namespace
 
-bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
+bool plainSettingsValue(QByteArrayView text, QByteArrayView name, QByteArray* password)
 {
     wipeSecret(*password);
     QByteArrayView section;
@@ -222,7 +241,7 @@ bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
         const QByteArrayView key = trimmedBlanks(line.first(equals));
         if (key.contains('%') || key.contains('\\') || key.contains('/'))
             return false;
-        if (section != QByteArrayView("Database") || key != QByteArrayView("Password"))
+        if (section != QByteArrayView("Database") || key != name)
             continue;
 
         const QByteArrayView value = trimmedBlanks(line.sliced(equals + 1));
@@ -262,43 +281,59 @@ bool plainSettingsPassword(QByteArrayView text, QByteArray* password)
 
 QString settingsFilePassword(const QString& folder)
 {
+    return settingsFileValue(folder, QByteArrayLiteral("Password"));
+}
+
+QString settingsFileValue(const QString& folder, const QByteArray& name)
+{
     const QString settingsPath = QDir(folder).filePath(settingsFileName());
     if (!QFileInfo(settingsPath).isFile())
         return {};
     QByteArray content;
     QByteArray plain;
-    const bool isPlain = readSecretFile(settingsPath, &content) && plainSettingsPassword(content, &plain);
+    const bool isPlain = readSecretFile(settingsPath, &content) && plainSettingsValue(content, name, &plain);
     wipeSecret(content);
     if (isPlain) {
-        QString password = QString::fromUtf8(plain);
+        QString value = QString::fromUtf8(plain);
         wipeSecret(plain);
-        return password;
+        return value;
     }
     wipeSecret(plain);
     // Files written by hand in QSettings' richer forms still open as they always did; QSettings' cache
     // then keeps a copy of the key that this process cannot wipe.
     QSettings settings(settingsPath, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Database/Password")).toString();
+    return settings.value(QStringLiteral("Database/") + QString::fromLatin1(name)).toString();
+}
+
+QByteArray settingsValueText(const QString& value)
+{
+    QByteArray key = value.toUtf8();
+    QByteArray quoted;
+    // Reserved for the worst case (every byte escaped), so the key is never left behind in a freed buffer.
+    quoted.reserve(2 * key.size() + 3);
+    quoted.append('"');
+    if (key.startsWith('@'))
+        quoted.append('@');
+    for (char c : std::as_const(key)) {
+        if (c == '\\' || c == '"')
+            quoted.append('\\');
+        quoted.append(c);
+    }
+    quoted.append('"');
+    wipeSecret(key);
+    return quoted;
 }
 
 QByteArray settingsFileText(const QString& password)
 {
-    QByteArray key = password.toUtf8();
-    const QByteArray head = "[Database]\nPassword=\"";
-    const QByteArray tail = "\"\n";
+    QByteArray value = settingsValueText(password);
+    const QByteArray head = "[Database]\nPassword=";
     QByteArray file;
-    // Reserved for the worst case (every byte escaped), so the key is never left behind in a freed buffer.
-    file.reserve(head.size() + 2 * key.size() + 1 + tail.size());
+    file.reserve(head.size() + value.size() + 1);
     file.append(head);
-    if (key.startsWith('@'))
-        file.append('@');
-    for (char c : std::as_const(key)) {
-        if (c == '\\' || c == '"')
-            file.append('\\');
-        file.append(c);
-    }
-    file.append(tail);
-    wipeSecret(key);
+    file.append(value);
+    file.append('\n');
+    wipeSecret(value);
     return file;
 }
 
@@ -389,18 +424,30 @@ bool keepSubjectNumbersUnique(Database& db)
            hasUniqueSubjectNumbers(db);
 }
 
-bool openSubjectDatabase(Database& db)
+bool requireSubjectTables(Database& db)
 {
-    keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
-    QString password = databasePassword(QDir::currentPath());
-    const bool opened = db.open(databaseFileName(), password);
-    wipeSecret(password);
-    if (opened && holdsTheSubjectTables(db)) {
+    if (db.isOpen() && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
         keepSubjectNumbersUnique(db);
         return true;
     }
     db.close();
+    return false;
+}
+
+bool openSubjectFile(Database& db, const QString& filePath, const QString& password)
+{
+    return db.open(filePath, password) && requireSubjectTables(db);
+}
+
+bool openSubjectDatabase(Database& db)
+{
+    keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
+    QString password = databasePassword(QDir::currentPath());
+    const bool opened = openSubjectFile(db, databaseFileName(), password);
+    wipeSecret(password);
+    if (opened)
+        return true;
     Messages::show(Messages::kConnectFailed);
     return false;
 }

@@ -48,6 +48,13 @@ public:
     bool open(const QString& filePath, const QString& password);
     void close();
     bool isOpen() const { return m_db != nullptr; }
+
+    // Re-keys the open file to `key` (a password, or a raw key x'...'). SQLCipher rewrites every page in
+    // one write transaction with a rollback journal: a failure or a kill leaves the file under the old key.
+    // False when it failed; the connection is then opened again with currentKey, the key the file had
+    // (closed when even that fails).
+    bool rekey(const QString& key, const QString& currentKey);
+
     sqlite3* handle() const { return m_db; }
 
     // True when writes are refused because the file could only be opened for reading.
@@ -86,13 +93,19 @@ QString databasePassword(const QString& databaseDir);
 // [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
 // the file or the value is missing. A backup's own settings file is read with it.
 QString settingsFilePassword(const QString& folder);
+// Any value of [Database] in the folder's settings file, read as settingsFilePassword reads the password.
+QString settingsFileValue(const QString& folder, const QByteArray& name);
 
 // Password= of [Database] in the text of a settings file, read without QSettings (whose cache would keep
 // a copy of the key), for the forms settingsFileText writes and simple hand-written ones: a quoted value
 // with \\ and \" escapes, or an unquoted one without QSettings' special characters; a leading @@ is one @.
 // False for anything else QSettings reads in its own way (other escapes, lists, comments after the value,
 // continued lines, type tags), which settingsFilePassword then leaves to QSettings. The last one wins.
-bool plainSettingsPassword(QByteArrayView text, QByteArray* password);
+bool plainSettingsValue(QByteArrayView text, QByteArrayView name, QByteArray* password);
+
+// A settings value as QSettings reads it back exactly: quoted, so that commas, semicolons and blanks stay
+// part of it, and with a leading @ doubled, which QSettings would otherwise take as a type tag.
+QByteArray settingsValueText(const QString& value);
 
 // The whole text of a settings file holding `password`, as settingsFilePassword reads it back exactly:
 // quoted, so that commas, semicolons and blanks stay part of it, and with a leading @ doubled, which
@@ -105,6 +118,14 @@ bool hasUniqueSubjectNumbers(Database& db);
 // Adds a unique index on person("order") when there is none, the numbers are all different and the file
 // is writable; never changes anything else. True when numbers are now kept unique.
 bool keepSubjectNumbersUnique(Database& db);
+
+// True when the open connection holds the six tables of the subject database; then keeps subject numbers
+// unique where it can. Otherwise closes the connection.
+bool requireSubjectTables(Database& db);
+
+// Opens the file with the password and requires the six tables of the subject database; then keeps subject
+// numbers unique where it can. False, with no connection left and no message, when any of it fails.
+bool openSubjectFile(Database& db, const QString& filePath, const QString& password);
 
 // Opens corvala.mdb in the current directory with the password of the current directory, and requires
 // the six tables of the subject database; then keeps subject numbers unique where it can. On failure

@@ -7,6 +7,7 @@
 #include "DeliveredDatabase.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
+#include "StartupPassword.h"
 #include "StoreTestSupport.h"
 #include "SubjectStore.h"
 
@@ -114,6 +115,7 @@ private slots:
     void answeringNoChangesNothing();
     void restoreKeepsTheTicks_data();
     void restoreKeepsTheTicks();
+    void restoreSaysTheStartupPasswordIsGone();
 
 private:
     CCorvala20View* view() const { return m_frame->view(); }
@@ -231,6 +233,7 @@ void TestBackupCommands::menuEntriesInTheirPlace()
                           QStringLiteral("-"),
                           QStringLiteral("backupDatabaseAction 备份数据库..."),
                           QStringLiteral("restoreDatabaseAction 恢复数据库..."),
+                          QStringLiteral("startupPasswordAction 设置启动密码..."),
                           QStringLiteral("-"),
                           QStringLiteral("exitAction 退出(&X)"),
                       }));
@@ -368,5 +371,23 @@ void TestBackupCommands::restoreKeepsTheTicks()
 }
 
 QTEST_MAIN(TestBackupCommands)
+
+void TestBackupCommands::restoreSaysTheStartupPasswordIsGone()
+{
+    const QString password = QStringLiteral("only-I-know-it");
+    QCOMPARE(setStartupPassword(m_db, m_data->path(), password), KeyChange::Done);
+    const QString folder = makeBackup();
+    m_messages->setAnswer(true);
+    useLocations({}, folder);
+    trigger("restoreDatabaseAction");
+
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().first().endsWith(QStringLiteral(
+                 "\n恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。")),
+             qPrintable(m_messages->texts().first()));
+    QVERIFY(!hasStartupPassword(m_data->path()));
+    QVERIFY(m_db.isOpen());
+    QCOMPARE(personRows(m_db), (QStringList{QStringLiteral("1|Xray|小姐"), QStringLiteral("2|Yankee|小姐")}));
+}
 
 #include "tst_backupcommands.moc"

@@ -10,6 +10,11 @@
 //   crash_harness                      the short run: 50 kills, a random seed
 //   crash_harness --kills 1000         the long run
 //   crash_harness --seed 1234          the same kill delays and writer seeds again
+//   crash_harness --rekey-kills 1000   a longer run of the kills while the start-up password changes
+//
+// A third writer, --rekey-writer, sets, changes and removes the start-up password over and over; after each
+// kill the next start must open the file, with the key file or with a password the user was setting, and
+// find its content unchanged.
 
 #include "Backup.h"
 #include "Database.h"
@@ -19,6 +24,7 @@
 #include "OwnSubjects.h"
 #include "RandomSubjects.h"
 #include "Schema.h"
+#include "StartupPassword.h"
 #include "StoreModel.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
@@ -66,9 +72,15 @@ constexpr quint32 kMaxStopAtWrite = 40;
 constexpr int kBackupOneIn = 5;
 const QString kPairTags[2] = {QStringLiteral("甲"), QStringLiteral("乙")};
 
+// The two start-up passwords the re-key writer moves between; the user knows both.
+const QString kRekeyPasswords[2] = {QStringLiteral("启动密码-one-1"), QStringLiteral("second start 22")};
+// Long enough for a set or a change, each of which derives a key and waits for the disk several times.
+constexpr int kMaxRekeyDelayUs = 150000;
+
 struct HarnessOptions
 {
     int kills = 50;
+    int rekeyKills = 200;
     bool seedGiven = false;
     quint32 seed = 0;
 };
@@ -405,6 +417,58 @@ int runWriter(int argc, char** argv)
 }
 
 // ---------------------------------------------------------------------------------------------------
+// The start-up password, re-keyed until killed
+
+// crash_harness --rekey-writer <folder> <seed> [<stop at write>]
+// Starts as the program does (asking for the start-up password, answered with the two known ones), then
+// sets, changes and removes the start-up password until it is killed. Says "ready" once open, and
+// "op <set|change|remove>" before each change.
+int runRekeyWriter(int argc, char** argv)
+{
+    if (argc != 4 && argc != 5)
+        return 2;
+    QCoreApplication app(argc, argv);
+    const QString folder = QString::fromLocal8Bit(argv[2]);
+    QRandomGenerator rng(QByteArray(argv[3]).toUInt());
+    if (argc == 5)
+        StopAtWrite::install(QByteArray(argv[4]).toInt());
+    Messages::setPresenter([](const QString& text) { say("violation message " + text.toUtf8()); });
+    if (!QDir::setCurrent(folder))
+        return 3;
+
+    Database db;
+    int current = -1; // the password that opened the file, when one did
+    const StartupOpen opened = openSubjectDatabaseAsking(db, [&current](int attempt) {
+        current = attempt - 1;
+        return attempt <= 2 ? kRekeyPasswords[attempt - 1] : QString();
+    });
+    if (opened != StartupOpen::Opened) {
+        say("violation 0 the writer cannot open the file");
+        return 3;
+    }
+    say("ready");
+    for (;;) {
+        KeyChange result;
+        if (!hasStartupPassword(folder)) {
+            current = int(rng.bounded(2));
+            say("op set");
+            result = setStartupPassword(db, folder, kRekeyPasswords[current]);
+        } else if (rng.bounded(2) == 0) {
+            say("op change");
+            result = changeStartupPassword(db, folder, kRekeyPasswords[current], kRekeyPasswords[1 - current]);
+            current = 1 - current;
+        } else {
+            say("op remove");
+            result = removeStartupPassword(db, folder, kRekeyPasswords[current]);
+        }
+        if (result != KeyChange::Done) {
+            say("violation 0 a change of the start-up password failed: " + QByteArray::number(int(result)));
+            return 3;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------------------------------
 // Two writers on one file
 
 // The values the store writes into the fourteen selection rows, in the order of OwnSubject::selections.
@@ -690,6 +754,14 @@ public:
         return startWith(arguments, password);
     }
 
+    bool startRekey(const QString& folder, quint32 seed, int stopAt)
+    {
+        QList<QByteArray> arguments = {"--rekey-writer", folder.toLocal8Bit(), QByteArray::number(seed)};
+        if (stopAt > 0)
+            arguments << QByteArray::number(stopAt);
+        return startWith(arguments, QString());
+    }
+
     bool startPair(const QString& databasePath, const QString& password, quint32 seed, const QString& tag)
     {
         return startWith({"--pair-writer", databasePath.toLocal8Bit(), QByteArray::number(seed), tag.toUtf8(), "0"},
@@ -711,7 +783,9 @@ public:
         for (char** e = environ; *e; ++e)
             if (std::strncmp(*e, "CORVALA_DB_PASSWORD=", 20) != 0)
                 environment << QByteArray(*e);
-        environment << "CORVALA_DB_PASSWORD=" + password.toUtf8();
+        // The re-key writer gets none: it starts as the program does, from the folder's settings.
+        if (!password.isEmpty())
+            environment << "CORVALA_DB_PASSWORD=" + password.toUtf8();
         std::vector<char*> envp;
         for (QByteArray& e : environment)
             envp.push_back(e.data());
@@ -993,6 +1067,7 @@ private slots:
     void writerAgreesWithTheModel();
     void killedWriterLeavesNoDamage();
     void twoKilledWritersLeaveNoDamage();
+    void killedRekeyingLeavesAnOpenableFile();
 
 private:
     QTemporaryDir m_root;
@@ -1278,12 +1353,159 @@ void CrashHarness::twoKilledWritersLeaveNoDamage()
     }
 }
 
+// The writer changes the start-up password until it is killed. After every kill a copy of the folder (the
+// database, its journal, the settings file) is started as the program starts: the key file must open it,
+// or the user's password when the settings say one is set; it must be sound and hold the rows it held
+// before any change. The next writer goes on from the folder as the kill left it.
+void CrashHarness::killedRekeyingLeavesAnOpenableFile()
+{
+    const quint32 seed = g_options.seedGiven ? g_options.seed : QRandomGenerator::system()->generate();
+    qInfo("re-keying: seed %u, %d kills (replay with --seed %u)", seed, g_options.rekeyKills, seed);
+    QRandomGenerator rng(seed);
+
+    // A file with some subjects in it, keyed as new databases are.
+    const QString key = randomDatabaseKey();
+    const QString folder = deliver(m_root.path(), 2000, key);
+    QVERIFY(!folder.isEmpty());
+    const QString path = QDir(folder).filePath(kDatabaseFileName);
+    {
+        WriterProcess filler;
+        QVERIFY(filler.start(path, key, seed, Mix::Grow, 25));
+        const int status = filler.killAndReap(false);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    const QByteArray content = digestOf(path, key);
+    QVERIFY(!content.isEmpty());
+    const QString checkFolder = QDir(m_root.path()).filePath(QStringLiteral("check-rekey"));
+    QDir().mkpath(checkFolder);
+    const QString previousDir = QDir::currentPath();
+
+    int unreadable = 0;
+    int violatedKills = 0;
+    int hotJournals = 0;
+    int aimedKills = 0;
+    int byKeyFile = 0;
+    int byPassword = 0;
+    int halfwaySettings = 0; // a key beside the start-up password mark: killed between two steps
+    QMap<QByteArray, int> killedIn;
+    QElapsedTimer clock;
+    clock.start();
+
+    for (int cycle = 1; cycle <= g_options.rekeyKills; ++cycle) {
+        const quint32 writerSeed = rng.generate();
+        const int delayUs = int(rng.bounded(quint32(kMaxRekeyDelayUs)));
+        const int stopAt = rng.bounded(kAimedKillOneIn) == 0 ? 1 + int(rng.bounded(kMaxStopAtWrite)) : 0;
+
+        WriterProcess writer;
+        QVERIFY(writer.startRekey(folder, writerSeed, stopAt));
+        bool stopped = false;
+        if (stopAt > 0) {
+            stopped = writer.waitForLine(
+                [](const QByteArray& line) { return line == "stopped" || line.startsWith("violation"); },
+                kReadyTimeoutMs);
+        } else {
+            writer.waitForLine([](const QByteArray& line) { return line == "ready" || line.startsWith("violation"); },
+                               kReadyTimeoutMs);
+            std::this_thread::sleep_for(std::chrono::microseconds(delayUs));
+        }
+        const int status = writer.killAndReap(true);
+
+        QStringList violations;
+        QByteArray lastOp = "open";
+        for (const QByteArray& line : writer.lines()) {
+            if (line.startsWith("violation"))
+                violations << QString::fromUtf8(line);
+            else if (line.startsWith("op "))
+                lastOp = line.mid(3);
+        }
+        if (!(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL))
+            violations << QStringLiteral("the writer ended by itself (status %1)").arg(status);
+        aimedKills += stopped ? 1 : 0;
+        ++killedIn[lastOp];
+
+        const KeySettings settings = readKeySettings(folder);
+        halfwaySettings += settings.startupPassword && !(settings.key.isEmpty() && settings.nextKey.isEmpty());
+        const QString journal = path + kJournalSuffix;
+        hotJournals += QFileInfo(journal).exists() && QFileInfo(journal).size() > 0;
+
+        // The copy is started as the program starts: the settings file first, then the user's passwords.
+        for (const QString& name : {kDatabaseFileName, kDatabaseFileName + kJournalSuffix, settingsFileName()}) {
+            QFile::remove(QDir(checkFolder).filePath(name));
+            if (QFile::exists(QDir(folder).filePath(name)) &&
+                !copyFile(QDir(folder).filePath(name), QDir(checkFolder).filePath(name)))
+                violations << QStringLiteral("%1 cannot be copied").arg(name);
+        }
+        QVERIFY(QDir::setCurrent(checkFolder));
+        Database db;
+        int asked = 0;
+        StartupOpen opened;
+        {
+            Messages::Recorder messages;
+            opened = openSubjectDatabaseAsking(db, [&asked](int attempt) {
+                asked = attempt;
+                return attempt <= 2 ? kRekeyPasswords[attempt - 1] : QString();
+            });
+            if (!messages.texts().isEmpty())
+                violations << QStringLiteral("the start showed: ") + messages.texts().join(QLatin1Char(' '));
+        }
+        QVERIFY(QDir::setCurrent(previousDir));
+        if (opened != StartupOpen::Opened) {
+            ++unreadable;
+            violations << QStringLiteral("the file opens neither with the key file nor with a start-up password");
+        } else {
+            (asked == 0 ? byKeyFile : byPassword) += 1;
+            if (asked > 0 && !settings.startupPassword)
+                violations << QStringLiteral("a password was needed, but the settings file does not say so");
+            const QString integrity = IntegrityCheck(db);
+            if (integrity != QLatin1String("ok"))
+                violations << QStringLiteral("integrity check: ") + integrity;
+            Content found;
+            QString error;
+            if (!ReadContent(db, found, &error))
+                violations << QStringLiteral("the content cannot be read: ") + error;
+            else if (ContentDigest(found) != content)
+                violations << QStringLiteral("the content changed");
+        }
+        db.close();
+
+        if (violations.isEmpty())
+            continue;
+        ++violatedKills;
+        const QString kept = QDir::temp().filePath(QStringLiteral("tessaly-rekey-%1-%2").arg(seed).arg(cycle));
+        QDir().mkpath(kept);
+        for (const QString& name : {kDatabaseFileName, kDatabaseFileName + kJournalSuffix, settingsFileName()})
+            if (QFile::exists(QDir(folder).filePath(name)))
+                copyFile(QDir(folder).filePath(name), QDir(kept).filePath(name));
+        qWarning("re-keying: seed %u, kill %d (writer seed %u, during %s, %s): %s\n  folder kept in %s", seed, cycle,
+                 writerSeed, lastOp.constData(), stopAt > 0 ? "at a page write" : "after a delay",
+                 qPrintable(violations.join(QStringLiteral("; "))), qPrintable(kept));
+        QFAIL("a kill while re-keying left a folder the next start does not open as it should");
+    }
+
+    QStringList during;
+    for (auto it = killedIn.cbegin(); it != killedIn.cend(); ++it)
+        during << QStringLiteral("%1 %2").arg(QString::fromLatin1(it.key())).arg(it.value());
+    qInfo("re-keying: seed %u: %d kills (%s), %d unreadable, %d left a hot journal, %d at a page write, %d left the "
+          "settings file between two steps; opened %d times with the key file and %d times with a password, %.1f s",
+          seed, g_options.rekeyKills, qPrintable(during.join(QStringLiteral(", "))), unreadable, hotJournals,
+          aimedKills, halfwaySettings, byKeyFile, byPassword, clock.elapsed() / 1000.0);
+    QCOMPARE(unreadable, 0);
+    QCOMPARE(violatedKills, 0);
+    // A run of this length that never struck inside a re-keying proved nothing.
+    if (g_options.rekeyKills >= 50) {
+        QVERIFY2(hotJournals > 0, "no kill struck while the file was being re-keyed");
+        QVERIFY2(byKeyFile > 0 && byPassword > 0, "the kills never left both kinds of folder");
+    }
+}
+
 int main(int argc, char** argv)
 {
     if (argc >= 2 && std::strcmp(argv[1], "--writer") == 0)
         return runWriter(argc, argv);
     if (argc >= 2 && std::strcmp(argv[1], "--pair-writer") == 0)
         return runPairWriter(argc, argv);
+    if (argc >= 2 && std::strcmp(argv[1], "--rekey-writer") == 0)
+        return runRekeyWriter(argc, argv);
 
     // --kills and --seed are the harness's own; everything else goes to Qt Test.
     std::vector<char*> rest = {argv[0]};
@@ -1291,6 +1513,8 @@ int main(int argc, char** argv)
         const bool hasValue = i + 1 < argc;
         if (std::strcmp(argv[i], "--kills") == 0 && hasValue) {
             g_options.kills = std::max(1, std::atoi(argv[++i]));
+        } else if (std::strcmp(argv[i], "--rekey-kills") == 0 && hasValue) {
+            g_options.rekeyKills = std::max(1, std::atoi(argv[++i]));
         } else if (std::strcmp(argv[i], "--seed") == 0 && hasValue) {
             g_options.seedGiven = true;
             g_options.seed = quint32(std::strtoul(argv[++i], nullptr, 10));
@@ -1300,7 +1524,8 @@ int main(int argc, char** argv)
     }
     // Qt Test stops a test function after five minutes; a long run takes about a second per kill at worst.
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
-        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(std::max(300000, g_options.kills * 1500 + 120000)));
+        qputenv("QTEST_FUNCTION_TIMEOUT",
+                QByteArray::number(std::max(300000, std::max(g_options.kills, g_options.rekeyKills) * 1500 + 120000)));
     int restCount = int(rest.size());
     rest.push_back(nullptr);
     QCoreApplication app(restCount, rest.data());

@@ -401,7 +401,7 @@ void TestDatabase::settingsFileForms()
     QCOMPARE(settingsFilePassword(m_dir->path()), expected);
     QCOMPARE(QSettings(settings.fileName(), QSettings::IniFormat).value("Database/Password").toString(), expected);
     QByteArray read;
-    QCOMPARE(plainSettingsPassword(file, &read), plain);
+    QCOMPARE(plainSettingsValue(file, "Password", &read), plain);
     if (plain)
         QCOMPARE(QString::fromUtf8(read), expected);
 }

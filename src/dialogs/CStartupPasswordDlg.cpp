@@ -1,0 +1,34 @@
+#include "CStartupPasswordDlg.h"
+#include "ui_CStartupPasswordDlg.h"
+
+#include <QPushButton>
+
+CStartupPasswordDlg::CStartupPasswordDlg(int attempt, QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::CStartupPasswordDlg)
+{
+    m_ui->setupUi(this);
+    m_ui->retryLabel->setVisible(attempt > 1);
+    connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    connect(m_ui->passwordEdit, &QLineEdit::textChanged, this, &CStartupPasswordDlg::updateOkButton);
+    updateOkButton();
+    m_ui->passwordEdit->setFocus();
+}
+
+CStartupPasswordDlg::~CStartupPasswordDlg() = default;
+
+void CStartupPasswordDlg::updateOkButton()
+{
+    // An empty answer would read as a cancel.
+    m_ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!m_ui->passwordEdit->text().isEmpty());
+}
+
+QString CStartupPasswordDlg::ask(int attempt, QWidget* parent)
+{
+    CStartupPasswordDlg dialog(attempt, parent);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    QString password = accepted ? dialog.m_ui->passwordEdit->text() : QString();
+    // The field lets go of its copy, so the caller's is the only one left to wipe.
+    dialog.m_ui->passwordEdit->clear();
+    return password;
+}

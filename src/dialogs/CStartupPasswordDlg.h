@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QDialog>
+#include <QScopedPointer>
+#include <QString>
+
+namespace Ui {
+class CStartupPasswordDlg;
+}
+
+// Asks for the start-up password before the database opens. From the second attempt on it says that the
+// last one was wrong.
+class CStartupPasswordDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit CStartupPasswordDlg(int attempt, QWidget* parent = nullptr);
+    ~CStartupPasswordDlg() override;
+
+    // The password typed, taken out of the field, which is left empty; empty when cancelled.
+    static QString ask(int attempt, QWidget* parent = nullptr);
+
+private:
+    void updateOkButton();
+
+    QScopedPointer<Ui::CStartupPasswordDlg> m_ui;
+};

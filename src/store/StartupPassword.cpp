@@ -1,0 +1,205 @@
+#include "StartupPassword.h"
+
+#include "Database.h"
+#include "DeliveredDatabase.h"
+#include "Messages.h"
+#include "Secrets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <fcntl.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+// The order of the writes, so that a kill at any moment leaves a folder the next start opens. Each step of
+// the settings file replaces it whole (QSaveFile renames a complete file into place); the re-keying is one
+// SQLite write transaction whose journal holds the pages under the old key, rolled back by the next
+// connection whatever key that one was given.
+//
+//   set (settings {key K}):      1. {key K, start-up password}   2. re-key to the password   3. {start-up password}
+//     killed before 2 commits: K opens the file.  After: K fails, the user is asked, the password opens it.
+//   change (settings {start-up password}): only the re-key; killed, the old or the new password opens it.
+//   remove (settings {start-up password}):
+//                                1. {next key R, start-up password}   2. re-key to R   3. {key R}
+//     killed before 2 commits: R fails, the user is asked, the old password opens it.  After: R opens it.
+//
+// Once a start has opened the file, openSubjectDatabaseAsking writes what the completed or undone change
+// leaves: {key X} when a key of the file opened it, {start-up password} when the user's password did.
+
+namespace {
+
+const QString kEnvironmentKey = QStringLiteral("CORVALA_DB_PASSWORD");
+
+QString databasePathIn(const QString& folder)
+{
+    return QDir(folder).filePath(databaseFileName());
+}
+
+// A connection of its own proves the password without touching the one the program works with.
+bool passwordOpens(const QString& folder, const QString& password)
+{
+    Database probe;
+    return probe.open(databasePathIn(folder), password);
+}
+
+bool syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    return ::close(fd) == 0 && synced;
+}
+
+} // namespace
+
+KeySettings readKeySettings(const QString& folder)
+{
+    // Read as the password is read, not through QSettings, whose cache would keep the keys.
+    KeySettings settings;
+    settings.key = settingsFileValue(folder, QByteArrayLiteral("Password"));
+    settings.nextKey = settingsFileValue(folder, QByteArrayLiteral("NextPassword"));
+    settings.startupPassword = settingsFileValue(folder, QByteArrayLiteral("StartupPassword")) == QLatin1String("true");
+    return settings;
+}
+
+QByteArray keySettingsText(const KeySettings& settings)
+{
+    QByteArray text = "[Database]\n";
+    for (const auto& [name, value] : {std::pair{"Password", &settings.key}, {"NextPassword", &settings.nextKey}}) {
+        if (value->isEmpty())
+            continue;
+        QByteArray quoted = settingsValueText(*value);
+        text += QByteArray(name) + '=' + quoted + '\n';
+        explicit_bzero(quoted.data(), static_cast<size_t>(quoted.size()));
+    }
+    if (settings.startupPassword)
+        text += "StartupPassword=true\n";
+    return text;
+}
+
+bool writeKeySettings(const QString& folder, const KeySettings& settings)
+{
+    QSaveFile file(QDir(folder).filePath(settingsFileName()));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // Private before the first byte of a key is in it; QSaveFile would otherwise keep the old file's mode.
+    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
+        file.cancelWriting();
+        return false;
+    }
+    QByteArray text = keySettingsText(settings);
+    const bool written = file.write(text) == text.size();
+    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    if (!written) {
+        file.cancelWriting();
+        return false;
+    }
+    // The rename must be on the disk before the database is re-keyed, or a power cut could pair the new
+    // file with the old settings.
+    return file.commit() && syncFolder(folder);
+}
+
+bool hasStartupPassword(const QString& folder)
+{
+    return readKeySettings(folder).startupPassword;
+}
+
+bool keyFromEnvironment()
+{
+    return !qEnvironmentVariable(qPrintable(kEnvironmentKey)).isEmpty();
+}
+
+KeyChange setStartupPassword(Database& db, const QString& folder, const QString& password)
+{
+    if (!db.isOpen() || keyFromEnvironment() || password.size() < kMinimumStartupPasswordLength)
+        return KeyChange::Refused;
+    const KeySettings before = readKeySettings(folder);
+    if (before.startupPassword)
+        return KeyChange::Refused;
+    if (!writeKeySettings(folder, KeySettings{before.key, {}, true}))
+        return KeyChange::Failed;
+    if (!db.rekey(password, before.key)) {
+        writeKeySettings(folder, before);
+        return KeyChange::Failed;
+    }
+    // Failing here leaves the old key beside the marker: it opens nothing any more, and the next start asks
+    // for the password and writes this step itself.
+    writeKeySettings(folder, KeySettings{{}, {}, true});
+    return KeyChange::Done;
+}
+
+KeyChange changeStartupPassword(Database& db, const QString& folder, const QString& current, const QString& next)
+{
+    if (!db.isOpen() || keyFromEnvironment() || next.size() < kMinimumStartupPasswordLength ||
+        !hasStartupPassword(folder))
+        return KeyChange::Refused;
+    if (!passwordOpens(folder, current))
+        return KeyChange::WrongPassword;
+    return db.rekey(next, current) ? KeyChange::Done : KeyChange::Failed;
+}
+
+KeyChange removeStartupPassword(Database& db, const QString& folder, const QString& current)
+{
+    if (!db.isOpen() || keyFromEnvironment() || !hasStartupPassword(folder))
+        return KeyChange::Refused;
+    if (!passwordOpens(folder, current))
+        return KeyChange::WrongPassword;
+    QString key = randomDatabaseKey();
+    KeyChange result = KeyChange::Failed;
+    if (writeKeySettings(folder, KeySettings{{}, key, true})) {
+        if (db.rekey(key, current)) {
+            // As for set: a failure here leaves the new key as the next key, which the next start takes.
+            writeKeySettings(folder, KeySettings{key, {}, false});
+            result = KeyChange::Done;
+        } else {
+            writeKeySettings(folder, KeySettings{{}, {}, true});
+        }
+    }
+    wipeSecret(key);
+    return result;
+}
+
+StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
+{
+    const QString folder = QDir::currentPath();
+    const QString path = databasePathIn(folder);
+    const KeySettings settings = readKeySettings(folder);
+    // The environment's key, a folder without a start-up password and a missing file start as ever.
+    if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile())
+        return openSubjectDatabase(db) ? StartupOpen::Opened : StartupOpen::NotOpened;
+
+    // Keys left in the file by a change that a kill interrupted; the one that opens it is the key now.
+    for (const QString& key : {settings.key, settings.nextKey}) {
+        if (!key.isEmpty() && openSubjectFile(db, path, key)) {
+            const KeySettings now{key, {}, false};
+            if (!(settings == now))
+                writeKeySettings(folder, now);
+            return StartupOpen::Opened;
+        }
+    }
+
+    for (int attempt = 1; attempt <= kStartupPasswordTries; ++attempt) {
+        QString password = ask ? ask(attempt) : QString();
+        if (password.isEmpty())
+            return StartupOpen::Cancelled;
+        const bool opens = db.open(path, password);
+        wipeSecret(password);
+        if (!opens)
+            continue;
+        // The password is right; a file without the subject tables is reported as any file that does not open.
+        if (!requireSubjectTables(db)) {
+            Messages::show(Messages::kConnectFailed);
+            return StartupOpen::NotOpened;
+        }
+        if (!(settings == KeySettings{{}, {}, true}))
+            writeKeySettings(folder, KeySettings{{}, {}, true});
+        return StartupOpen::Opened;
+    }
+    Messages::show(QStringLiteral("密码错误。"));
+    return StartupOpen::WrongPassword;
+}
