@@ -1,13 +1,16 @@
-// Start-up of corvala20 against a floor built in the same tree (floor_window: one bare QMainWindow of the
-// same size). Each run is a fresh process on the offscreen platform, the two programs alternating; the
-// program starts in a folder holding a delivered database with 49 stored subjects and its settings file.
-// Measured from outside: spawn to the report "shown and idle" (the program's TESSALY_EXIT_WHEN_IDLE hook
-// prints a steady-clock reading), spawn to exit, and the peak resident memory from wait4(). The key
-// derivation of the encrypted database is timed on its own: Database::open of the same file, in process.
+// Start-up of corvala20 against two floors built in the same tree: floor_window, one bare QMainWindow of the
+// same size, and floor_font_database, the same window with one label in the program's CJK font that also
+// opens the same database with the key of the same settings file, the least this program can do. Each run is
+// a fresh process on the offscreen platform, the three programs alternating; all start in a folder holding a
+// delivered database with 49 stored subjects, keyed with a random raw key as new databases are, and its
+// settings file. Measured from outside: spawn to the report "shown and idle" (the TESSALY_EXIT_WHEN_IDLE
+// hook prints a steady-clock reading), spawn to exit, and the peak resident memory from wait4(). Opening the
+// database is timed on its own, in process: the same file with its raw key, and for comparison a database
+// keyed with a password as the settings files of earlier versions hold, which SQLCipher stretches.
 //
 //   bench_startup [--runs N] [--program PATH]
-// --program measures another build of corvala20 (an earlier one, say) against the same floor. Other arguments
-// (./bench.sh passes its own to every benchmark) are ignored.
+// --program measures another build of corvala20 (an earlier one, say) against the same floors. Other
+// arguments (./bench.sh passes its own to every benchmark) are ignored.
 
 #include "BenchSubjects.h"
 #include "Database.h"
@@ -45,7 +48,8 @@ extern char** environ;
 namespace {
 
 constexpr int kDefaultRuns = 20;
-constexpr double kGoalRatio = 1.3;
+// Against floor_font_database, the floor of what this program must do.
+constexpr double kGoalRatio = 1.2;
 constexpr int kRunTimeoutMs = 60000;
 
 qint64 steadyNowNs()
@@ -253,10 +257,16 @@ std::string cell(const Summary& s, const char* unit)
     return text;
 }
 
-void printRow(const char* what, const Summary& program, const Summary& floor, const char* unit)
+double ratio(const Summary& program, const Summary& floor)
 {
-    std::printf("  %-22s %-30s %-30s %5.2fx\n", what, cell(program, unit).c_str(), cell(floor, unit).c_str(),
-                floor.median > 0 ? program.median / floor.median : 0.0);
+    return floor.median > 0 ? program.median / floor.median : 0.0;
+}
+
+// The program's figure, the bare window's, the font-and-database window's, and the program's ratio to each.
+void printRow(const char* what, const Summary& program, const Summary& bare, const Summary& full, const char* unit)
+{
+    std::printf("  %-22s %-28s %-28s %-28s %5.2fx %5.2fx\n", what, cell(program, unit).c_str(),
+                cell(bare, unit).c_str(), cell(full, unit).c_str(), ratio(program, bare), ratio(program, full));
 }
 
 class NumberedNamer : public SubjectNamer
@@ -274,10 +284,10 @@ private:
     int m_count = 0;
 };
 
-// The delivered database and its settings file in folder, then 49 subjects stored through the store.
-bool prepareDatabase(const QString& folder, QString& password, std::string& error)
+// The delivered database and its settings file in folder, keyed with key, then 49 subjects stored through
+// the store.
+bool prepareDatabase(const QString& folder, const QString& password, std::string& error)
 {
-    password = randomDatabasePassword();
     QString reason;
     if (!createDeliveredDatabase(folder, password, &reason)) {
         error = "cannot create the delivered database: " + reason.toStdString();
@@ -305,6 +315,15 @@ bool prepareDatabase(const QString& folder, QString& password, std::string& erro
         return false;
     }
     return true;
+}
+
+// The first three fields of /proc/loadavg: the machine is shared, and the figures mean little without it.
+std::string loadAverage()
+{
+    QFile file(QStringLiteral("/proc/loadavg"));
+    if (!file.open(QIODevice::ReadOnly))
+        return "unknown";
+    return file.readAll().split(' ').mid(0, 3).join(' ').toStdString();
 }
 
 double peakResidentMiBOfThisProcess()
@@ -343,7 +362,8 @@ int main(int argc, char* argv[])
     }
 
     const std::string floorProgram = QDir(binDir).filePath(QStringLiteral("floor_window")).toStdString();
-    for (const std::string& p : {program, floorProgram}) {
+    const std::string fullFloorProgram = QDir(binDir).filePath(QStringLiteral("floor_font_database")).toStdString();
+    for (const std::string& p : {program, floorProgram, fullFloorProgram}) {
         if (!QFileInfo(QString::fromStdString(p)).isExecutable())
             return fail(p + " is not built");
     }
@@ -352,30 +372,43 @@ int main(int argc, char* argv[])
     if (!dataDir.isValid())
         return fail("no temporary folder");
     const std::string folder = dataDir.path().toStdString();
-    QString password;
+    const QString key = randomDatabaseKey();
     std::string error;
-    if (!prepareDatabase(dataDir.path(), password, error))
+    if (!prepareDatabase(dataDir.path(), key, error))
         return fail(error);
+    // Only to time what opening costs when the settings file holds a password, as earlier versions made.
+    QTemporaryDir passwordDir;
+    if (!passwordDir.isValid())
+        return fail("no temporary folder");
+    const QString password = randomDatabasePassword();
+    QString reason;
+    if (!createDeliveredDatabase(passwordDir.path(), password, &reason))
+        return fail("cannot create the password-keyed database: " + reason.toStdString());
 
-    // Key derivation: the open of the same file the program opens, key applied and proved by a read.
-    std::vector<double> openMs;
-    {
-        const QString file = dataDir.filePath(QStringLiteral("corvala.mdb"));
+    // The open the program does: key applied and proved by a read.
+    auto timeOpens = [runs](const QString& file, const QString& secret, std::vector<double>& times) {
         Database db;
         for (int i = 0; i < runs; ++i) {
             const qint64 start = steadyNowNs();
-            const bool opened = db.open(file, password);
+            const bool opened = db.open(file, secret);
             const qint64 end = steadyNowNs();
             db.close();
             if (!opened)
-                return fail("Database::open failed on the prepared file");
-            openMs.push_back(msBetween(start, end));
+                return false;
+            times.push_back(msBetween(start, end));
         }
-    }
+        return true;
+    };
+    std::vector<double> openMs;
+    std::vector<double> passwordOpenMs;
+    if (!timeOpens(dataDir.filePath(QStringLiteral("corvala.mdb")), key, openMs) ||
+        !timeOpens(passwordDir.filePath(QStringLiteral("corvala.mdb")), password, passwordOpenMs))
+        return fail("Database::open failed on a prepared file");
 
     QTemporaryDir runtimeDir;
     std::vector<std::string> env = childEnvironment(runtimeDir.filePath(QStringLiteral("runtime")));
 
+    const std::string loadAtStart = loadAverage();
     // One untimed run of each warms the page cache and font caches alike, and gives the window size.
     Run warm;
     if (!runOnce(program, {}, folder, env, warm, error))
@@ -384,61 +417,78 @@ int main(int argc, char* argv[])
         return fail("corvala20 did not open the prepared database");
     const std::vector<std::string> floorArgs = {std::to_string(warm.width), std::to_string(warm.height)};
     Run warmFloor;
-    if (!runOnce(floorProgram, floorArgs, folder, env, warmFloor, error))
+    if (!runOnce(floorProgram, floorArgs, folder, env, warmFloor, error) ||
+        !runOnce(fullFloorProgram, floorArgs, folder, env, warmFloor, error))
         return fail(error);
 
     std::vector<Run> programRuns;
     std::vector<Run> floorRuns;
+    std::vector<Run> fullFloorRuns;
     for (int i = 0; i < runs; ++i) {
         Run p;
         Run f;
-        if (!runOnce(program, {}, folder, env, p, error) || !runOnce(floorProgram, floorArgs, folder, env, f, error))
+        Run ff;
+        if (!runOnce(program, {}, folder, env, p, error) || !runOnce(floorProgram, floorArgs, folder, env, f, error) ||
+            !runOnce(fullFloorProgram, floorArgs, folder, env, ff, error))
             return fail(error);
         if (p.report["database"] != "open")
             return fail("corvala20 did not open the prepared database");
-        if (p.width != warm.width || p.height != warm.height || f.width != warm.width || f.height != warm.height)
-            return fail("the two windows are not the same size");
+        if (ff.report["database"] != "open")
+            return fail("floor_font_database did not open the prepared database");
+        for (const Run* r : {&p, &f, &ff}) {
+            if (r->width != warm.width || r->height != warm.height)
+                return fail("the windows are not all the same size");
+        }
         programRuns.push_back(p);
         floorRuns.push_back(f);
+        fullFloorRuns.push_back(ff);
     }
 
-    const Summary idle = summarize(programRuns, [](const Run& r) { return r.toIdleMs; });
-    const Summary floorIdle = summarize(floorRuns, [](const Run& r) { return r.toIdleMs; });
-    const Summary rss = summarize(programRuns, [](const Run& r) { return r.peakRssMiB; });
-    const Summary floorRss = summarize(floorRuns, [](const Run& r) { return r.peakRssMiB; });
-    const Summary keyDerivation = summarize(openMs);
+    auto of = [](const std::vector<Run>& from, double (*field)(const Run&)) { return summarize(from, field); };
+    auto row = [&](const char* what, double (*field)(const Run&), const char* unit) {
+        printRow(what, of(programRuns, field), of(floorRuns, field), of(fullFloorRuns, field), unit);
+    };
+    const auto toIdle = [](const Run& r) { return r.toIdleMs; };
+    const auto peakRss = [](const Run& r) { return r.peakRssMiB; };
+    const Summary idle = of(programRuns, toIdle);
+    const Summary rss = of(programRuns, peakRss);
+    const Summary fullIdle = of(fullFloorRuns, toIdle);
+    const Summary fullRss = of(fullFloorRuns, peakRss);
 
-    std::printf("Start-up on the offscreen platform: window %dx%d, database with %d subjects, %d runs each,\n"
-                "alternating. Median (min-max).\n\n",
-                warm.width, warm.height, Schema::kMaxSubjects, runs);
-    std::printf("  %-22s %-30s %-30s %s\n", "",
-                QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData(), "floor_window", "ratio");
-    printRow("spawn to main()", summarize(programRuns, [](const Run& r) { return r.toMainMs; }),
-             summarize(floorRuns, [](const Run& r) { return r.toMainMs; }), "ms");
-    printRow("spawn to shown+idle", idle, floorIdle, "ms");
-    printRow("spawn to exit", summarize(programRuns, [](const Run& r) { return r.toExitMs; }),
-             summarize(floorRuns, [](const Run& r) { return r.toExitMs; }), "ms");
+    std::printf("Start-up on the offscreen platform: window %dx%d, database with %d subjects (raw key), %d runs\n"
+                "each, alternating. Median (min-max); ratios of %s to each floor.\n\n",
+                warm.width, warm.height, Schema::kMaxSubjects, runs,
+                QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData());
+    std::printf("  %-22s %-28s %-28s %-28s %6s %6s\n", "",
+                QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData(), "floor_window",
+                "floor_font_database", "/bare", "/full");
+    row(
+        "spawn to main()", [](const Run& r) { return r.toMainMs; }, "ms");
+    row("spawn to shown+idle", toIdle, "ms");
+    row(
+        "spawn to exit", [](const Run& r) { return r.toExitMs; }, "ms");
     // CPU time suffers far less than wall time from other work on the machine.
-    printRow("CPU time (user+sys)", summarize(programRuns, [](const Run& r) { return r.cpuMs; }),
-             summarize(floorRuns, [](const Run& r) { return r.cpuMs; }), "ms");
-    printRow("peak resident memory", rss, floorRss, "MiB");
+    row(
+        "CPU time (user+sys)", [](const Run& r) { return r.cpuMs; }, "ms");
+    row("peak resident memory", peakRss, "MiB");
     // The part of it that is the process's own (heap and other anonymous pages) rather than pages of
     // shared libraries and font files.
-    auto anonymousMiB = [](const Run& r) { return std::stod(r.report.at("rssanon_kb")) / 1024.0; };
-    printRow("anonymous at idle", summarize(programRuns, anonymousMiB), summarize(floorRuns, anonymousMiB), "MiB");
-    std::printf("\n  key derivation (Database::open of the same file, in process, %d opens): %s\n", runs,
-                cell(keyDerivation, "ms").c_str());
-    std::printf("  corvala20 shown+idle without the key derivation: %.1f ms (%.2fx the floor)\n",
-                idle.median - keyDerivation.median,
-                floorIdle.median > 0 ? (idle.median - keyDerivation.median) / floorIdle.median : 0.0);
-    std::printf("  peak resident memory of this runner: %.1f MiB (a child's figure can be no lower)\n\n",
+    row(
+        "anonymous at idle", [](const Run& r) { return std::stod(r.report.at("rssanon_kb")) / 1024.0; }, "MiB");
+    std::printf("\n  Database::open of the same file with its raw key, in process, %d opens: %s\n", runs,
+                cell(summarize(openMs), "ms").c_str());
+    std::printf("  the same with a password (settings of earlier versions), for comparison: %s\n",
+                cell(summarize(passwordOpenMs), "ms").c_str());
+    std::printf("  peak resident memory of this runner: %.1f MiB (a child's figure can be no lower)\n",
                 peakResidentMiBOfThisProcess());
+    std::printf("  load average (1, 5, 15 min) before the runs: %s; after them: %s\n\n", loadAtStart.c_str(),
+                loadAverage().c_str());
 
-    const double timeRatio = idle.median / floorIdle.median;
-    const double memoryRatio = rss.median / floorRss.median;
-    std::printf("  goal time   <= %.1fx floor: %.2fx, %s\n", kGoalRatio, timeRatio,
+    const double timeRatio = ratio(idle, fullIdle);
+    const double memoryRatio = ratio(rss, fullRss);
+    std::printf("  goal time   <= %.1fx floor_font_database: %.2fx, %s\n", kGoalRatio, timeRatio,
                 timeRatio <= kGoalRatio ? "met" : "missed");
-    std::printf("  goal memory <= %.1fx floor: %.2fx, %s\n", kGoalRatio, memoryRatio,
+    std::printf("  goal memory <= %.1fx floor_font_database: %.2fx, %s\n", kGoalRatio, memoryRatio,
                 memoryRatio <= kGoalRatio ? "met" : "missed");
     return 0;
 }

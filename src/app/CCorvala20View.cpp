@@ -130,7 +130,8 @@ void CCorvala20View::createPages()
         return;
     // The pages work on the current subject's selection states, which live here for the whole run.
     m_facePage = new CFacePage(m_subject.face, m_pagePanel);
-    m_mannerPage = new CMannerPage(m_subject.manner, m_pagePanel);
+    // The demeanour page starts hidden; its form is built when the user first turns to it.
+    m_mannerPage = new CMannerPage(m_subject.manner, m_pagePanel, CMannerPage::Building::WhenFirstShown);
     m_facePage->setObjectName(QStringLiteral("facePage"));
     m_mannerPage->setObjectName(QStringLiteral("mannerPage"));
     m_pagePanel->AddPage(m_facePage);

@@ -37,15 +37,33 @@ QStringList allOptionLabels()
 
 } // namespace
 
-CMannerPage::CMannerPage(MannerSelections& selections, QWidget* parent) : QWidget(parent), m_selections(selections)
+CMannerPage::CMannerPage(MannerSelections& selections, QWidget* parent, Building building)
+    : QWidget(parent), m_selections(selections)
 {
     // The deltas stay: the selections filled them when they were made, and clearing keeps them.
     ClearMannerSelections(m_selections);
+    if (building == Building::Now)
+        ensureForm();
+}
+
+CMannerPage::~CMannerPage() = default;
+
+void CMannerPage::ensureForm()
+{
+    if (m_topicTree)
+        return;
     buildForm();
     PageWidgets::fillList(m_topicTree, topicNames());
 }
 
-CMannerPage::~CMannerPage() = default;
+void CMannerPage::setVisible(bool visible)
+{
+    // Built while still hidden, so the new children are shown with the page and laid out before its first
+    // paint.
+    if (visible)
+        ensureForm();
+    QWidget::setVisible(visible);
+}
 
 void CMannerPage::buildForm()
 {
@@ -104,11 +122,14 @@ void CMannerPage::changeEvent(QEvent* event)
 
 int CMannerPage::currentOption() const
 {
-    return m_rows->currentRow();
+    return m_rows ? m_rows->currentRow() : 0;
 }
 
 void CMannerPage::ShowCurrentTopic()
 {
+    // Before its form exists the user cannot have picked a topic: there is nothing to show.
+    if (!m_topicTree)
+        return;
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     if (!selected.isEmpty()) {
         const int index = m_topicTree->indexOfTopLevelItem(selected.first());

@@ -19,8 +19,20 @@ class CMannerPage : public QWidget
     Q_OBJECT
 
 public:
-    explicit CMannerPage(MannerSelections& selections, QWidget* parent = nullptr);
+    // WhenFirstShown leaves the form to be built just before the page is first shown: a page that starts
+    // hidden then costs nothing at start-up, neither the time nor the font's glyphs for all its labels.
+    enum class Building
+    {
+        Now,
+        WhenFirstShown
+    };
+
+    explicit CMannerPage(MannerSelections& selections, QWidget* parent = nullptr, Building building = Building::Now);
     ~CMannerPage() override;
+
+    // Builds the form if it is not there yet; showing the page does it too.
+    void ensureForm();
+    void setVisible(bool visible) override;
 
     // Shows again the topic selected in the topic list, its ticks set from the selection state.
     void ShowCurrentTopic();

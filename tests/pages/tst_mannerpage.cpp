@@ -26,6 +26,7 @@ private slots:
     void cleanup();
 
     void startsClearedWithNoTopicShown();
+    void formBuiltWhenFirstShownKeepsLaterTicks();
     void topicShowsItsOptionRows_data();
     void topicShowsItsOptionRows();
     void ticksComeBackWithTheTopic();
@@ -123,6 +124,45 @@ void TestMannerPage::startsClearedWithNoTopicShown()
         QVERIFY(!page.findChild<COptionButton*>(QStringLiteral("optionLabel%1").arg(k))->isVisibleTo(&page));
     }
     QCOMPARE(page.findChild<QGroupBox*>()->title(), QStringLiteral("   选择项   "));
+}
+
+void TestMannerPage::formBuiltWhenFirstShownKeepsLaterTicks()
+{
+    MannerSelections state;
+    state.toggle(1, 1);
+    CMannerPage page(state, nullptr, CMannerPage::Building::WhenFirstShown);
+    // Cleared at construction as a page built at once is, and nothing of the form yet.
+    QCOMPARE(state, MannerSelections());
+    QVERIFY(!page.findChild<QTreeWidget*>());
+    QVERIFY(!page.findChild<QCheckBox*>());
+    QCOMPARE(page.currentOption(), 0);
+    page.ShowCurrentTopic();
+    QCOMPARE(page.currentTopic(), 0);
+
+    // A subject opened meanwhile: its ticks are in the state before the form exists.
+    state.toggle(2, 3);
+    state.toggle(2, 5);
+    page.resize(625, 300);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+
+    auto* topics = page.findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    QVERIFY(topics);
+    QVERIFY(topics->isVisible());
+    QCOMPARE(topics->topLevelItemCount(), 5);
+    topics->setCurrentItem(topics->topLevelItem(1));
+    QCOMPARE(page.currentTopic(), 2);
+    QCOMPARE(page.currentOption(), 1);
+    QList<int> ticked;
+    for (int k = 1; k <= 10; ++k) {
+        auto* box = page.findChild<QCheckBox*>(QStringLiteral("optionCheck%1").arg(k));
+        QVERIFY(box);
+        if (box->isChecked())
+            ticked << k;
+    }
+    QCOMPARE(ticked, (QList<int>{3, 5}));
+    QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("optionCheck3"))->isVisible());
+    QVERIFY(!page.isModified());
 }
 
 void TestMannerPage::topicShowsItsOptionRows_data()
