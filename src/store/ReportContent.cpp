@@ -1,5 +1,6 @@
 #include "ReportContent.h"
 
+#include "Database.h"
 #include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 #include "LifeIndexComputation.h"
@@ -51,8 +52,10 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
     report.date = date;
 
     const LifeIndices indices = ComputeLifeIndices(subject.face, subject.manner);
+    // Without a database (it failed to open at start-up, which was said then) the weights are 0.
     QList<int> indexWeights(kLifeIndexCount, 0);
-    loadCurrentWeights(db, WeightSetKind::IndexWeights, indexWeights);
+    if (db.isOpen())
+        loadCurrentWeights(db, WeightSetKind::IndexWeights, indexWeights);
     QStringList indexCaptions;
     for (int i = 0; i < kLifeIndexCount; ++i)
         indexCaptions << lifeIndexCaption(i);
@@ -60,7 +63,7 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
     report.physiognomyIndex =
         WeightedComposite(indices.data(), indexWeights.constData(), kLifeIndexCount, weightSum(indexWeights));
 
-    if (report.stored) {
+    if (report.stored && db.isOpen()) {
         QList<int> scores(Schema::kOverallCount, 0);
         // As 全面ＰＫ shows them: the stored marks, the physiognomy index among them as last saved.
         readOverallScores(db, subject.sequenceNumber, scores);

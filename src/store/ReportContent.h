@@ -50,7 +50,8 @@ struct PartnerReport
 
 // The report of the current subject, stored or not. The indices are computed from its selections, the
 // physiognomy index from them and the current index weights, so an unsaved change shows as the index
-// dialog shows it. Weights or scores that cannot be read count as 0 (their read shows its own message).
+// dialog shows it. Weights or scores that cannot be read count as 0 (their read shows its own message);
+// without an open database nothing is read and nothing is said.
 PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDate& date);
 
 // A comparison as its dialog shows it.

@@ -1,6 +1,7 @@
 #include "DeliveredDatabase.h"
 #include "FeatureCatalog.h"
 #include "Messages.h"
+#include "PdfText.h"
 #include "ReportCharts.h"
 #include "ReportDocument.h"
 #include "ReportOutput.h"
@@ -12,8 +13,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
-#include <QProcess>
-#include <QRawFont>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -26,60 +25,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-QString runTool(const QString& program, const QStringList& arguments)
-{
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        return QStringLiteral("<%1 failed: %2>").arg(program, QString::fromUtf8(process.readAllStandardError()));
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-// The CJK face draws a radical and its ideograph (⼩ and 小, ⻚ and 页) with one glyph, and the PDF maps
-// each glyph back to the lowest character that uses it, the radical. The text is folded back through the
-// face's own character map.
-const QHash<char32_t, char32_t>& radicalFold()
-{
-    static const QHash<char32_t, char32_t> fold = [] {
-        const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("Noto Serif CJK SC"), 10));
-        auto glyphOf = [&](char32_t c) {
-            const QList<quint32> glyphs = font.glyphIndexesForString(QString::fromUcs4(&c, 1));
-            return glyphs.isEmpty() ? 0u : glyphs.first();
-        };
-        QHash<quint32, char32_t> ideographs;
-        for (char32_t c = 0x4e00; c <= 0x9fff; ++c)
-            if (const quint32 g = glyphOf(c); g != 0 && !ideographs.contains(g))
-                ideographs.insert(g, c);
-        QHash<char32_t, char32_t> out;
-        for (char32_t c = 0x2e80; c <= 0x2fdf; ++c)
-            if (const quint32 g = glyphOf(c); g != 0 && ideographs.contains(g))
-                out.insert(c, ideographs.value(g));
-        return out;
-    }();
-    return fold;
-}
-
-// The text of a PDF as poppler reads it, blanks and line breaks removed, so a line wrapped by the
-// layout still matches.
-QString pdfText(const QString& path)
-{
-    QString text = runTool(QStringLiteral("pdftotext"),
-                           {QStringLiteral("-enc"), QStringLiteral("UTF-8"), path, QStringLiteral("-")});
-    text.remove(QRegularExpression(QStringLiteral("\\s")));
-    QList<uint> chars = text.toUcs4();
-    for (uint& c : chars)
-        c = radicalFold().value(c, c);
-    return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
-}
-
-// Whether the extracted text holds `needle`, blanks aside.
-bool holds(const QString& text, const QString& needle)
-{
-    QString n = needle;
-    n.remove(QRegularExpression(QStringLiteral("\\s")));
-    return text.contains(n);
-}
 
 ReportDocument::Maker partnerMaker(const PartnerReport& report)
 {
@@ -250,34 +195,35 @@ QString TestReport::writePartner(const PartnerReport& report)
 void TestReport::partnerPdfHoldsItsFigures()
 {
     const PartnerReport report = samplePartner();
-    const QString text = pdfText(writePartner(report));
-    QVERIFY2(holds(text, QStringLiteral("Tessaly恋爱相学报告")), qPrintable(text.left(400)));
-    QVERIFY(holds(text, QStringLiteral("林小雨小姐")));
-    QVERIFY(holds(text, QStringLiteral("2026年12月14日")));
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY2(PdfText::holds(text, QStringLiteral("Tessaly恋爱相学报告")), qPrintable(text.left(400)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("林小雨小姐")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("2026年12月14日")));
     // Each index in its table row: caption, value, weight.
     for (const ReportFigure& f : report.indices)
-        QVERIFY2(holds(text, f.caption + QString::number(f.value) + QStringLiteral("10")), qPrintable(f.caption));
-    QVERIFY(holds(text, QStringLiteral("相理指数49")));
+        QVERIFY2(PdfText::holds(text, f.caption + QString::number(f.value) + QStringLiteral("10")),
+                 qPrintable(f.caption));
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理指数49")));
     for (const ReportFigure& f : report.overallScores)
-        QVERIFY2(holds(text, f.caption + QString::number(f.value)), qPrintable(f.caption));
-    QVERIFY(holds(text, QStringLiteral("综合得分1004")));
-    QVERIFY(holds(text, QStringLiteral("眼睛的大小：大眼睛")));
-    QVERIFY(holds(text, QStringLiteral("鼻梁：鼻梁高挺")));
+        QVERIFY2(PdfText::holds(text, f.caption + QString::number(f.value)), qPrintable(f.caption));
+    QVERIFY(PdfText::holds(text, QStringLiteral("综合得分1004")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("眼睛的大小：大眼睛")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("鼻梁：鼻梁高挺")));
     for (const ReportTraitRow& row : report.faceRows + report.mannerRows) {
-        QVERIFY2(holds(text, row.label), qPrintable(row.label));
+        QVERIFY2(PdfText::holds(text, row.label), qPrintable(row.label));
         for (const QString& line : row.firstText + row.secondText)
-            QVERIFY2(holds(text, line), qPrintable(line));
+            QVERIFY2(PdfText::holds(text, line), qPrintable(line));
     }
-    QVERIFY(holds(text, QStringLiteral("相理意义：眼大而有神的人")));
-    QVERIFY(holds(text, QStringLiteral("恋爱策略：多在约会")));
-    QVERIFY(holds(text, QStringLiteral("性情：心气高")));
-    QVERIFY(holds(text, QStringLiteral("命运：钱财来得快")));
-    QVERIFY(holds(text, QStringLiteral("第1页/共")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理意义：眼大而有神的人")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("恋爱策略：多在约会")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("性情：心气高")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("命运：钱财来得快")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("第1页/共")));
 }
 
 void TestReport::cjkFontIsEmbedded()
 {
-    const QString fonts = runTool(QStringLiteral("pdffonts"), {writePartner(samplePartner())});
+    const QString fonts = PdfText::runTool(QStringLiteral("pdffonts"), {writePartner(samplePartner())});
     // name, type, encoding, emb, sub, uni, object id
     static const QRegularExpression cjkLine(
         QStringLiteral("^\\S*CJK\\S*\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"),
@@ -293,9 +239,9 @@ void TestReport::barsFollowTheValues()
 {
     const QString pdf = writePartner(samplePartner());
     const QString prefix = m_dir->filePath(QStringLiteral("page"));
-    runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
-                                         QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                         QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    PdfText::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                  QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
     const QImage page(prefix + QStringLiteral(".png"));
     QVERIFY(!page.isNull());
     // Not blank: a good share of the page is ink.
@@ -322,11 +268,11 @@ void TestReport::nothingChosenHasOneLine()
     PartnerReport report = samplePartner();
     report.faceRows.clear();
     report.mannerRows.clear();
-    const QString text = pdfText(writePartner(report));
-    QVERIFY(holds(text, QStringLiteral("尚未选择任何特征。")));
-    QVERIFY(!holds(text, QStringLiteral("相貌特征")));
-    QVERIFY(!holds(text, QStringLiteral("言谈举止")));
-    QVERIFY(!holds(text, QStringLiteral("相理意义")));
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY(PdfText::holds(text, QStringLiteral("尚未选择任何特征。")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("相貌特征")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("言谈举止")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("相理意义")));
 }
 
 void TestReport::unsavedSubjectHasNoScores()
@@ -336,10 +282,10 @@ void TestReport::unsavedSubjectHasNoScores()
     report.sex.clear();
     report.stored = false;
     report.overallScores.clear();
-    const QString text = pdfText(writePartner(report));
-    QVERIFY(holds(text, QStringLiteral("新建对象·2026年12月14日")));
-    QVERIFY(!holds(text, QStringLiteral("综合得分")));
-    QVERIFY(holds(text, QStringLiteral("对象尚未保存")));
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY(PdfText::holds(text, QStringLiteral("新建对象·2026年12月14日")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("综合得分")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("对象尚未保存")));
 }
 
 void TestReport::longestReportPaginatesWithoutCutLines()
@@ -383,12 +329,12 @@ void TestReport::longestReportPaginatesWithoutCutLines()
     QVERIFY(lines > 400);
 
     const QString path = writePartner(report);
-    const QString text = pdfText(path);
+    const QString text = PdfText::text(path);
     const QString last = QString::number(document->pageCount());
-    QVERIFY(holds(text, QStringLiteral("第1页/共%1页").arg(last)));
-    QVERIFY(holds(text, QStringLiteral("第%1页/共%1页").arg(last)));
-    QVERIFY(holds(text, report.faceRows.last().label));
-    QVERIFY(holds(text, report.mannerRows.last().label));
+    QVERIFY(PdfText::holds(text, QStringLiteral("第1页/共%1页").arg(last)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("第%1页/共%1页").arg(last)));
+    QVERIFY(PdfText::holds(text, report.faceRows.last().label));
+    QVERIFY(PdfText::holds(text, report.mannerRows.last().label));
 }
 
 void TestReport::comparisonPdf()
@@ -398,15 +344,15 @@ void TestReport::comparisonPdf()
     QString reason;
     QVERIFY(ReportOutput::writePdf(
         [report](QPagedPaintDevice* device) { return ReportDocument::comparison(report, device); }, path, &reason));
-    const QString text = pdfText(path);
-    QVERIFY2(holds(text, QStringLiteral("林小雨VS周晓晨")), qPrintable(text.left(400)));
-    QVERIFY(holds(text, QStringLiteral("相理ＰＫ")));
-    QVERIFY(holds(text, QStringLiteral("健康指数604010")));
-    QVERIFY(holds(text, QStringLiteral("性能力指数694910")));
-    QVERIFY(holds(text, QStringLiteral("综合指数6444")));
-    QVERIFY(holds(text, QStringLiteral("赢家林小雨")));
-    QVERIFY(holds(text, QStringLiteral("输家周晓晨")));
-    QVERIFY(holds(text, QStringLiteral("差距20分")));
+    const QString text = PdfText::text(path);
+    QVERIFY2(PdfText::holds(text, QStringLiteral("林小雨VS周晓晨")), qPrintable(text.left(400)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理ＰＫ")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("健康指数604010")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("性能力指数694910")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("综合指数6444")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("赢家林小雨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("输家周晓晨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("差距20分")));
 }
 
 void TestReport::exportWritesTheChosenFile()
@@ -422,7 +368,7 @@ void TestReport::exportWritesTheChosenFile()
                                     partnerMaker(samplePartner())));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(suggested, QDir(ReportFiles::reportFolder()).filePath(QStringLiteral("林小雨-相学报告-2026-12-14.pdf")));
-    QVERIFY(holds(pdfText(target), QStringLiteral("林小雨")));
+    QVERIFY(PdfText::holds(PdfText::text(target), QStringLiteral("林小雨")));
     // The temporary file of the write is gone.
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
 }
