@@ -21,7 +21,7 @@ enum Property
 };
 
 constexpr qreal kBarChartHeightMm = 62;
-constexpr qreal kRadarChartHeightMm = 105;
+constexpr qreal kRadarChartHeightMm = 92;
 
 QList<int> intList(const QVariant& v)
 {

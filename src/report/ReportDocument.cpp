@@ -308,6 +308,10 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.title(kReportTitle, report.title + QStringLiteral("　·　") + dateText(report.date));
 
     w.heading(report.nameA + QStringLiteral(" VS ") + report.nameB);
+    // The outcome first, as the dialog's result box reads.
+    w.paragraph(QStringLiteral("赢家：%1　　输家：%2　　差距：%3")
+                    .arg(report.outcome.winner.trimmed(), report.outcome.loser.trimmed(), report.outcome.gap.trimmed()),
+                11, kAccent, 1.5, 0, true);
     w.object(ReportCharts::radarChart(report.captions, report.valuesA, report.valuesB, report.nameA, report.nameB));
 
     QList<QStringList> rows;
@@ -317,13 +321,6 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.table(
         {QString(), report.nameA, report.nameB, QStringLiteral("重要值")}, rows,
         {report.compositeCaption, QString::number(report.compositeA), QString::number(report.compositeB), QString()});
-
-    w.heading(report.title + QStringLiteral("结果"));
-    w.table({QString(), QString()},
-            {{QStringLiteral("赢家"), report.outcome.winner},
-             {QStringLiteral("输家"), report.outcome.loser},
-             {QStringLiteral("差距"), report.outcome.gap}},
-            {});
     return document;
 }
 

@@ -586,13 +586,13 @@ void TestComparisons::reportShowsTheComparison_data()
     QTest::addColumn<QStringList>("expected");
     QTest::addRow("相理ＰＫ") << int(Physiognomy) << QStringLiteral("阿芳-VS-小雯-")
                               << QStringList{QStringLiteral("阿芳VS小雯"),   QStringLiteral("健康指数804510"),
-                                             QStringLiteral("综合指数4645"), QStringLiteral("赢家阿芳"),
-                                             QStringLiteral("输家小雯"),     QStringLiteral("差距1分")};
+                                             QStringLiteral("综合指数4645"), QStringLiteral("赢家：阿芳"),
+                                             QStringLiteral("输家：小雯"),   QStringLiteral("差距：1分")};
     // A mark typed in the form counts: 身体健康 99 lifts 阿芳 to (46+99+70+60+90+50+40+75)/8 = 66.
     QTest::addRow("全面ＰＫ, edited") << int(Overall) << QStringLiteral("阿芳-VS-小雯-")
                                       << QStringList{QStringLiteral("阿芳VS小雯"),   QStringLiteral("身体健康996410"),
-                                                     QStringLiteral("综合得分6664"), QStringLiteral("赢家阿芳"),
-                                                     QStringLiteral("输家小雯"),     QStringLiteral("差距2分")};
+                                                     QStringLiteral("综合得分6664"), QStringLiteral("赢家：阿芳"),
+                                                     QStringLiteral("输家：小雯"),   QStringLiteral("差距：2分")};
 }
 
 void TestComparisons::reportShowsTheComparison()

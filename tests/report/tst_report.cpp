@@ -148,6 +148,7 @@ private slots:
 
     void partnerPdfHoldsItsFigures();
     void cjkFontIsEmbedded();
+    void chartsAreVectorDrawings();
     void barsFollowTheValues();
     void nothingChosenHasOneLine();
     void unsavedSubjectHasNoScores();
@@ -233,6 +234,17 @@ void TestReport::cjkFontIsEmbedded()
     QCOMPARE(match.captured(1), QStringLiteral("yes"));
     // And the text reads back as text, not as drawn shapes.
     QCOMPARE(match.captured(3), QStringLiteral("yes"));
+}
+
+void TestReport::chartsAreVectorDrawings()
+{
+    // pdfimages lists every raster image of the file below its two header lines: a chart drawn as a
+    // bitmap would be one.
+    const QString pdf = writePartner(samplePartner());
+    const QStringList images = PdfText::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(images.size() == 2 && images[0].startsWith(QStringLiteral("page")),
+             qPrintable(images.join(QLatin1Char('\n'))));
 }
 
 void TestReport::barsFollowTheValues()
@@ -350,9 +362,9 @@ void TestReport::comparisonPdf()
     QVERIFY(PdfText::holds(text, QStringLiteral("健康指数604010")));
     QVERIFY(PdfText::holds(text, QStringLiteral("性能力指数694910")));
     QVERIFY(PdfText::holds(text, QStringLiteral("综合指数6444")));
-    QVERIFY(PdfText::holds(text, QStringLiteral("赢家林小雨")));
-    QVERIFY(PdfText::holds(text, QStringLiteral("输家周晓晨")));
-    QVERIFY(PdfText::holds(text, QStringLiteral("差距20分")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("赢家：林小雨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("输家：周晓晨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("差距：20分")));
 }
 
 void TestReport::exportWritesTheChosenFile()
