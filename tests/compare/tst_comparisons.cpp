@@ -107,6 +107,7 @@ private slots:
     void reportButtonNeedsBothSides();
     void reportShowsTheComparison_data();
     void reportShowsTheComparison();
+    void overallReportWithAnEmptyField();
     void physiognomySameSubjectAndOneSide();
     void physiognomyWeightsChangeRecomputesBothSides();
     void physiognomyEmptyStore();
@@ -625,6 +626,28 @@ void TestComparisons::reportShowsTheComparison()
     const QString text = PdfText::text(target);
     for (const QString& line : expected)
         QVERIFY2(PdfText::holds(text, line), qPrintable(line + QStringLiteral(" in ") + text.left(300)));
+}
+
+void TestComparisons::overallReportWithAnEmptyField()
+{
+    // As closing does, the report points out a field without a number and asks for no file.
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    COverallPkDlg dialog(fx.db());
+    dialog.show();
+    choose(dialog, "aSubjectCombo", 0);
+    choose(dialog, "bSubjectCombo", 1);
+    child<QLineEdit>(dialog, QStringLiteral("bScoreField2"))->clear();
+    int asked = 0;
+    ReportOutput::setPathAsker([&](QWidget*, const QString&) {
+        ++asked;
+        return QString();
+    });
+    Messages::Recorder messages;
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("reportButton")), Qt::LeftButton);
+    ReportOutput::setPathAsker({});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
+    QCOMPARE(asked, 0);
 }
 
 QTEST_MAIN(TestComparisons)
