@@ -17,8 +17,10 @@
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
+#include "ReportOutput.h"
 #include "SaveDialogNamer.h"
 
+#include <QDate>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -319,6 +321,21 @@ void CCorvala20View::OnShowFacePage()
 void CCorvala20View::OnShowMannerPage()
 {
     m_pagePanel->SelectPage(1);
+}
+
+void CCorvala20View::OnPrintReport()
+{
+    const PartnerReport report = makePartnerReport(m_database, m_subject, QDate::currentDate());
+    ReportOutput::preview(this,
+                          [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
+}
+
+bool CCorvala20View::OnExportPdfReport()
+{
+    const PartnerReport report = makePartnerReport(m_database, m_subject, QDate::currentDate());
+    return ReportOutput::exportPdf(
+        this, ReportFiles::partnerReportFileName(report.name, report.date),
+        [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
 }
 
 void CCorvala20View::OnLifeIndices()

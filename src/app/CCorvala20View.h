@@ -61,6 +61,9 @@ public:
     bool OnSaveSubjectAs();
     void OnAllSubjects();
     void OnSelectionResults();
+    // The report of the current subject, stored or not: the print preview, or a PDF file.
+    void OnPrintReport();
+    bool OnExportPdfReport();
 
     void OnShowFacePage();
     void OnShowMannerPage();

@@ -59,6 +59,9 @@ void CMainFrame::createMenu()
     QAction* save = addCommand(subjectMenu, QStringLiteral("保存对象"), QStringLiteral("saveSubjectAction"));
     QAction* saveAs = addCommand(subjectMenu, QStringLiteral("另存为对象"), QStringLiteral("saveSubjectAsAction"));
     QAction* create = addCommand(subjectMenu, QStringLiteral("新建对象"), QStringLiteral("newSubjectAction"));
+    QAction* printReport = addCommand(subjectMenu, QStringLiteral("打印报告..."), QStringLiteral("printReportAction"));
+    QAction* exportReport =
+        addCommand(subjectMenu, QStringLiteral("导出PDF报告..."), QStringLiteral("exportPdfReportAction"));
     subjectMenu->addSeparator();
     QAction* backup = addCommand(subjectMenu, QStringLiteral("备份数据库..."), QStringLiteral("backupDatabaseAction"));
     QAction* restore =
@@ -103,12 +106,15 @@ void CMainFrame::createMenu()
     create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     open->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    printReport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
 
     connect(exit, &QAction::triggered, this, &QWidget::close);
     connect(open, &QAction::triggered, m_view, &CCorvala20View::OnOpenSubject);
     connect(save, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubject);
     connect(saveAs, &QAction::triggered, m_view, &CCorvala20View::OnSaveSubjectAs);
     connect(create, &QAction::triggered, m_view, &CCorvala20View::OnNewSubject);
+    connect(printReport, &QAction::triggered, m_view, &CCorvala20View::OnPrintReport);
+    connect(exportReport, &QAction::triggered, m_view, &CCorvala20View::OnExportPdfReport);
     connect(backup, &QAction::triggered, m_backupCommands, &BackupCommands::OnBackupDatabase);
     connect(restore, &QAction::triggered, m_backupCommands, &BackupCommands::OnRestoreDatabase);
     connect(startupPassword, &QAction::triggered, this, [this] { CSetStartupPasswordDlg::run(m_database, this); });

@@ -121,6 +121,20 @@ void COverallPkDlg::weightsChanged()
         save->setEnabled(true);
 }
 
+bool COverallPkDlg::readFormForReport()
+{
+    // A field left without a number is pointed out, as closing does; the report shows what the form shows.
+    if (!readForm()) {
+        writeForm();
+        return false;
+    }
+    for (Side& side : m_sides)
+        computeComposite(side);
+    writeForm();
+    showResult();
+    return true;
+}
+
 void COverallPkDlg::onFieldEdited(Side& side, int field)
 {
     if (side.fields[field]->text().isEmpty())

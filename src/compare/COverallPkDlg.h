@@ -28,6 +28,7 @@ private:
     std::unique_ptr<CWeightsDlg> createWeightsDlg() override;
     void subjectLoaded(Side& side) override;
     void weightsChanged() override;
+    bool readFormForReport() override;
 
     void onFieldEdited(Side& side, int field);
     void onSave(Side& side);

@@ -5,9 +5,11 @@
 #include "Comparison.h"
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
+#include "ReportOutput.h"
 #include "WeightRules.h"
 
 #include <QComboBox>
+#include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -70,6 +72,7 @@ void CPkDlgBase::buildForm()
     layout->addWidget(m_result);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_result, &CPkResultPanel::weightsRequested, this, &CPkDlgBase::onWeights);
+    connect(m_result, &CPkResultPanel::reportRequested, this, &CPkDlgBase::onReport);
     // accept() is virtual: a comparison may check its form before it closes.
     connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
@@ -81,6 +84,11 @@ void CPkDlgBase::addSideControls(Side&, QGridLayout*, int) {}
 void CPkDlgBase::subjectLoaded(Side&) {}
 
 void CPkDlgBase::weightsChanged() {}
+
+bool CPkDlgBase::readFormForReport()
+{
+    return true;
+}
 
 void CPkDlgBase::onSubjectChosen(Side& side)
 {
@@ -103,6 +111,27 @@ void CPkDlgBase::onWeights()
     writeForm();
     showResult();
     weightsChanged();
+}
+
+void CPkDlgBase::onReport()
+{
+    if (!readFormForReport())
+        return;
+    ComparisonReport report;
+    report.title = m_form.title;
+    report.nameA = chosenName(m_sides[0]);
+    report.nameB = chosenName(m_sides[1]);
+    report.date = QDate::currentDate();
+    report.captions = m_form.captions;
+    report.valuesA = m_sides[0].values;
+    report.valuesB = m_sides[1].values;
+    report.weights = m_weights;
+    report.compositeCaption = m_form.compositeCaption;
+    report.compositeA = m_sides[0].composite;
+    report.compositeB = m_sides[1].composite;
+    report.outcome = m_outcome;
+    ReportOutput::exportPdf(this, ReportFiles::comparisonReportFileName(report.nameA, report.nameB, report.date),
+                            [report](QPagedPaintDevice* device) { return ReportDocument::comparison(report, device); });
 }
 
 void CPkDlgBase::reloadSide(Side& side)
@@ -141,6 +170,8 @@ void CPkDlgBase::showResult()
                                         chosenName(b), a.composite, b.composite);
     setWindowTitle(outcome.title);
     m_result->setOutcome(outcome);
+    m_outcome = outcome;
+    m_result->setReportEnabled(a.combo->currentIndex() >= 0 && b.combo->currentIndex() >= 0);
 }
 
 QComboBox* CPkDlgBase::createSubjectCombo(const QString& objectName)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Comparison.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -66,6 +67,8 @@ protected:
     // Run after a chosen subject was read and shown, and after new weights were taken and shown.
     virtual void subjectLoaded(Side& side);
     virtual void weightsChanged();
+    // Brings the side's figures up to what the form shows before a report is made; false stops it.
+    virtual bool readFormForReport();
 
     // Reads the side's subject again from the store, dropping whatever the form held for it.
     void reloadSide(Side& side);
@@ -80,10 +83,12 @@ protected:
 private:
     void onSubjectChosen(Side& side);
     void onWeights();
+    void onReport();
     QComboBox* createSubjectCombo(const QString& objectName);
     QString chosenName(const Side& side) const;
 
     const Form m_form;
     SubjectList m_subjects;
     CPkResultPanel* m_result = nullptr;
+    PkOutcome m_outcome;
 };

@@ -46,6 +46,9 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
     form->addRow(QStringLiteral("输家："), m_loser);
     form->addRow(QStringLiteral("差距："), m_gap);
 
+    // Above the others, in the space the stretch leaves, so the existing buttons keep their places.
+    m_reportButton = FormWidgets::button(QStringLiteral("导出报告"), QStringLiteral("reportButton"), this);
+    m_reportButton->setEnabled(false);
     auto* weightsButton = FormWidgets::button(QStringLiteral("重要值设定"), QStringLiteral("weightsButton"), this);
     auto* helpButton = FormWidgets::button(QStringLiteral("帮  助"), QStringLiteral("helpButton"), this);
     auto* closeButton = FormWidgets::button(QStringLiteral("关  闭"), QStringLiteral("closeButton"), this);
@@ -55,10 +58,12 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(group);
     column->addStretch();
+    column->addWidget(m_reportButton);
     column->addWidget(weightsButton);
     column->addWidget(helpButton);
     column->addWidget(closeButton);
 
+    connect(m_reportButton, &QPushButton::clicked, this, &CPkResultPanel::reportRequested);
     connect(weightsButton, &QPushButton::clicked, this, &CPkResultPanel::weightsRequested);
     connect(helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
     connect(closeButton, &QPushButton::clicked, this, &CPkResultPanel::closeRequested);
@@ -69,4 +74,9 @@ void CPkResultPanel::setOutcome(const PkOutcome& outcome)
     setElidedText(m_winner, outcome.winner);
     setElidedText(m_loser, outcome.loser);
     setElidedText(m_gap, outcome.gap);
+}
+
+void CPkResultPanel::setReportEnabled(bool enabled)
+{
+    m_reportButton->setEnabled(enabled);
 }

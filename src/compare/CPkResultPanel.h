@@ -3,10 +3,11 @@
 #include <QWidget>
 
 class QLabel;
+class QPushButton;
 struct PkOutcome;
 
 // The right-hand column both comparisons share: the result group (winner, loser, gap) and the buttons
-// "重要值设定", "帮  助" and "关  闭".
+// "导出报告", "重要值设定", "帮  助" and "关  闭".
 class CPkResultPanel : public QWidget
 {
     Q_OBJECT
@@ -15,8 +16,11 @@ public:
     CPkResultPanel(const QString& resultTitle, QWidget* parent = nullptr);
 
     void setOutcome(const PkOutcome& outcome);
+    // A report needs a subject on both sides.
+    void setReportEnabled(bool enabled);
 
 signals:
+    void reportRequested();
     void weightsRequested();
     void closeRequested();
 
@@ -24,4 +28,5 @@ private:
     QLabel* m_winner;
     QLabel* m_loser;
     QLabel* m_gap;
+    QPushButton* m_reportButton;
 };

@@ -230,6 +230,8 @@ void TestBackupCommands::menuEntriesInTheirPlace()
                           QStringLiteral("saveSubjectAction 保存对象"),
                           QStringLiteral("saveSubjectAsAction 另存为对象"),
                           QStringLiteral("newSubjectAction 新建对象"),
+                          QStringLiteral("printReportAction 打印报告..."),
+                          QStringLiteral("exportPdfReportAction 导出PDF报告..."),
                           QStringLiteral("-"),
                           QStringLiteral("backupDatabaseAction 备份数据库..."),
                           QStringLiteral("restoreDatabaseAction 恢复数据库..."),

@@ -8,11 +8,15 @@
 #include "CSvgPicture.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "PdfText.h"
+#include "ReportOutput.h"
 #include "StoreTestSupport.h"
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -66,6 +70,8 @@ private slots:
     void exitConfirmation_data();
     void exitConfirmation();
     void lifeIndicesOfTheCurrentSubject();
+    void reportCommandsFollowTheSubjectCommands();
+    void exportReportOfANewSubject();
 
 private:
     CMainFrame* frame() const { return m_app->mainFrame(); }
@@ -247,6 +253,8 @@ void TestMainWindow::menuEntries_data()
     QTest::newRow("save") << subject << "saveSubjectAction" << QStringLiteral("保存对象") << true;
     QTest::newRow("save as") << subject << "saveSubjectAsAction" << QStringLiteral("另存为对象") << true;
     QTest::newRow("new") << subject << "newSubjectAction" << QStringLiteral("新建对象") << true;
+    QTest::newRow("print report") << subject << "printReportAction" << QStringLiteral("打印报告...") << true;
+    QTest::newRow("export report") << subject << "exportPdfReportAction" << QStringLiteral("导出PDF报告...") << true;
     QTest::newRow("exit") << subject << "exitAction" << QStringLiteral("退出(&X)") << true;
     QTest::newRow("face page") << analysis << "facePageAction" << QStringLiteral("相貌特征") << true;
     QTest::newRow("manner page") << analysis << "mannerPageAction" << QStringLiteral("言谈举止") << true;
@@ -525,6 +533,55 @@ void TestMainWindow::exitConfirmation()
     QCOMPARE(buttons, (QStringList{QStringLiteral("确 定"), QStringLiteral("取 消")}));
     QTRY_COMPARE(frame()->isVisible(), !closes);
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+void TestMainWindow::reportCommandsFollowTheSubjectCommands()
+{
+    auto* menu = child<QMenu>(QStringLiteral("subjectMenu"));
+    QVERIFY(menu);
+    const QList<QAction*> entries = menu->actions();
+    auto indexOf = [&](const QString& name) {
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries[i]->objectName() == name)
+                return i;
+        return -1;
+    };
+    const int saveAs = indexOf(QStringLiteral("saveSubjectAsAction"));
+    const int print = indexOf(QStringLiteral("printReportAction"));
+    const int exportPdf = indexOf(QStringLiteral("exportPdfReportAction"));
+    QVERIFY(saveAs >= 0);
+    QVERIFY(print > saveAs);
+    QCOMPARE(exportPdf, print + 1);
+    // Below 另存为对象, before the first separator.
+    for (int i = saveAs + 1; i < print; ++i)
+        QVERIFY(!entries[i]->isSeparator());
+    QVERIFY(entries.value(exportPdf + 1)->isSeparator());
+    QCOMPARE(entries[print]->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_P));
+}
+
+void TestMainWindow::exportReportOfANewSubject()
+{
+    // No database here: the report of the unsaved subject (whatever earlier cases ticked) is made all the
+    // same, without a message.
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("report.pdf"));
+    QString suggested;
+    ReportOutput::setPathAsker([&](QWidget*, const QString& path) {
+        suggested = path;
+        return target;
+    });
+    Messages::Recorder messages;
+    child<QAction>(QStringLiteral("exportPdfReportAction"))->trigger();
+    ReportOutput::setPathAsker({});
+    QVERIFY2(messages.texts().isEmpty(), qPrintable(dump(messages.texts())));
+    QCOMPARE(
+        QFileInfo(suggested).fileName(),
+        QStringLiteral("新建对象-相学报告-%1.pdf").arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+    const QString text = PdfText::text(target);
+    QVERIFY2(PdfText::holds(text, QStringLiteral("新建对象")), qPrintable(text.left(300)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("十大人生指数")));
+    // Without a database there are no weights to read: the physiognomy index of a zero sum is 0.
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理指数0")));
 }
 
 int main(int argc, char* argv[])

@@ -2,17 +2,21 @@
 #include "CPhysiognomyPkDlg.h"
 #include "CompareFixture.h"
 #include "Messages.h"
+#include "PdfText.h"
+#include "ReportOutput.h"
 #include "Schema.h"
 #include "TableWalk.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -99,6 +103,11 @@ class TestComparisons : public QObject
 
 private slots:
     void physiognomyNamesTheWinner();
+    void reportButtonNeedsBothSides_data();
+    void reportButtonNeedsBothSides();
+    void reportShowsTheComparison_data();
+    void reportShowsTheComparison();
+    void overallReportWithAnEmptyField();
     void physiognomySameSubjectAndOneSide();
     void physiognomyWeightsChangeRecomputesBothSides();
     void physiognomyEmptyStore();
@@ -531,6 +540,114 @@ void TestComparisons::enterPressesCloseWhateverHadFocus()
     QTRY_VERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(messages.texts().isEmpty());
+}
+
+void TestComparisons::reportButtonNeedsBothSides_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addRow("相理ＰＫ") << int(Physiognomy);
+    QTest::addRow("全面ＰＫ") << int(Overall);
+}
+
+void TestComparisons::reportButtonNeedsBothSides()
+{
+    QFETCH(int, kind);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    const std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    auto* report = child<QPushButton>(*dialog, QStringLiteral("reportButton"));
+    QCOMPARE(report->text(), QStringLiteral("导出报告"));
+    QVERIFY(!report->isEnabled());
+    choose(*dialog, "bSubjectCombo", 1);
+    QVERIFY(!report->isEnabled());
+    choose(*dialog, "aSubjectCombo", 0);
+    QVERIFY(report->isEnabled());
+
+    // The panel's buttons keep their texts and order; the new one sits above them, in the same column.
+    const QStringList names{QStringLiteral("reportButton"), QStringLiteral("weightsButton"),
+                            QStringLiteral("helpButton"), QStringLiteral("closeButton")};
+    const QStringList texts{QStringLiteral("导出报告"), QStringLiteral("重要值设定"), QStringLiteral("帮  助"),
+                            QStringLiteral("关  闭")};
+    for (int i = 0; i < names.size(); ++i) {
+        auto* button = child<QPushButton>(*dialog, names[i]);
+        QCOMPARE(button->text(), texts[i]);
+        if (i > 0) {
+            auto* above = child<QPushButton>(*dialog, names[i - 1]);
+            QVERIFY(button->y() > above->y());
+            QCOMPARE(button->x(), above->x());
+        }
+    }
+}
+
+void TestComparisons::reportShowsTheComparison_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("fileStart");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addRow("相理ＰＫ") << int(Physiognomy) << QStringLiteral("阿芳-VS-小雯-")
+                              << QStringList{QStringLiteral("阿芳VS小雯"),   QStringLiteral("健康指数804510"),
+                                             QStringLiteral("综合指数4645"), QStringLiteral("赢家：阿芳"),
+                                             QStringLiteral("输家：小雯"),   QStringLiteral("差距：1分")};
+    // A mark typed in the form counts: 身体健康 99 lifts 阿芳 to (46+99+70+60+90+50+40+75)/8 = 66.
+    QTest::addRow("全面ＰＫ, edited") << int(Overall) << QStringLiteral("阿芳-VS-小雯-")
+                                      << QStringList{QStringLiteral("阿芳VS小雯"),   QStringLiteral("身体健康996410"),
+                                                     QStringLiteral("综合得分6664"), QStringLiteral("赢家：阿芳"),
+                                                     QStringLiteral("输家：小雯"),   QStringLiteral("差距：2分")};
+}
+
+void TestComparisons::reportShowsTheComparison()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, fileStart);
+    QFETCH(QStringList, expected);
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    const std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    choose(*dialog, "aSubjectCombo", 0);
+    choose(*dialog, "bSubjectCombo", 1);
+    if (kind == Overall)
+        child<QLineEdit>(*dialog, QStringLiteral("aScoreField1"))->setText(QStringLiteral("99"));
+
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("pk.pdf"));
+    QString suggested;
+    ReportOutput::setPathAsker([&](QWidget*, const QString& path) {
+        suggested = path;
+        return target;
+    });
+    Messages::Recorder messages;
+    QTest::mouseClick(child<QPushButton>(*dialog, QStringLiteral("reportButton")), Qt::LeftButton);
+    ReportOutput::setPathAsker({});
+    QVERIFY(messages.texts().isEmpty());
+    QVERIFY2(QFileInfo(suggested).fileName().startsWith(fileStart), qPrintable(suggested));
+    QVERIFY(suggested.endsWith(QStringLiteral(".pdf")));
+    const QString text = PdfText::text(target);
+    for (const QString& line : expected)
+        QVERIFY2(PdfText::holds(text, line), qPrintable(line + QStringLiteral(" in ") + text.left(300)));
+}
+
+void TestComparisons::overallReportWithAnEmptyField()
+{
+    // As closing does, the report points out a field without a number and asks for no file.
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    COverallPkDlg dialog(fx.db());
+    dialog.show();
+    choose(dialog, "aSubjectCombo", 0);
+    choose(dialog, "bSubjectCombo", 1);
+    child<QLineEdit>(dialog, QStringLiteral("bScoreField2"))->clear();
+    int asked = 0;
+    ReportOutput::setPathAsker([&](QWidget*, const QString&) {
+        ++asked;
+        return QString();
+    });
+    Messages::Recorder messages;
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("reportButton")), Qt::LeftButton);
+    ReportOutput::setPathAsker({});
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
+    QCOMPARE(asked, 0);
 }
 
 QTEST_MAIN(TestComparisons)

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QTextObjectInterface>
+
+class QTextCharFormat;
+class QTextDocument;
+
+// The two charts of a report, drawn with QPainter into whatever the document is painted on, so a PDF
+// holds them as vector paths. Each is one inline object in the text; its figures travel in the format.
+class ReportCharts : public QObject, public QTextObjectInterface
+{
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    enum Type
+    {
+        BarChart = QTextFormat::UserObject + 1,
+        RadarChart,
+    };
+
+    // Registers the handler on the document's layout; dotsPerMm is the layout device's resolution.
+    static void install(QTextDocument* document, qreal dotsPerMm);
+
+    // Bars of 0..100: one per caption, each with its value above it.
+    static QTextCharFormat barChart(const QStringList& captions, const QList<int>& values);
+    // Two subjects over the same captions, with a legend of the two names.
+    static QTextCharFormat radarChart(const QStringList& captions, const QList<int>& valuesA, const QList<int>& valuesB,
+                                      const QString& nameA, const QString& nameB);
+
+    // The largest value a radar's scale shows: 100 for indices, else the largest value rounded up.
+    static int radarScale(const QList<int>& valuesA, const QList<int>& valuesB);
+
+    QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
+                    const QTextFormat& format) override;
+
+    // The bar colour: a test finds the bars of a rendered page by it.
+    static QColor barColor();
+    static QColor sideColor(int side);
+
+private:
+    explicit ReportCharts(qreal dotsPerMm, QObject* parent) : QObject(parent), m_dotsPerMm(dotsPerMm) {}
+
+    void drawBars(QPainter* painter, const QRectF& rect, const QTextFormat& format) const;
+    void drawRadar(QPainter* painter, const QRectF& rect, const QTextFormat& format) const;
+    QFont chartFont(qreal pointSize) const;
+
+    qreal m_dotsPerMm;
+};

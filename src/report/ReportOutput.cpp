@@ -1,0 +1,111 @@
+#include "ReportOutput.h"
+
+#include "Messages.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileDialog>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
+#include <QTextDocument>
+
+namespace {
+
+QString askWithDialog(QWidget* parent, const QString& suggestedPath)
+{
+    QFileDialog dialog(parent, QStringLiteral("导出PDF报告"), suggestedPath, QStringLiteral("PDF 文件 (*.pdf)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.selectFile(suggestedPath);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+ReportOutput::PathAsker& pathAsker()
+{
+    static ReportOutput::PathAsker asker;
+    return asker;
+}
+
+} // namespace
+
+namespace ReportOutput {
+
+void setPathAsker(PathAsker asker)
+{
+    pathAsker() = std::move(asker);
+}
+
+bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    // The PDF engine ignores failed writes to its device, so it writes into memory and the file gets the
+    // whole document in one write whose length is checked.
+    QBuffer pdf;
+    pdf.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&pdf);
+        writer.setResolution(300);
+        writer.setCreator(QStringLiteral("Tessaly"));
+        writer.setTitle(ReportDocument::kReportTitle);
+        ReportDocument::setUpPage(&writer);
+        const std::unique_ptr<QTextDocument> document = maker(&writer);
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            *reason = QStringLiteral("无法生成PDF。");
+            return false;
+        }
+        ReportDocument::paintPages(*document, &writer, painter);
+        painter.end();
+    }
+    // Only a complete temporary file replaces the target; a failure leaves the target as it was.
+    const QByteArray& bytes = pdf.data();
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker)
+{
+    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(fileName);
+    const QString path = pathAsker() ? pathAsker()(parent, suggested) : askWithDialog(parent, suggested);
+    if (path.isEmpty())
+        return false;
+    QString reason;
+    if (!writePdf(maker, path, &reason)) {
+        Messages::show(kExportFailed + reason);
+        return false;
+    }
+    return true;
+}
+
+void preview(QWidget* parent, const ReportDocument::Maker& maker)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    ReportDocument::setUpPage(&printer);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("打印报告"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&maker](QPrinter* target) {
+        const std::unique_ptr<QTextDocument> document = maker(target);
+        QPainter painter(target);
+        ReportDocument::paintPages(*document, target, painter);
+    });
+    dialog.exec();
+}
+
+} // namespace ReportOutput

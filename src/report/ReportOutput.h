@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ReportDocument.h"
+
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+// Where a report goes: a PDF file through the save dialog, or the printer through the print preview.
+namespace ReportOutput {
+
+inline const QString kExportFailed = QStringLiteral("导出报告失败：");
+
+// Writes the report as a PDF through QSaveFile: on failure the file at path is as it was (or absent) and
+// reason says why.
+bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* reason);
+
+// Asks for the file, suggesting `fileName` in the report folder, and writes it; a failure shows
+// "导出报告失败：" and the reason. False when cancelled or failed.
+bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker);
+
+// The print preview, with its print button.
+void preview(QWidget* parent, const ReportDocument::Maker& maker);
+
+// The save dialog behind a seam that tests replace: given the suggested path, the chosen path, or empty
+// when cancelled. An empty function restores the real dialog.
+using PathAsker = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
+void setPathAsker(PathAsker asker);
+
+} // namespace ReportOutput

@@ -1,0 +1,448 @@
+#include "DeliveredDatabase.h"
+#include "FeatureCatalog.h"
+#include "Messages.h"
+#include "PdfText.h"
+#include "ReportCharts.h"
+#include "ReportDocument.h"
+#include "ReportOutput.h"
+#include "StoreTestSupport.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPdfWriter>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+ReportDocument::Maker partnerMaker(const PartnerReport& report)
+{
+    return [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); };
+}
+
+// A stored partner with figures that differ from one another, two face options and one demeanour option.
+PartnerReport samplePartner()
+{
+    PartnerReport r;
+    r.name = QStringLiteral("林小雨");
+    r.sex = QStringLiteral("小姐");
+    r.date = QDate(2026, 12, 14);
+    const QList<int> values{12, 87, 53, 33, 100, 0, 64, 45, 71, 29};
+    for (int i = 0; i < 10; ++i)
+        r.indices.append({lifeIndexCaption(i), values[i], 10});
+    r.physiognomyIndex = 49;
+    r.stored = true;
+    const QStringList overall{QStringLiteral("相理指数"), QStringLiteral("身体健康"), QStringLiteral("文化程度"),
+                              QStringLiteral("外形相貌"), QStringLiteral("品质性情"), QStringLiteral("经济状况"),
+                              QStringLiteral("职业状况"), QStringLiteral("性格相配")};
+    for (int i = 0; i < 8; ++i)
+        r.overallScores.append({overall[i], 1001 + i, 10});
+    r.overallComposite = 1004;
+    r.faceRows.append({QStringLiteral("眼睛"),
+                       QStringLiteral("眼睛的大小"),
+                       QStringLiteral("大眼睛"),
+                       {QStringLiteral("眼大而有神的人，感情丰富。"), QStringLiteral("花钱大方，不善积蓄。")},
+                       {QStringLiteral("多在约会的氛围上花些心思。")}});
+    r.faceRows.append({QStringLiteral("鼻子"),
+                       QStringLiteral("鼻梁"),
+                       QStringLiteral("鼻梁高挺"),
+                       {QStringLiteral("鼻梁高挺者自尊心强。")},
+                       {QStringLiteral("给对方留足面子。")}});
+    r.mannerRows.append({QStringLiteral("走相"),
+                         QStringLiteral("走相"),
+                         QStringLiteral("走路抬腿高"),
+                         {QStringLiteral("心气高、个性强。")},
+                         {QStringLiteral("钱财来得快去得也快。")}});
+    return r;
+}
+
+ComparisonReport sampleComparison()
+{
+    ComparisonReport r;
+    r.title = QStringLiteral("相理ＰＫ");
+    r.nameA = QStringLiteral("林小雨");
+    r.nameB = QStringLiteral("周晓晨");
+    r.date = QDate(2026, 12, 14);
+    for (int i = 0; i < 10; ++i)
+        r.captions << lifeIndexCaption(i);
+    r.valuesA = {60, 61, 62, 63, 64, 65, 66, 67, 68, 69};
+    r.valuesB = {40, 41, 42, 43, 44, 45, 46, 47, 48, 49};
+    r.weights = QList<int>(10, 10);
+    r.compositeCaption = QStringLiteral("综合指数");
+    r.compositeA = 64;
+    r.compositeB = 44;
+    r.outcome = {QString(), QStringLiteral("林小雨"), QStringLiteral("周晓晨"), QStringLiteral("20 分")};
+    return r;
+}
+
+// Every catalog option chosen: one per face topic, every demeanour option ticked.
+Subject longestSubject()
+{
+    Subject s;
+    for (int region = 1; region <= FeatureCatalog::regionCount(); ++region)
+        for (int topic = 1; topic <= FeatureCatalog::topicCount(region); ++topic)
+            s.face.choose(region, topic, FeatureCatalog::optionCount(region, topic));
+    for (int topic = 1; topic <= FeatureCatalog::mannerTopicCount(); ++topic)
+        for (int option = 1; option <= FeatureCatalog::mannerOptionCount(topic); ++option)
+            s.manner.toggle(topic, option);
+    return s;
+}
+
+// Heights in pixels of the runs of bar colour met along a row just above the base line, left to right.
+QList<int> barHeights(const QImage& page)
+{
+    const QColor bar = ReportCharts::barColor();
+    auto isBar = [&](int x, int y) {
+        const QColor c = page.pixelColor(x, y);
+        return qAbs(c.red() - bar.red()) < 12 && qAbs(c.green() - bar.green()) < 12 && qAbs(c.blue() - bar.blue()) < 12;
+    };
+    // The base line is the lowest row where bar colour covers a long stretch: no text has that much of it.
+    int base = -1;
+    for (int y = page.height() - 1; y >= 0 && base < 0; --y) {
+        int covered = 0;
+        for (int x = 0; x < page.width(); ++x)
+            covered += isBar(x, y);
+        if (covered >= 50)
+            base = y + 1;
+    }
+    QList<int> heights;
+    if (base < 0)
+        return heights;
+    for (int x = 0; x < page.width(); ++x) {
+        if (!isBar(x, base - 1) || (x > 0 && isBar(x - 1, base - 1)))
+            continue;
+        // The middle of the run measures the bar, clear of the antialiased edges.
+        int end = x;
+        while (end < page.width() && isBar(end, base - 1))
+            ++end;
+        const int middle = (x + end) / 2;
+        int top = base;
+        while (top > 0 && isBar(middle, top - 1))
+            --top;
+        heights << base - top + 1;
+    }
+    return heights;
+}
+
+} // namespace
+
+class TestReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void partnerPdfHoldsItsFigures();
+    void cjkFontIsEmbedded();
+    void chartsAreVectorDrawings();
+    void barsFollowTheValues();
+    void nothingChosenHasOneLine();
+    void unsavedSubjectHasNoScores();
+    void longestReportPaginatesWithoutCutLines();
+    void comparisonPdf();
+
+    void exportWritesTheChosenFile();
+    void exportFailure_data();
+    void exportFailure();
+    void failedWriteKeepsTheEarlierFile();
+
+private:
+    QString writePartner(const PartnerReport& report);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestReport::initTestCase()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QFAIL("pdftotext is missing: install poppler-utils (scripts/common.sh does)");
+}
+
+void TestReport::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    ReportOutput::setPathAsker({});
+}
+
+void TestReport::cleanup()
+{
+    ReportOutput::setPathAsker({});
+    m_dir.reset();
+}
+
+QString TestReport::writePartner(const PartnerReport& report)
+{
+    const QString path = m_dir->filePath(QStringLiteral("partner.pdf"));
+    QString reason;
+    if (!ReportOutput::writePdf(partnerMaker(report), path, &reason))
+        qWarning() << "writing failed:" << reason;
+    return path;
+}
+
+void TestReport::partnerPdfHoldsItsFigures()
+{
+    const PartnerReport report = samplePartner();
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY2(PdfText::holds(text, QStringLiteral("Tessaly恋爱相学报告")), qPrintable(text.left(400)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("林小雨小姐")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("2026年12月14日")));
+    // Each index in its table row: caption, value, weight.
+    for (const ReportFigure& f : report.indices)
+        QVERIFY2(PdfText::holds(text, f.caption + QString::number(f.value) + QStringLiteral("10")),
+                 qPrintable(f.caption));
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理指数49")));
+    for (const ReportFigure& f : report.overallScores)
+        QVERIFY2(PdfText::holds(text, f.caption + QString::number(f.value)), qPrintable(f.caption));
+    QVERIFY(PdfText::holds(text, QStringLiteral("综合得分1004")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("眼睛的大小：大眼睛")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("鼻梁：鼻梁高挺")));
+    for (const ReportTraitRow& row : report.faceRows + report.mannerRows) {
+        QVERIFY2(PdfText::holds(text, row.label), qPrintable(row.label));
+        for (const QString& line : row.firstText + row.secondText)
+            QVERIFY2(PdfText::holds(text, line), qPrintable(line));
+    }
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理意义：眼大而有神的人")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("恋爱策略：多在约会")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("性情：心气高")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("命运：钱财来得快")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("第1页/共")));
+}
+
+void TestReport::cjkFontIsEmbedded()
+{
+    const QString fonts = PdfText::runTool(QStringLiteral("pdffonts"), {writePartner(samplePartner())});
+    // name, type, encoding, emb, sub, uni, object id
+    static const QRegularExpression cjkLine(
+        QStringLiteral("^\\S*CJK\\S*\\s.*\\s(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+$"),
+        QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = cjkLine.match(fonts);
+    QVERIFY2(match.hasMatch(), qPrintable(fonts));
+    QCOMPARE(match.captured(1), QStringLiteral("yes"));
+    // And the text reads back as text, not as drawn shapes.
+    QCOMPARE(match.captured(3), QStringLiteral("yes"));
+}
+
+void TestReport::chartsAreVectorDrawings()
+{
+    // pdfimages lists every raster image of the file below its two header lines: a chart drawn as a
+    // bitmap would be one.
+    const QString pdf = writePartner(samplePartner());
+    const QStringList images = PdfText::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY2(images.size() == 2 && images[0].startsWith(QStringLiteral("page")),
+             qPrintable(images.join(QLatin1Char('\n'))));
+}
+
+void TestReport::barsFollowTheValues()
+{
+    const QString pdf = writePartner(samplePartner());
+    const QString prefix = m_dir->filePath(QStringLiteral("page"));
+    PdfText::runTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                                  QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                                  QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    const QImage page(prefix + QStringLiteral(".png"));
+    QVERIFY(!page.isNull());
+    // Not blank: a good share of the page is ink.
+    int ink = 0;
+    for (int y = 0; y < page.height(); y += 2)
+        for (int x = 0; x < page.width(); x += 2)
+            ink += qGray(page.pixel(x, y)) < 200;
+    QVERIFY2(ink > page.width() * page.height() / 4 / 100, qPrintable(QString::number(ink)));
+
+    // Values 12 87 53 33 100 0 64 45 71 29: the bar of 0 has no height, so nine runs.
+    const QList<int> heights = barHeights(page);
+    QCOMPARE(heights.size(), 9);
+    const QList<int> values{12, 87, 53, 33, 100, 64, 45, 71, 29};
+    // At 100 dpi the chart's plot is 46 mm = about 181 pixels for 100.
+    const int full = heights[4];
+    QVERIFY2(full > 160 && full < 200, qPrintable(QString::number(full)));
+    for (int i = 0; i < 9; ++i)
+        QVERIFY2(qAbs(heights[i] - full * values[i] / 100.0) <= 3,
+                 qPrintable(QStringLiteral("bar %1: %2 pixels").arg(i).arg(heights[i])));
+}
+
+void TestReport::nothingChosenHasOneLine()
+{
+    PartnerReport report = samplePartner();
+    report.faceRows.clear();
+    report.mannerRows.clear();
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY(PdfText::holds(text, QStringLiteral("尚未选择任何特征。")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("相貌特征")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("言谈举止")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("相理意义")));
+}
+
+void TestReport::unsavedSubjectHasNoScores()
+{
+    PartnerReport report = samplePartner();
+    report.name = QStringLiteral("新建对象");
+    report.sex.clear();
+    report.stored = false;
+    report.overallScores.clear();
+    const QString text = PdfText::text(writePartner(report));
+    QVERIFY(PdfText::holds(text, QStringLiteral("新建对象·2026年12月14日")));
+    QVERIFY(!PdfText::holds(text, QStringLiteral("综合得分")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("对象尚未保存")));
+}
+
+void TestReport::longestReportPaginatesWithoutCutLines()
+{
+    QTemporaryDir dbDir;
+    QVERIFY(createDeliveredDatabase(dbDir.path(), StoreTest::kPassword, nullptr));
+    Database db;
+    QVERIFY(db.open(dbDir.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+    const PartnerReport report = makePartnerReport(db, longestSubject(), QDate(2026, 12, 14));
+    QCOMPARE(report.faceRows.size(), FeatureCatalog::kFaceTopicCount);
+    QCOMPARE(report.mannerRows.size(), FeatureCatalog::kMannerOptionCount);
+
+    QPdfWriter writer(m_dir->filePath(QStringLiteral("layout.pdf")));
+    writer.setResolution(300);
+    ReportDocument::setUpPage(&writer);
+    const std::unique_ptr<QTextDocument> document = ReportDocument::partner(report, &writer);
+    const qreal pageHeight = document->pageSize().height();
+    QVERIFY(document->pageCount() >= 3);
+    int lines = 0;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        const QRectF blockRect = document->documentLayout()->blockBoundingRect(block);
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            const qreal top = blockRect.top() + line.y();
+            const qreal bottom = top + line.height();
+            // A line pushed to the next page starts on its first dot, give or take rounding.
+            const int page = int((top + 0.5) / pageHeight);
+            QVERIFY2(bottom <= (page + 1) * pageHeight + 0.5,
+                     qPrintable(QStringLiteral("line %1 of \"%2\" crosses the end of page %3 (%4 %5 %6 %7)")
+                                    .arg(i)
+                                    .arg(block.text().left(20))
+                                    .arg(page + 1)
+                                    .arg(blockRect.top())
+                                    .arg(layout->position().y())
+                                    .arg(line.y())
+                                    .arg(pageHeight)));
+            ++lines;
+        }
+    }
+    QVERIFY(lines > 400);
+
+    const QString path = writePartner(report);
+    const QString text = PdfText::text(path);
+    const QString last = QString::number(document->pageCount());
+    QVERIFY(PdfText::holds(text, QStringLiteral("第1页/共%1页").arg(last)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("第%1页/共%1页").arg(last)));
+    QVERIFY(PdfText::holds(text, report.faceRows.last().label));
+    QVERIFY(PdfText::holds(text, report.mannerRows.last().label));
+}
+
+void TestReport::comparisonPdf()
+{
+    const ComparisonReport report = sampleComparison();
+    const QString path = m_dir->filePath(QStringLiteral("pk.pdf"));
+    QString reason;
+    QVERIFY(ReportOutput::writePdf(
+        [report](QPagedPaintDevice* device) { return ReportDocument::comparison(report, device); }, path, &reason));
+    const QString text = PdfText::text(path);
+    QVERIFY2(PdfText::holds(text, QStringLiteral("林小雨VS周晓晨")), qPrintable(text.left(400)));
+    QVERIFY(PdfText::holds(text, QStringLiteral("相理ＰＫ")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("健康指数604010")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("性能力指数694910")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("综合指数6444")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("赢家：林小雨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("输家：周晓晨")));
+    QVERIFY(PdfText::holds(text, QStringLiteral("差距：20分")));
+}
+
+void TestReport::exportWritesTheChosenFile()
+{
+    QString suggested;
+    const QString target = m_dir->filePath(QStringLiteral("chosen.pdf"));
+    ReportOutput::setPathAsker([&](QWidget*, const QString& path) {
+        suggested = path;
+        return target;
+    });
+    Messages::Recorder messages;
+    QVERIFY(ReportOutput::exportPdf(nullptr, QStringLiteral("林小雨-相学报告-2026-12-14.pdf"),
+                                    partnerMaker(samplePartner())));
+    QVERIFY(messages.texts().isEmpty());
+    QCOMPARE(suggested, QDir(ReportFiles::reportFolder()).filePath(QStringLiteral("林小雨-相学报告-2026-12-14.pdf")));
+    QVERIFY(PdfText::holds(PdfText::text(target), QStringLiteral("林小雨")));
+    // The temporary file of the write is gone.
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("chosen.pdf")});
+}
+
+void TestReport::exportFailure_data()
+{
+    QTest::addColumn<QString>("relativePath");
+    QTest::addRow("folder missing") << QStringLiteral("missing/report.pdf");
+    QTest::addRow("folder is a file") << QStringLiteral("plain/report.pdf");
+    QTest::addRow("path is a folder") << QStringLiteral("folder");
+}
+
+void TestReport::exportFailure()
+{
+    QFETCH(QString, relativePath);
+    QFile plain(m_dir->filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("folder")));
+    const QStringList before = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const QString target = m_dir->filePath(relativePath);
+    ReportOutput::setPathAsker([&](QWidget*, const QString&) { return target; });
+    Messages::Recorder messages;
+    QVERIFY(!ReportOutput::exportPdf(nullptr, QStringLiteral("x.pdf"), partnerMaker(samplePartner())));
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY2(messages.texts()[0].startsWith(QStringLiteral("导出报告失败：")), qPrintable(messages.texts()[0]));
+    QVERIFY(messages.texts()[0].size() > QStringLiteral("导出报告失败：").size());
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+    QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("plain"))).isFile());
+    QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("plain"))).size(), 0);
+}
+
+void TestReport::failedWriteKeepsTheEarlierFile()
+{
+    // A full disk, as the file-size limit makes it: writes past 8 KiB fail with EFBIG.
+    const QString target = m_dir->filePath(QStringLiteral("report.pdf"));
+    QFile earlier(target);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("earlier report");
+    earlier.close();
+
+    ReportOutput::setPathAsker([&](QWidget*, const QString&) { return target; });
+    Messages::Recorder messages;
+    struct rlimit old
+    {};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 8192;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool exported = ReportOutput::exportPdf(nullptr, QStringLiteral("x.pdf"), partnerMaker(samplePartner()));
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!exported);
+    QCOMPARE(messages.texts().size(), 1);
+    QVERIFY(messages.texts()[0].startsWith(QStringLiteral("导出报告失败：")));
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier report"));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+QTEST_MAIN(TestReport)
+#include "tst_report.moc"
