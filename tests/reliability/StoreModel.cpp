@@ -549,7 +549,7 @@ StoreModel::Outcome StoreModel::deleteSubject(int number, const QString& name)
 }
 
 StoreModel::Outcome StoreModel::saveCurrentWeightRow(const QString& table, const QStringList& columns,
-                                               const QList<int>& weights)
+                                                     const QList<int>& weights)
 {
     return command(m_content, {}, [&](Content& content, QStringList&) {
         step(kSaveFailed, [&] {
