@@ -41,6 +41,11 @@ void startWithCoreFilesAllowed(QProcess& process, const QString& folder, const Q
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("TESSALY_REPORT_MESSAGES", "1");
     env.insert("XDG_RUNTIME_DIR", folder);
+    // AddressSanitizer would catch the SIGSEGV and end the program normally; the signal must kill it.
+    if (kUnderAddressSanitizer) {
+        const QString options = env.value("ASAN_OPTIONS");
+        env.insert("ASAN_OPTIONS", (options.isEmpty() ? QString() : options + QLatin1Char(':')) + "handle_segv=0");
+    }
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(folder);
     process.start("/bin/sh", QStringList{"-c", "ulimit -c unlimited && exec \"$0\" \"$@\"", program} + arguments);
