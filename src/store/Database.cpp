@@ -281,28 +281,38 @@ bool plainSettingsValue(QByteArrayView text, QByteArrayView name, QByteArray* pa
 
 QString settingsFilePassword(const QString& folder)
 {
-    return settingsFileValue(folder, QByteArrayLiteral("Password"));
+    return settingsFileValues(folder, {QByteArrayLiteral("Password")}).first();
 }
 
-QString settingsFileValue(const QString& folder, const QByteArray& name)
+QStringList settingsFileValues(const QString& folder, const QList<QByteArray>& names)
 {
+    QStringList values;
     const QString settingsPath = QDir(folder).filePath(settingsFileName());
-    if (!QFileInfo(settingsPath).isFile())
-        return {};
-    QByteArray content;
-    QByteArray plain;
-    const bool isPlain = readSecretFile(settingsPath, &content) && plainSettingsValue(content, name, &plain);
-    wipeSecret(content);
-    if (isPlain) {
-        QString value = QString::fromUtf8(plain);
-        wipeSecret(plain);
-        return value;
+    if (!QFileInfo(settingsPath).isFile()) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values << QString();
+        return values;
     }
-    wipeSecret(plain);
+    QByteArray content;
+    bool isPlain = readSecretFile(settingsPath, &content);
+    for (const QByteArray& name : names) {
+        QByteArray plain;
+        isPlain = isPlain && plainSettingsValue(content, name, &plain);
+        values << QString::fromUtf8(plain);
+        wipeSecret(plain);
+    }
+    wipeSecret(content);
+    if (isPlain)
+        return values;
+    for (QString& value : values)
+        wipeSecret(value);
+    values.clear();
     // Files written by hand in QSettings' richer forms still open as they always did; QSettings' cache
     // then keeps a copy of the key that this process cannot wipe.
     QSettings settings(settingsPath, QSettings::IniFormat);
-    return settings.value(QStringLiteral("Database/") + QString::fromLatin1(name)).toString();
+    for (const QByteArray& name : names)
+        values << settings.value(QStringLiteral("Database/") + QString::fromLatin1(name)).toString();
+    return values;
 }
 
 QByteArray settingsValueText(const QString& value)

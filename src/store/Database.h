@@ -4,6 +4,7 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <stdexcept>
@@ -93,8 +94,9 @@ QString databasePassword(const QString& databaseDir);
 // [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
 // the file or the value is missing. A backup's own settings file is read with it.
 QString settingsFilePassword(const QString& folder);
-// Any value of [Database] in the folder's settings file, read as settingsFilePassword reads the password.
-QString settingsFileValue(const QString& folder, const QByteArray& name);
+// Values of [Database] in the folder's settings file, one per name (empty where missing), from one read of
+// the file, read as settingsFilePassword reads the password.
+QStringList settingsFileValues(const QString& folder, const QList<QByteArray>& names);
 
 // Password= of [Database] in the text of a settings file, read without QSettings (whose cache would keep
 // a copy of the key), for the forms settingsFileText writes and simple hand-written ones: a quoted value

@@ -60,10 +60,14 @@ bool syncFolder(const QString& folder)
 KeySettings readKeySettings(const QString& folder)
 {
     // Read as the password is read, not through QSettings, whose cache would keep the keys.
+    QStringList values = settingsFileValues(folder, {QByteArrayLiteral("Password"), QByteArrayLiteral("NextPassword"),
+                                                     QByteArrayLiteral("StartupPassword")});
     KeySettings settings;
-    settings.key = settingsFileValue(folder, QByteArrayLiteral("Password"));
-    settings.nextKey = settingsFileValue(folder, QByteArrayLiteral("NextPassword"));
-    settings.startupPassword = settingsFileValue(folder, QByteArrayLiteral("StartupPassword")) == QLatin1String("true");
+    settings.key = values[0];
+    settings.nextKey = values[1];
+    settings.startupPassword = values[2] == QLatin1String("true");
+    for (QString& value : values)
+        wipeSecret(value);
     return settings;
 }
 

@@ -330,7 +330,7 @@ void TestSecrets::memoryDumpLacksTheKeys()
         if (secret.startsWith("x'"))
             needles << secret.mid(2, 64).toLatin1() << utf16(secret.mid(2, 64));
     }
-    // SQLCipher keeps, while the database is open, its key specification x'<key><salt>' in hex (the key
+    // SQLCipher keeps, while the database is open, the hex text x'<key><salt>' of its key (the key
     // derived from a password, or the raw key itself); that copy is its own and is why core files are off.
     // Anything else is a copy of the program's.
     bool sawTheProgram = false;
