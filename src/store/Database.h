@@ -4,8 +4,8 @@
 #include <QByteArrayView>
 #include <QHash>
 #include <QList>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <stdexcept>
 
