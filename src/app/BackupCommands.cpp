@@ -2,8 +2,10 @@
 
 #include "Backup.h"
 #include "CCorvala20View.h"
+#include "CStartupPasswordDlg.h"
 #include "Database.h"
 #include "Messages.h"
+#include "Secrets.h"
 #include "StartupPassword.h"
 
 #include <QDateTime>
@@ -20,6 +22,11 @@ QString BackupLocations::newBackupFolder(QWidget* parent, const QString& suggest
 QString BackupLocations::backupToRestore(QWidget* parent)
 {
     return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择要恢复的备份文件夹"), QDir::homePath());
+}
+
+QString BackupLocations::backupPassword(QWidget* parent, int attempt)
+{
+    return CStartupPasswordDlg::ask(attempt, parent, QStringLiteral("这个备份设有启动密码，请输入备份的启动密码："));
 }
 
 BackupCommands::BackupCommands(Database& database, CCorvala20View* view, QWidget* dialogParent)
@@ -63,9 +70,20 @@ bool BackupCommands::OnRestoreDatabase()
     const QString folder = m_locations->backupToRestore(m_dialogParent);
     if (folder.isEmpty())
         return false;
+    // The password the check accepted is offered to the restore first, so the user types it once.
+    QString accepted;
+    const WipeOnExit wipeAccepted(accepted);
+    const PasswordAsker ask = [this, &accepted](int attempt) {
+        if (attempt == 1 && !accepted.isEmpty())
+            return QString(accepted);
+        wipeSecret(accepted);
+        accepted = m_locations->backupPassword(m_dialogParent, attempt);
+        return QString(accepted);
+    };
     QString reason;
-    if (!checkBackup(folder, &reason)) {
-        Messages::show(reason);
+    if (!checkBackup(folder, &reason, ask)) {
+        if (!reason.isEmpty())
+            Messages::show(reason);
         return false;
     }
     if (!Messages::ask(QStringLiteral("恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
@@ -75,12 +93,13 @@ bool BackupCommands::OnRestoreDatabase()
     const QString dataDir = databaseFolder(m_database);
     const bool hadStartupPassword = hasStartupPassword(dataDir);
     QString kept;
-    const bool restored = restoreBackup(m_database, dataDir, folder, &reason, &kept);
+    const bool restored = restoreBackup(m_database, dataDir, folder, &reason, &kept, ask);
     // A file that was replaced no longer holds the subject on screen; one that was kept still does.
     if (restored || !m_database.isOpen())
         m_view->detachSubjectFromReplacedDatabase();
     if (!restored) {
-        Messages::show(reason);
+        if (!reason.isEmpty())
+            Messages::show(reason);
         return false;
     }
     QString done = kept.isEmpty() ? QStringLiteral("数据库已从备份恢复。")
@@ -90,6 +109,9 @@ bool BackupCommands::OnRestoreDatabase()
     // must not go on believing the data is behind the start-up password.
     if (hadStartupPassword && !hasStartupPassword(dataDir))
         done += QStringLiteral("\n恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。");
+    // Taken along with the file, the backup's password is the one the next start asks for.
+    else if (hadStartupPassword && backupHasStartupPassword(folder))
+        done += QStringLiteral("\n恢复的数据库使用这个备份的启动密码，以后启动时请输入它。");
     Messages::show(done);
     return true;
 }

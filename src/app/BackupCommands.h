@@ -9,7 +9,8 @@ class CCorvala20View;
 class Database;
 class QWidget;
 
-// Where a backup goes and which one to restore: the file dialogs, behind a seam that tests replace.
+// Where a backup goes and which one to restore, and the password of one behind a start-up password: the
+// dialogs, behind a seam that tests replace.
 class BackupLocations
 {
 public:
@@ -18,6 +19,8 @@ public:
     virtual QString newBackupFolder(QWidget* parent, const QString& suggested);
     // An existing backup folder; empty when cancelled.
     virtual QString backupToRestore(QWidget* parent);
+    // The start-up password of the backup to restore; attempt counts from 1. Empty when cancelled.
+    virtual QString backupPassword(QWidget* parent, int attempt);
 };
 
 // The menu commands 备份数据库... and 恢复数据库...: they ask, call the store's backups and tell the user.

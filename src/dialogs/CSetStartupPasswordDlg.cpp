@@ -76,6 +76,7 @@ void CSetStartupPasswordDlg::accept()
     wipeSecret(confirmed);
 
     KeyChange result = KeyChange::Refused;
+    int backupsLeft = 0;
     if (problem.isEmpty()) {
         if (!m_passwordSet)
             result = setStartupPassword(m_database, m_folder, next);
@@ -83,19 +84,28 @@ void CSetStartupPasswordDlg::accept()
             result = removeStartupPassword(m_database, m_folder, current);
         else
             result = changeStartupPassword(m_database, m_folder, current, next);
+        // The automatic backups beside the database follow it, or the old key would still open them.
+        if (result == KeyChange::Done)
+            backupsLeft =
+                rekeyAutomaticBackups(m_folder, m_passwordSet ? current : QString(), removing ? QString() : next);
     }
     wipeSecret(current);
     wipeSecret(next);
 
     switch (result) {
-    case KeyChange::Done:
+    case KeyChange::Done: {
         clearFields();
-        Messages::show(!m_passwordSet
+        QString done = !m_passwordSet
                            ? QStringLiteral("启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。")
                        : removing ? QStringLiteral("启动密码已删除。")
-                                  : QStringLiteral("启动密码已修改。"));
+                                  : QStringLiteral("启动密码已修改。");
+        if (backupsLeft > 0)
+            done += QStringLiteral("\n有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。")
+                        .arg(backupsLeft);
+        Messages::show(done);
         QDialog::accept();
         return;
+    }
     case KeyChange::WrongPassword:
         m_ui->currentEdit->clear();
         Messages::show(QStringLiteral("当前密码不正确。"));

@@ -3,10 +3,12 @@
 
 #include <QPushButton>
 
-CStartupPasswordDlg::CStartupPasswordDlg(int attempt, QWidget* parent)
+CStartupPasswordDlg::CStartupPasswordDlg(int attempt, QWidget* parent, const QString& prompt)
     : QDialog(parent), m_ui(new Ui::CStartupPasswordDlg)
 {
     m_ui->setupUi(this);
+    if (!prompt.isEmpty())
+        m_ui->promptLabel->setText(prompt);
     m_ui->retryLabel->setVisible(attempt > 1);
     connect(m_ui->buttonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(m_ui->buttonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -23,9 +25,9 @@ void CStartupPasswordDlg::updateOkButton()
     m_ui->buttonBox->button(QDialogButtonBox::Ok)->setEnabled(!m_ui->passwordEdit->text().isEmpty());
 }
 
-QString CStartupPasswordDlg::ask(int attempt, QWidget* parent)
+QString CStartupPasswordDlg::ask(int attempt, QWidget* parent, const QString& prompt)
 {
-    CStartupPasswordDlg dialog(attempt, parent);
+    CStartupPasswordDlg dialog(attempt, parent, prompt);
     const bool accepted = dialog.exec() == QDialog::Accepted;
     QString password = accepted ? dialog.m_ui->passwordEdit->text() : QString();
     // The field lets go of its copy, so the caller's is the only one left to wipe.

@@ -15,11 +15,12 @@ class CStartupPasswordDlg : public QDialog
     Q_OBJECT
 
 public:
-    explicit CStartupPasswordDlg(int attempt, QWidget* parent = nullptr);
+    // prompt replaces "请输入启动密码：" when given.
+    explicit CStartupPasswordDlg(int attempt, QWidget* parent = nullptr, const QString& prompt = {});
     ~CStartupPasswordDlg() override;
 
     // The password typed, taken out of the field, which is left empty; empty when cancelled.
-    static QString ask(int attempt, QWidget* parent = nullptr);
+    static QString ask(int attempt, QWidget* parent = nullptr, const QString& prompt = {});
 
 private:
     void updateOkButton();

@@ -5,6 +5,7 @@
 #include "Messages.h"
 #include "Schema.h"
 #include "Secrets.h"
+#include "StartupPassword.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -174,15 +175,19 @@ QByteArray fileDigest(const QString& path)
     return hash.result().toHex();
 }
 
-// Copies the main database of source into targetPath (an empty file), keyed with targetKey. The copy is
-// read in one transaction, so a writer on another connection can neither tear it nor be seen half-way.
+// Copies the main database of source into targetPath (an empty file), keyed with targetKey, or, when
+// targetKey is empty, keyed exactly as source is (SQLCipher hands the attached file the main database's
+// derived key and salt, so a password that opens the one opens the other). The copy is read in one
+// transaction, so a writer on another connection can neither tear it nor be seen half-way.
 // When digest is given, it receives the SHA-256 of sourcePath's bytes taken inside the same transaction,
 // so it describes exactly the state copied.
 bool exportInto(sqlite3* source, const QString& targetPath, const QString& targetKey, const QString& sourcePath = {},
                 QByteArray* digest = nullptr)
 {
     sqlite3_stmt* attach = nullptr;
-    if (sqlite3_prepare_v2(source, "ATTACH DATABASE ?1 AS tessaly_copy KEY ?2", -1, &attach, nullptr) != SQLITE_OK) {
+    const char* attachSql =
+        targetKey.isEmpty() ? "ATTACH DATABASE ?1 AS tessaly_copy" : "ATTACH DATABASE ?1 AS tessaly_copy KEY ?2";
+    if (sqlite3_prepare_v2(source, attachSql, -1, &attach, nullptr) != SQLITE_OK) {
         sqlite3_finalize(attach);
         return false;
     }
@@ -190,7 +195,8 @@ bool exportInto(sqlite3* source, const QString& targetPath, const QString& targe
     QByteArray key = targetKey.toUtf8();
     sqlite3_bind_text(attach, 1, path.constData(), static_cast<int>(path.size()), SQLITE_TRANSIENT);
     // Static: SQLite reads the key where it is instead of keeping a copy that it would free unwiped.
-    sqlite3_bind_text(attach, 2, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (!targetKey.isEmpty())
+        sqlite3_bind_text(attach, 2, key.constData(), static_cast<int>(key.size()), SQLITE_STATIC);
     const int rc = sqlite3_step(attach);
     sqlite3_clear_bindings(attach);
     sqlite3_finalize(attach);
@@ -208,6 +214,26 @@ bool exportInto(sqlite3* source, const QString& targetPath, const QString& targe
     if (!ok)
         execute(source, "ROLLBACK");
     return execute(source, "DETACH DATABASE tessaly_copy") && ok;
+}
+
+// The name of an automatic backup's folder: its time, and a number when one second saw several.
+const QRegularExpression& automaticBackupName()
+{
+    static const QRegularExpression name(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d{1,6}))?$"));
+    return name;
+}
+
+// True when the database of folder is keyed with a start-up password the user types, not with a key of
+// the settings file (an interrupted change, which the next start completes, counts as not).
+bool keyedByStartupPassword(const QString& folder)
+{
+    if (keyFromEnvironment())
+        return false;
+    KeySettings keys = readKeySettings(folder);
+    const bool byPassword = keys.startupPassword && keys.key.isEmpty() && keys.nextKey.isEmpty();
+    wipeSecret(keys.key);
+    wipeSecret(keys.nextKey);
+    return byPassword;
 }
 
 // A name in folder that does not exist yet: base, else base-2, base-3, ...
@@ -231,12 +257,14 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
 
     const QDir dir(folder);
     const QString databasePath = dir.filePath(databaseFileName());
-    // Each backup has a key of its own, so giving a backup away gives away no other file's key.
-    QString key = randomDatabaseKey();
     const QString sourcePath = QString::fromUtf8(sqlite3_db_filename(db.handle(), "main"));
+    // Each backup has a key of its own, so giving a backup away gives away no other file's key; behind a
+    // start-up password it is keyed as the database is, so that no key of it is ever written down.
+    const bool underPassword = keyedByStartupPassword(QFileInfo(sourcePath).absolutePath());
+    QString key = underPassword ? QString() : randomDatabaseKey();
     bool ok = createEmptyPrivateFile(databasePath) && exportInto(db.handle(), databasePath, key, sourcePath, digest) &&
               syncPath(databasePath);
-    QByteArray settings = settingsFileText(key);
+    QByteArray settings = underPassword ? keySettingsText(KeySettings{{}, {}, true}) : settingsFileText(key);
     wipeSecret(key);
     ok = ok && writeNewFile(dir.filePath(settingsFileName()), settings);
     wipeSecret(settings);
@@ -250,8 +278,9 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
     return true;
 }
 
-// Checks the backup and returns its key, or an empty text after setting *reason.
-QString checkedBackupKey(const QString& folder, QString* reason)
+// Checks the backup and returns its key (or the start-up password that opens it), or an empty text after
+// setting *reason, which stays empty when the user cancelled the password.
+QString checkedBackupKey(const QString& folder, QString* reason, const PasswordAsker& ask)
 {
     const QString shown = QDir::toNativeSeparators(folder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
@@ -264,14 +293,41 @@ QString checkedBackupKey(const QString& folder, QString* reason)
         return {};
     }
     keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName()));
-    QString key = settingsFilePassword(folder);
-    if (key.isEmpty()) {
+    KeySettings keys = readKeySettings(folder);
+    const WipeOnExit wipeKey(keys.key);
+    const WipeOnExit wipeNextKey(keys.nextKey);
+    if (keys.key.isEmpty() && keys.nextKey.isEmpty() && !keys.startupPassword) {
         fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（%1）。").arg(settingsFileName()));
         return {};
     }
-    sqlite3* db = openReadOnly(databasePath, key);
+    // A key left in the file by an interrupted change of the start-up password may still be the one.
+    QString key;
+    sqlite3* db = nullptr;
+    for (const QString* candidate : {&keys.key, &keys.nextKey}) {
+        if (!db && !candidate->isEmpty() && (db = openReadOnly(databasePath, *candidate)))
+            key = *candidate;
+    }
+    if (!db && keys.startupPassword) {
+        if (!ask) {
+            fail(reason, QStringLiteral("这个备份设有启动密码，输入密码才能打开。"));
+            return {};
+        }
+        for (int attempt = 1; !db && attempt <= kStartupPasswordTries; ++attempt) {
+            key = ask(attempt);
+            if (key.isEmpty()) {
+                if (reason)
+                    reason->clear();
+                return {};
+            }
+            if (!(db = openReadOnly(databasePath, key)))
+                wipeSecret(key);
+        }
+        if (!db) {
+            fail(reason, QStringLiteral("密码错误。"));
+            return {};
+        }
+    }
     if (!db) {
-        wipeSecret(key);
         fail(reason, QStringLiteral("备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。"));
         return {};
     }
@@ -317,19 +373,25 @@ bool makeBackup(Database& db, const QString& folder, QString* reason)
     return writeBackup(db, folder, reason, nullptr);
 }
 
-bool checkBackup(const QString& folder, QString* reason)
+bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& ask)
 {
-    QString key = checkedBackupKey(folder, reason);
+    QString key = checkedBackupKey(folder, reason, ask);
     const bool good = !key.isEmpty();
     wipeSecret(key);
     return good;
 }
 
-bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs)
+bool backupHasStartupPassword(const QString& folder)
+{
+    return hasStartupPassword(folder);
+}
+
+bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs,
+                   const PasswordAsker& ask)
 {
     if (keptAs)
         keptAs->clear();
-    QString backupKey = checkedBackupKey(backupFolder, reason);
+    QString backupKey = checkedBackupKey(backupFolder, reason, ask);
     const WipeOnExit wipeBackupKey(backupKey);
     if (backupKey.isEmpty())
         return false;
@@ -337,18 +399,21 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
     const QDir data(dataDir);
     const QString databasePath = data.filePath(databaseFileName());
     const QString settingsPath = data.filePath(settingsFileName());
-    auto reopen = [&db, &databasePath, &dataDir] {
-        QString password = databasePassword(dataDir);
-        const bool opened = db.open(databasePath, password);
-        wipeSecret(password);
-        return opened;
-    };
     QString targetKey = databasePassword(dataDir);
     const WipeOnExit wipeTargetKey(targetKey);
     // With no key at all the data folder could not open the restored file; it takes the backup's along.
     const bool takeSettings = targetKey.isEmpty();
     if (takeSettings)
         targetKey = backupKey;
+    bool restored = false;
+    // A backup behind a start-up password, taken along, leaves no key in the file: its password opens it.
+    const bool passwordComesAlong = takeSettings && backupHasStartupPassword(backupFolder);
+    auto reopen = [&] {
+        QString password = restored && passwordComesAlong ? backupKey : databasePassword(dataDir);
+        const bool opened = db.open(databasePath, password);
+        wipeSecret(password);
+        return opened;
+    };
 
     const QString cannotWrite = QStringLiteral("无法在数据文件夹中写入恢复的数据库，什么都没有改变。");
     QByteArray pattern = QFile::encodeName(databasePath + QStringLiteral(".restore-XXXXXX"));
@@ -422,6 +487,7 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         return fail(reason, cannotWrite);
     }
     syncPath(dataDir, true);
+    restored = true;
     if (keptAs)
         *keptAs = kept;
     if (!reopen())
@@ -450,7 +516,7 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
 
     // Only folders named as this function names them are its backups; anything else there is left alone.
     // They are ordered by time, then by the number that tells apart backups of one second.
-    static const QRegularExpression ownName(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d{1,6}))?$"));
+    static const QRegularExpression& ownName = automaticBackupName();
     using Named = std::pair<QString, int>;
     auto order = [](const QString& name) {
         const QRegularExpressionMatch match = ownName.match(name);
@@ -487,4 +553,34 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     while (names.size() > kKeptAutomaticBackups)
         QDir(QDir(root).filePath(names.takeFirst())).removeRecursively();
     return AutomaticBackup::Made;
+}
+
+int rekeyAutomaticBackups(const QString& dataDir, const QString& current, const QString& next)
+{
+    const QDir root(QDir(dataDir).filePath(kAutomaticFolderName));
+    int failed = 0;
+    for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (!automaticBackupName().match(name).hasMatch())
+            continue;
+        const QString folder = root.filePath(name);
+        const QString path = QDir(folder).filePath(databaseFileName());
+        if (!QFileInfo(path).isFile())
+            continue;
+        KeySettings keys = readKeySettings(folder);
+        Database backup;
+        KeyChange result = KeyChange::Done;
+        if (current.isEmpty()) {
+            // Only a backup behind no password yet: one under a password already needs nothing.
+            if (!keys.startupPassword)
+                result = backup.open(path, keys.key) ? setStartupPassword(backup, folder, next) : KeyChange::Failed;
+        } else if (keys.startupPassword && backup.open(path, current)) {
+            result = next.isEmpty() ? removeStartupPassword(backup, folder, current)
+                                    : changeStartupPassword(backup, folder, current, next);
+        }
+        wipeSecret(keys.key);
+        wipeSecret(keys.nextKey);
+        if (result != KeyChange::Done)
+            ++failed;
+    }
+    return failed;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "StartupPassword.h"
+
 #include <QString>
 
 class Database;
 
 // Backups of the subject database that the program makes and restores itself. A backup is a folder
 // (mode 0700) holding corvala.mdb, an encrypted copy taken in one read transaction, and corvala.ini
-// (mode 0600) holding the key that opens that copy. Every reason returned here is a text for the user,
-// in Chinese, and never holds a key.
+// (mode 0600) holding the key that opens that copy. While the data folder has a start-up password, a
+// backup is keyed as the database is, so the same password opens it, and its corvala.ini holds no key,
+// only the mark of a start-up password. Every reason returned here is a text for the user, in Chinese,
+// and never holds a key.
 
 // The folder of the open database, or the current directory when no database is open.
 QString databaseFolder(const Database& db);
@@ -16,19 +20,25 @@ QString databaseFolder(const Database& db);
 // failure nothing of the folder is left and *reason says why.
 bool makeBackup(Database& db, const QString& folder, QString* reason);
 
-// True when the folder holds a backup that opens with its own key, passes SQLite's integrity check and
-// has the six tables of the subject database; otherwise *reason says what is wrong with it.
-bool checkBackup(const QString& folder, QString* reason);
+// True when the folder holds a backup that opens with its own key (or, for a backup behind a start-up
+// password, with the password `ask` returns, three tries), passes SQLite's integrity check and has the
+// six tables of the subject database; otherwise *reason says what is wrong with it, and is empty when the
+// user cancelled the password.
+bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& ask = {});
 
 // Puts the backup in place of dataDir/corvala.mdb. The backup is checked and copied under a temporary
 // name in dataDir, keyed with the data folder's current password (or, when the data folder has none, with
-// the backup's, whose settings file is then copied in too). Only then is db closed, the current database
+// the backup's, whose settings file is then copied in too: a backup behind a start-up password then
+// brings its password along). Only then is db closed, the current database
 // kept as corvala.mdb.bak-<yyyyMMdd-HHmmss> together with any journal it had (so the kept copy stays
 // whole and the restored file never meets a stale journal), and the copy renamed over corvala.mdb. db is
 // opened again on the restored file. A bad backup changes nothing. *keptAs receives the name of the
 // kept copy, empty when there was no database to keep.
 bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason,
-                   QString* keptAs = nullptr);
+                   QString* keptAs = nullptr, const PasswordAsker& ask = {});
+
+// True when the backup in the folder is behind a start-up password.
+bool backupHasStartupPassword(const QString& folder);
 
 enum class AutomaticBackup
 {
@@ -41,3 +51,9 @@ enum class AutomaticBackup
 // by date and time. A backup is made only when the database file's bytes differ from those recorded
 // with the newest backup; after one is made, the oldest beyond five are removed.
 AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason);
+
+// After the data folder's start-up password was set (current empty), changed, or removed (next empty),
+// brings each automatic backup that the old state opened into the new state, as the database was: a copy
+// left under an old key would still let whoever copies the folder read it. Backups under an even older
+// password are left as they are. Returns how many automatic backups could not be brought along.
+int rekeyAutomaticBackups(const QString& dataDir, const QString& current, const QString& next);

@@ -51,6 +51,15 @@ public:
         return m_newFolder;
     }
     QString backupToRestore(QWidget*) override { return m_restoreFolder; }
+    QString backupPassword(QWidget*, int attempt) override
+    {
+        attempts << attempt;
+        return attempts.size() <= passwords.size() ? passwords.at(attempts.size() - 1) : QString();
+    }
+
+    // The answers to the backup's password question, in turn; then it is cancelled.
+    QStringList passwords;
+    QList<int> attempts;
 
 private:
     QString m_newFolder;
@@ -116,13 +125,14 @@ private slots:
     void restoreKeepsTheTicks_data();
     void restoreKeepsTheTicks();
     void restoreSaysTheStartupPasswordIsGone();
+    void restoreAsksForTheBackupsPassword();
 
 private:
     CCorvala20View* view() const { return m_frame->view(); }
     void trigger(const char* action);
-    void useLocations(const QString& newFolder, const QString& restoreFolder);
-    // A backup of a database holding Xray and Yankee.
-    QString makeBackup(bool dropTable = false);
+    ScriptedLocations* useLocations(const QString& newFolder, const QString& restoreFolder);
+    // A backup of a database holding Xray and Yankee, behind the start-up password when one is given.
+    QString makeBackup(bool dropTable = false, const QString& startupPassword = {});
     void openStored(const QString& name);
     void chooseFace(int region, int topic, int option);
 
@@ -166,13 +176,15 @@ void TestBackupCommands::trigger(const char* action)
     command->trigger();
 }
 
-void TestBackupCommands::useLocations(const QString& newFolder, const QString& restoreFolder)
+ScriptedLocations* TestBackupCommands::useLocations(const QString& newFolder, const QString& restoreFolder)
 {
-    m_frame->backupCommands()->setLocations(
-        std::make_unique<ScriptedLocations>(newFolder, restoreFolder, &m_suggested));
+    auto locations = std::make_unique<ScriptedLocations>(newFolder, restoreFolder, &m_suggested);
+    ScriptedLocations* scripted = locations.get();
+    m_frame->backupCommands()->setLocations(std::move(locations));
+    return scripted;
 }
 
-QString TestBackupCommands::makeBackup(bool dropTable)
+QString TestBackupCommands::makeBackup(bool dropTable, const QString& startupPassword)
 {
     static int made = 0;
     const QString source = m_work.filePath(QStringLiteral("source%1").arg(++made));
@@ -181,7 +193,9 @@ QString TestBackupCommands::makeBackup(bool dropTable)
     makeFolder(source, {QStringLiteral("Xray"), QStringLiteral("Yankee")});
     Database db;
     QString reason;
-    if (!db.open(QDir(source).filePath(kDb), StoreTest::kPassword) || !::makeBackup(db, folder, &reason))
+    if (!db.open(QDir(source).filePath(kDb), StoreTest::kPassword) ||
+        (!startupPassword.isEmpty() && setStartupPassword(db, source, startupPassword) != KeyChange::Done) ||
+        !::makeBackup(db, folder, &reason))
         qFatal("cannot make the backup: %s", qPrintable(reason));
     if (dropTable) {
         QSettings settings(QDir(folder).filePath(QStringLiteral("corvala.ini")), QSettings::IniFormat);
@@ -390,6 +404,40 @@ void TestBackupCommands::restoreSaysTheStartupPasswordIsGone()
     QVERIFY(!hasStartupPassword(m_data->path()));
     QVERIFY(m_db.isOpen());
     QCOMPARE(personRows(m_db), (QStringList{QStringLiteral("1|Xray|小姐"), QStringLiteral("2|Yankee|小姐")}));
+}
+
+void TestBackupCommands::restoreAsksForTheBackupsPassword()
+{
+    const QString password = QStringLiteral("only-I-know-it");
+    const QString backupPassword = QStringLiteral("the-backup-one");
+    QCOMPARE(setStartupPassword(m_db, m_data->path(), password), KeyChange::Done);
+    const QString folder = makeBackup(false, backupPassword);
+    m_messages->setAnswer(true);
+
+    // Cancelled: not a word, nothing changed.
+    const auto before = folderState(m_data->path());
+    ScriptedLocations* locations = useLocations({}, folder);
+    trigger("restoreDatabaseAction");
+    QCOMPARE(locations->attempts, QList<int>{1});
+    QCOMPARE(m_messages->texts(), QStringList());
+    QCOMPARE(folderState(m_data->path()), before);
+
+    // A wrong password first, then the right one, typed once for the check and the restore together.
+    locations = useLocations({}, folder);
+    locations->passwords = {password, backupPassword};
+    trigger("restoreDatabaseAction");
+    QCOMPARE(locations->attempts, (QList<int>{1, 2}));
+    QCOMPARE(m_messages->texts().size(), 1);
+    QVERIFY2(m_messages->texts().last().endsWith(
+                 QStringLiteral("\n恢复的数据库使用这个备份的启动密码，以后启动时请输入它。")),
+             qPrintable(m_messages->texts().last()));
+    QVERIFY(hasStartupPassword(m_data->path()));
+    QVERIFY(m_db.isOpen());
+    QCOMPARE(personRows(m_db), (QStringList{QStringLiteral("1|Xray|小姐"), QStringLiteral("2|Yankee|小姐")}));
+    m_db.close();
+    Database probe;
+    QVERIFY(!probe.open(m_data->filePath(kDb), password));
+    QVERIFY(probe.open(m_data->filePath(kDb), backupPassword));
 }
 
 #include "tst_backupcommands.moc"

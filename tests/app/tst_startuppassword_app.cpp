@@ -1,3 +1,4 @@
+#include "Backup.h"
 #include "CCorvala20App.h"
 #include "CMainFrame.h"
 #include "CSetStartupPasswordDlg.h"
@@ -274,6 +275,15 @@ void TestStartupPasswordApp::setChangeAndRemoveFromTheMenu()
         return probe.open(databasePath, key);
     };
     Messages::Recorder recorder;
+    // An automatic backup follows every change, so no old key is left to open it.
+    QString reason;
+    QCOMPARE(makeAutomaticBackup(m_app->database(), m_dir->path(), &reason), AutomaticBackup::Made);
+    const QDir backups(QDir(m_dir->path()).filePath(QStringLiteral("backups")));
+    const QString backup = backups.filePath(backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot).first());
+    auto backupOpensWith = [&](const QString& key) {
+        Database probe;
+        return probe.open(QDir(backup).filePath(databaseFileName()), key);
+    };
 
     {
         DialogDriver<CSetStartupPasswordDlg> driver({[&](CSetStartupPasswordDlg* dialog) {
@@ -290,6 +300,8 @@ void TestStartupPasswordApp::setChangeAndRemoveFromTheMenu()
     QCOMPARE(fileText(settingsPath()), QByteArray("[Database]\nStartupPassword=true\n"));
     QVERIFY(opensWith(kPassword));
     QVERIFY(m_app->database().isOpen());
+    QCOMPARE(fileText(QDir(backup).filePath(settingsFileName())), QByteArray("[Database]\nStartupPassword=true\n"));
+    QVERIFY(backupOpensWith(kPassword));
 
     // Change: a wrong current password keeps the dialog open and changes nothing; the right one changes it.
     recorder.clear();
@@ -315,6 +327,7 @@ void TestStartupPasswordApp::setChangeAndRemoveFromTheMenu()
     QCOMPARE(recorder.texts(), (QStringList{QStringLiteral("当前密码不正确。"), QStringLiteral("启动密码已修改。")}));
     QVERIFY(opensWith(kSecond));
     QVERIFY(!opensWith(kPassword));
+    QVERIFY(backupOpensWith(kSecond));
 
     // Remove: the new password fields have no say.
     recorder.clear();
@@ -334,6 +347,8 @@ void TestStartupPasswordApp::setChangeAndRemoveFromTheMenu()
     QVERIFY(settings.key.startsWith(QStringLiteral("x'")));
     QVERIFY(opensWith(settings.key));
     QVERIFY(!opensWith(kSecond));
+    QVERIFY(backupOpensWith(readKeySettings(backup).key));
+    QVERIFY(!backupOpensWith(kSecond));
 
     // The next start opens with the key file again, without a question.
     m_app->ExitInstance(0);

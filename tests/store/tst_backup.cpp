@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "StartupPassword.h"
 #include "StoreTestSupport.h"
 #include "SubjectStore.h"
 
@@ -249,6 +250,10 @@ private slots:
     void automaticBackups();
     void automaticBackupNamesKeepTheirOrder();
     void automaticBackupFailures();
+    void backupsBehindTheStartupPassword();
+    void restoreOfABackupBehindAPassword_data();
+    void restoreOfABackupBehindAPassword();
+    void automaticBackupsFollowThePasswordChanges();
 };
 
 void TestBackup::initTestCase()
@@ -695,6 +700,196 @@ void TestBackup::automaticBackupFailures()
     QCOMPARE(makeAutomaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
     QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
     QVERIFY(!QFileInfo::exists(root));
+}
+
+namespace {
+
+const QString kStartupPassword = QStringLiteral("梅花 backup 42");
+const QString kNextPassword = QStringLiteral("second-password-9");
+const QByteArray kPasswordOnly = "[Database]\nStartupPassword=true\n";
+
+// Answers a password question with the given answers in turn, then cancels; records each attempt.
+PasswordAsker answers(const QStringList& given, QList<int>* asked)
+{
+    return [given, asked](int attempt) {
+        asked->append(attempt);
+        return asked->size() <= given.size() ? given.at(asked->size() - 1) : QString();
+    };
+}
+
+} // namespace
+
+void TestBackup::backupsBehindTheStartupPassword()
+{
+    QTemporaryDir data;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+
+    QString reason;
+    const QString manual = target.filePath(QStringLiteral("manual"));
+    QVERIFY2(makeBackup(db, manual, &reason), qPrintable(reason));
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    const QString root = data.filePath(QStringLiteral("backups"));
+    const QString automatic = QDir(root).filePath(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first());
+
+    for (const QString& folder : {manual, automatic}) {
+        // Whoever copies the folder finds no key to open the copy with; the password opens it.
+        QCOMPARE(bytesOf(QDir(folder).filePath(kIni)), kPasswordOnly);
+        QCOMPARE(modeOf(QDir(folder).filePath(kIni)), 0600);
+        Database copy;
+        QVERIFY(!copy.open(QDir(folder).filePath(kDb), StoreTest::kPassword));
+        QVERIFY(copy.open(QDir(folder).filePath(kDb), kStartupPassword));
+        QCOMPARE(personRows(copy), kAlphaBeta);
+        copy.close();
+
+        QList<int> asked;
+        QVERIFY(!checkBackup(folder, &reason));
+        QCOMPARE(reason, QStringLiteral("这个备份设有启动密码，输入密码才能打开。"));
+        QVERIFY(!checkBackup(folder, &reason, answers({}, &asked)));
+        QCOMPARE(reason, QString());
+        QCOMPARE(asked, (QList<int>{1}));
+        asked.clear();
+        QVERIFY(!checkBackup(
+            folder, &reason,
+            answers({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), kStartupPassword}, &asked)));
+        QCOMPARE(reason, QStringLiteral("密码错误。"));
+        QCOMPARE(asked, (QList<int>{1, 2, 3}));
+        asked.clear();
+        QVERIFY2(checkBackup(folder, &reason, answers({QStringLiteral("wrong one"), kStartupPassword}, &asked)),
+                 qPrintable(reason));
+        QCOMPARE(asked, (QList<int>{1, 2}));
+    }
+
+    // A start-up password removed again: new backups have a key of their own as before.
+    QCOMPARE(removeStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    const QString later = target.filePath(QStringLiteral("later"));
+    QVERIFY2(makeBackup(db, later, &reason), qPrintable(reason));
+    QVERIFY(!backupKey(later).isEmpty());
+    QVERIFY(!backupHasStartupPassword(later));
+    QVERIFY2(checkBackup(later, &reason), qPrintable(reason));
+}
+
+void TestBackup::restoreOfABackupBehindAPassword_data()
+{
+    QTest::addColumn<bool>("dataFolderHasPassword");
+    QTest::addRow("into a folder with a key") << false;
+    QTest::addRow("into a folder behind a start-up password") << true;
+}
+
+void TestBackup::restoreOfABackupBehindAPassword()
+{
+    QFETCH(bool, dataFolderHasPassword);
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")},
+                                   {QStringLiteral("Yankee"), QStringLiteral("先生")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QCOMPARE(setStartupPassword(sourceDb, source.path(), kNextPassword), KeyChange::Done);
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    if (dataFolderHasPassword)
+        QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+
+    // Cancelling the password changes nothing.
+    const auto before = folderState(data.path());
+    QList<int> asked;
+    QVERIFY(!restoreBackup(db, data.path(), folder, &reason, nullptr, answers({}, &asked)));
+    QCOMPARE(reason, QString());
+    QCOMPARE(folderState(data.path()), before);
+    QVERIFY(db.isOpen());
+
+    asked.clear();
+    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, nullptr, answers({kNextPassword}, &asked)),
+             qPrintable(reason));
+    QCOMPARE(asked, (QList<int>{1}));
+    QVERIFY(db.isOpen());
+    QCOMPARE(personRows(db), kXrayYankee);
+    db.close();
+
+    // Into a folder with a key, the restored file takes that key; into one behind a password, the file
+    // and the settings come from the backup, so the backup's password opens the data from now on.
+    Database check;
+    if (dataFolderHasPassword) {
+        QCOMPARE(bytesOf(data.filePath(kIni)), kPasswordOnly);
+        QVERIFY(!check.open(data.filePath(kDb), kStartupPassword));
+        QVERIFY(check.open(data.filePath(kDb), kNextPassword));
+    } else {
+        QCOMPARE(databasePassword(data.path()), StoreTest::kPassword);
+        QVERIFY(check.open(data.filePath(kDb), StoreTest::kPassword));
+    }
+    QCOMPARE(personRows(check), kXrayYankee);
+}
+
+void TestBackup::automaticBackupsFollowThePasswordChanges()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    QString reason;
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    SubjectStore store(db);
+    Subject subject;
+    StoreTest::ScriptedNamer namer(QStringLiteral("Beta"), QStringLiteral("小姐"));
+    QVERIFY(store.saveSubject(subject, namer));
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    const QString root = data.filePath(QStringLiteral("backups"));
+    // A folder that looks like a backup to a person but is not one of the program's stays untouched.
+    const QString foreign = QDir(root).filePath(QStringLiteral("copied by hand"));
+    QVERIFY(QDir().mkpath(foreign));
+    QVERIFY(QFile::copy(data.filePath(kDb), QDir(foreign).filePath(kDb)));
+    QVERIFY(QFile::copy(data.filePath(kIni), QDir(foreign).filePath(kIni)));
+    const auto foreignBefore = folderState(foreign);
+    QStringList backups = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    backups.removeAll(QStringLiteral("copied by hand"));
+    QCOMPARE(backups.size(), 2);
+    const QList<int> rowsIn = {1, 2};
+
+    auto expectEach = [&](const QString& opener, bool keyInFile) {
+        for (int i = 0; i < backups.size(); ++i) {
+            const QString folder = QDir(root).filePath(backups[i]);
+            if (keyInFile)
+                QVERIFY(!backupKey(folder).isEmpty());
+            else
+                QCOMPARE(bytesOf(QDir(folder).filePath(kIni)), kPasswordOnly);
+            Database copy;
+            QVERIFY2(copy.open(QDir(folder).filePath(kDb), keyInFile ? backupKey(folder) : opener),
+                     qPrintable(backups[i]));
+            QCOMPARE(StoreTest::rowCount(copy, QStringLiteral("person")), rowsIn[i]);
+        }
+        QCOMPARE(folderState(foreign), foreignBefore);
+    };
+
+    QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), {}, kStartupPassword), 0);
+    expectEach(kStartupPassword, false);
+
+    QCOMPARE(changeStartupPassword(db, data.path(), kStartupPassword, kNextPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), kStartupPassword, kNextPassword), 0);
+    expectEach(kNextPassword, false);
+
+    QCOMPARE(removeStartupPassword(db, data.path(), kNextPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), kNextPassword, {}), 0);
+    expectEach({}, true);
+
+    // A backup that cannot be brought along is counted, and the others still are.
+    QVERIFY(writeBytes(QDir(QDir(root).filePath(backups[0])).filePath(kDb), QByteArray(4096, 'x')));
+    QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), {}, kStartupPassword), 1);
+    Database second;
+    QVERIFY(second.open(QDir(QDir(root).filePath(backups[1])).filePath(kDb), kStartupPassword));
 }
 
 int main(int argc, char** argv)
