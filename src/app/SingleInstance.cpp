@@ -4,16 +4,24 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +45,61 @@ void report(const QByteArray& step)
     std::fflush(stderr);
 }
 
+// The socket address of path; false when the path is too long for one.
+bool socketAddress(const QString& path, sockaddr_un* address)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    std::memset(address, 0, sizeof *address);
+    address->sun_family = AF_UNIX;
+    if (encoded.isEmpty() || size_t(encoded.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, encoded.constData(), size_t(encoded.size()));
+    return true;
+}
+
+// Waits until fd is ready for events or the deadline passes.
+bool waitFor(int fd, short events, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int rc = ::poll(&entry, 1, int(qMax<qint64>(0, deadline.remainingTime())));
+        if (rc > 0)
+            return (entry.revents & events) != 0;
+        if (rc == 0 || errno != EINTR)
+            return false;
+    }
+}
+
+// One request over one connection: the request sent whole, the answer line read back.
+bool exchange(int fd, const QDeadlineTimer& deadline)
+{
+    qsizetype sent = 0;
+    while (sent < kActivateRequest.size()) {
+        if (!waitFor(fd, POLLOUT, deadline))
+            return false;
+        const ssize_t n =
+            ::send(fd, kActivateRequest.constData() + sent, size_t(kActivateRequest.size() - sent), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        sent += n;
+    }
+    QByteArray answer;
+    while (!answer.contains('\n') && answer.size() <= kActivateAnswer.size()) {
+        if (!waitFor(fd, POLLIN, deadline))
+            return false;
+        char buffer[16];
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        answer.append(buffer, n);
+    }
+    return answer == kActivateAnswer;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
@@ -50,7 +113,7 @@ SingleInstance::SingleInstance(const QString& folder, QObject* parent)
 SingleInstance::~SingleInstance()
 {
     // The socket goes before the lock, so that a start that finds the folder free also finds the name free.
-    m_server.reset();
+    stopListening();
 }
 
 const QString& SingleInstance::lockFileName()
@@ -97,64 +160,124 @@ SingleInstance::Claim SingleInstance::claim()
 
 void SingleInstance::listen()
 {
-    m_server.reset(new QLocalServer);
-    // Only this user may connect. With an access option Qt makes the socket under a temporary name and renames
-    // it into place, which also replaces a socket left by a program that was killed (the lock is ours, so no
-    // running program uses the name).
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server.data(), &QLocalServer::newConnection, this, &SingleInstance::onNewConnection);
     // Without the socket a later start cannot reach us; it then tells the user that Tessaly runs.
-    if (!m_server->listen(serverName(m_folder)))
-        m_server.reset();
+    const QString path = serverName(m_folder);
+    sockaddr_un address;
+    if (!socketAddress(path + QStringLiteral(".new"), &address))
+        return;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return;
+    // Made under a temporary name, private to this user before anyone can connect, then renamed into
+    // place, which also replaces a socket left by a program that was killed (the lock is ours, so no
+    // running program uses the name).
+    ::unlink(address.sun_path);
+    const QByteArray finalPath = QFile::encodeName(path);
+    const bool ok = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    ::chmod(address.sun_path, S_IRUSR | S_IWUSR) == 0 && ::listen(fd, 8) == 0 &&
+                    ::rename(address.sun_path, finalPath.constData()) == 0;
+    if (!ok) {
+        ::unlink(address.sun_path);
+        ::close(fd);
+        return;
+    }
+    m_listener = fd;
+    m_socketPath = path;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::onNewConnection);
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_listener < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::unlink(QFile::encodeName(m_socketPath).constData());
+    ::close(m_listener);
+    m_listener = -1;
 }
 
 void SingleInstance::onNewConnection()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        QTimer::singleShot(kIdleClientMs, socket, [socket] { socket->abort(); });
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine())
+    for (;;) {
+        const int client = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        // The socket file is the user's alone; the peer's credentials say so once more.
+        ucred peer{};
+        socklen_t length = sizeof peer;
+        if (::getsockopt(client, SOL_SOCKET, SO_PEERCRED, &peer, &length) != 0 || peer.uid != ::getuid()) {
+            ::close(client);
+            continue;
+        }
+        auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, this);
+        auto buffer = std::make_shared<QByteArray>();
+        // Closed once, by whichever comes first: the request handled or the idle timeout.
+        auto open = std::make_shared<bool>(true);
+        auto finish = [notifier, client, open] {
+            if (!*open)
                 return;
-            if (socket->readLine() != kActivateRequest) {
-                socket->abort();
+            *open = false;
+            notifier->setEnabled(false);
+            notifier->deleteLater();
+            ::close(client);
+        };
+        // A later start that connects and then says nothing must not keep a socket open for the whole run.
+        QTimer::singleShot(kIdleClientMs, notifier, finish);
+        connect(notifier, &QSocketNotifier::activated, this, [this, client, buffer, finish] {
+            char bytes[64];
+            const ssize_t n = ::recv(client, bytes, sizeof bytes, 0);
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
                 return;
-            }
-            // The main window first, so that a modal dialog over it is not left above a minimised window.
-            QWidget* front = m_windowToActivate;
-            if (m_windowToActivate)
-                bringToFront(m_windowToActivate);
-            if (QWidget* modal = QApplication::activeModalWidget()) {
-                bringToFront(modal);
-                front = modal;
-            }
-            report("activation-request front=" + (front ? front->objectName().toUtf8() : QByteArray("none")));
-            emit activationRequested();
-            socket->write(kActivateAnswer);
-            socket->disconnectFromServer();
+            if (n > 0)
+                buffer->append(bytes, n);
+            if (n > 0 && !buffer->contains('\n') && buffer->size() < kActivateRequest.size())
+                return;
+            if (*buffer == kActivateRequest)
+                onRequest(client);
+            finish();
         });
     }
+}
+
+void SingleInstance::onRequest(int client)
+{
+    // The main window first, so that a modal dialog over it is not left above a minimised window.
+    QWidget* front = m_windowToActivate;
+    if (m_windowToActivate)
+        bringToFront(m_windowToActivate);
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        bringToFront(modal);
+        front = modal;
+    }
+    report("activation-request front=" + (front ? front->objectName().toUtf8() : QByteArray("none")));
+    emit activationRequested();
+    // Three bytes into an empty socket buffer: they always fit at once.
+    ::send(client, kActivateAnswer.constData(), size_t(kActivateAnswer.size()), MSG_NOSIGNAL);
 }
 
 bool SingleInstance::askRunningToActivate(int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
-    const QString name = serverName(m_folder);
+    sockaddr_un address;
+    if (!socketAddress(serverName(m_folder), &address))
+        return false;
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(name);
-        if (!socket.waitForConnected(int(deadline.remainingTime()))) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::close(fd);
             QThread::msleep(qMin<qint64>(kRetryConnectMs, qMax<qint64>(0, deadline.remainingTime())));
             continue;
         }
-        socket.write(kActivateRequest);
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime())))
-            return false;
-        while (!socket.canReadLine()) {
-            if (deadline.hasExpired() || !socket.waitForReadyRead(int(deadline.remainingTime())))
-                return false;
-        }
-        if (socket.readLine() != kActivateAnswer)
+        const bool answered = exchange(fd, deadline);
+        ::close(fd);
+        if (!answered)
             return false;
         report("handed-over");
         return true;

@@ -3,14 +3,15 @@
 #include <QLockFile>
 #include <QObject>
 #include <QPointer>
-#include <QScopedPointer>
 #include <QString>
 
-class QLocalServer;
+class QSocketNotifier;
 class QWidget;
 
 // One program per data folder: the first start holds a lock file in the folder and listens for later
 // starts; a later start asks it to come to the front instead of opening the same database a second time.
+// The two speak one line each over a Unix socket of the user's own (plain POSIX sockets: Qt's network
+// module would load a dozen libraries into every start for this one line).
 class SingleInstance : public QObject
 {
     Q_OBJECT
@@ -53,10 +54,14 @@ signals:
 
 private:
     void listen();
+    void stopListening();
     void onNewConnection();
+    void onRequest(int client);
 
     QString m_folder;
     QLockFile m_lock;
-    QScopedPointer<QLocalServer> m_server;
+    int m_listener = -1;
+    QString m_socketPath;
+    QSocketNotifier* m_notifier = nullptr;
     QPointer<QWidget> m_windowToActivate;
 };

@@ -2,6 +2,7 @@
 
 #include "COptionButton.h"
 #include "FormWidgets.h"
+#include "PageWidgets.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -94,9 +95,7 @@ void COptionRows::fitLabelWidth(const QStringList& allTexts)
 
 void COptionRows::applyLabelWidth()
 {
-    int widest = 0;
-    for (const QString& text : std::as_const(m_widthTexts))
-        widest = std::max(widest, fontMetrics().horizontalAdvance(text));
+    const int widest = PageWidgets::widestAdvance(fontMetrics(), m_widthTexts);
     // One line of the font with a frame around it.
     const int height = fontMetrics().height() + 2;
     for (COptionButton* label : m_labels) {

@@ -14,5 +14,10 @@ QTreeWidget* createList(const QString& objectName, QWidget* parent);
 void fillList(QTreeWidget* list, const QStringList& texts);
 // Keeps the list just wide enough for the longest of these texts in the page's font.
 void fitListWidth(QTreeWidget* list, const QFontMetrics& metrics, const QStringList& texts);
+// The advance of the widest of texts in the font. Measuring a text loads the glyph of each of its
+// characters from the font file, and the catalog's texts use hundreds of ideographs the first page never
+// shows. An ideograph or a full-width sign is one em wide in a CJK face: a text of those alone is known
+// without measuring; a mixed one is estimated, and measured only when it may be the widest.
+int widestAdvance(const QFontMetrics& metrics, const QStringList& texts);
 
 } // namespace PageWidgets

@@ -12,7 +12,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QUrl>
 
 #include <sqlcipher/sqlite3.h>
@@ -20,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -216,11 +216,26 @@ bool exportInto(sqlite3* source, const QString& targetPath, const QString& targe
     return execute(source, "DETACH DATABASE tessaly_copy") && ok;
 }
 
-// The name of an automatic backup's folder: its time, and a number when one second saw several.
-const QRegularExpression& automaticBackupName()
+// The name of an automatic backup's folder, yyyyMMdd-HHmmss and, when one second saw several, -<n> (1 to
+// 6 digits): its time and its number (1 without one); nothing for any other name. Read by hand: it runs
+// at every start, where a regular expression would load and compile its engine for this alone.
+using BackupOrder = std::pair<QString, int>;
+std::optional<BackupOrder> automaticBackupName(const QString& name)
 {
-    static const QRegularExpression name(QStringLiteral("^(\\d{8}-\\d{6})(?:-(\\d{1,6}))?$"));
-    return name;
+    auto digits = [&name](qsizetype from, qsizetype count) {
+        for (qsizetype i = from; i < from + count; ++i)
+            if (i >= name.size() || name[i] < QLatin1Char('0') || name[i] > QLatin1Char('9'))
+                return false;
+        return true;
+    };
+    if (name.size() < 15 || !digits(0, 8) || name[8] != QLatin1Char('-') || !digits(9, 6))
+        return std::nullopt;
+    if (name.size() == 15)
+        return BackupOrder{name, 1};
+    const qsizetype numberLength = name.size() - 16;
+    if (name[15] != QLatin1Char('-') || numberLength < 1 || numberLength > 6 || !digits(16, numberLength))
+        return std::nullopt;
+    return BackupOrder{name.left(15), name.mid(16).toInt()};
 }
 
 // True when the database of folder is keyed with a start-up password the user types, not with a key of
@@ -516,16 +531,12 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
 
     // Only folders named as this function names them are its backups; anything else there is left alone.
     // They are ordered by time, then by the number that tells apart backups of one second.
-    static const QRegularExpression& ownName = automaticBackupName();
-    using Named = std::pair<QString, int>;
-    auto order = [](const QString& name) {
-        const QRegularExpressionMatch match = ownName.match(name);
-        return Named{match.captured(1), match.captured(2).isEmpty() ? 1 : match.captured(2).toInt()};
-    };
+    using Named = BackupOrder;
+    auto order = [](const QString& name) { return automaticBackupName(name).value_or(Named{}); };
     auto ownBackups = [&] {
         QStringList names;
         for (const QString& name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
-            if (ownName.match(name).hasMatch())
+            if (automaticBackupName(name))
                 names << name;
         std::sort(names.begin(), names.end(), [&](const QString& a, const QString& b) { return order(a) < order(b); });
         return names;
@@ -560,7 +571,7 @@ int rekeyAutomaticBackups(const QString& dataDir, const QString& current, const 
     const QDir root(QDir(dataDir).filePath(kAutomaticFolderName));
     int failed = 0;
     for (const QString& name : root.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (!automaticBackupName().match(name).hasMatch())
+        if (!automaticBackupName(name))
             continue;
         const QString folder = root.filePath(name);
         const QString path = QDir(folder).filePath(databaseFileName());

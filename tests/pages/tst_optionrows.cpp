@@ -1,5 +1,7 @@
 #include "COptionButton.h"
 #include "COptionRows.h"
+#include "FeatureCatalog.h"
+#include "PageWidgets.h"
 #include "TabChain.h"
 
 #include <QAbstractButton>
@@ -42,6 +44,8 @@ private slots:
     void clearButtonOnlyReports();
     void textButtonsStandBesideTheRowsInTabOrder();
     void labelsFitTheWidestText();
+    void widestAdvanceEqualsMeasuringEveryText_data();
+    void widestAdvanceEqualsMeasuringEveryText();
 
 private:
     COptionRows* make(COptionRows::Mode mode, int rowCount);
@@ -339,6 +343,39 @@ void TestOptionRows::labelsFitTheWidestText()
     QTRY_VERIFY(label(1)->width() >= label(1)->fontMetrics().horizontalAdvance(widest) + 4);
     QVERIFY(label(1)->width() > before);
     QVERIFY(label(1)->height() >= label(1)->fontMetrics().height());
+}
+
+void TestOptionRows::widestAdvanceEqualsMeasuringEveryText_data()
+{
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<int>("pointSize");
+    QStringList catalog;
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t)
+            for (int k = 1; k <= FeatureCatalog::optionCount(r, t); ++k)
+                catalog << FeatureCatalog::optionLabel(r, t, k);
+    QTest::addRow("every face option label") << catalog << 10;
+    QTest::addRow("every face option label, large") << catalog << 17;
+    // Narrow letters by the dozen against fewer ideographs, and wide letters that outrun both.
+    QTest::addRow("letters and ideographs")
+        << QStringList{QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiiiiiiiii"), QStringLiteral("一二三四五六七八"),
+                       QStringLiteral("WWWWWWWWWWWW")}
+        << 10;
+    QTest::addRow("full-width signs and mixed text")
+        << QStringList{QStringLiteral("眉毛（浓）"), QStringLiteral("A型：O型"), QStringLiteral("说话，时笑")} << 10;
+    QTest::addRow("one text") << QStringList{QStringLiteral("凸眼")} << 10;
+    QTest::addRow("none") << QStringList{} << 10;
+}
+
+void TestOptionRows::widestAdvanceEqualsMeasuringEveryText()
+{
+    QFETCH(QStringList, texts);
+    QFETCH(int, pointSize);
+    const QFontMetrics metrics(QFont(QStringLiteral("Noto Serif CJK SC"), pointSize));
+    int everyText = 0;
+    for (const QString& text : texts)
+        everyText = std::max(everyText, metrics.horizontalAdvance(text));
+    QCOMPARE(PageWidgets::widestAdvance(metrics, texts), everyText);
 }
 
 QTEST_MAIN(TestOptionRows)

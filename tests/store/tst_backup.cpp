@@ -663,9 +663,21 @@ void TestBackup::automaticBackupNamesKeepTheirOrder()
     // Earlier backups: two of one second, numbered past 9, and two from a clock that ran ahead.
     for (const char* name : {"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2"})
         QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(name))));
+    // Names that come close but are not the program's: never counted, ordered or removed.
+    const QSet<QString> strangers = {QStringLiteral("20200101-00000"),     QStringLiteral("2020010a-000000"),
+                                     QStringLiteral("20200101-000000-"),   QStringLiteral("20200101-000000-1234567"),
+                                     QStringLiteral("20200101_000000"),    QStringLiteral("20200101-000000x"),
+                                     QStringLiteral("20200101-000000-2a"), QStringLiteral("٢٠٢٠٠١٠١-000000"),
+                                     QStringLiteral("00000000-000000-1-1")};
+    for (const QString& name : strangers)
+        QVERIFY(QDir().mkpath(QDir(root).filePath(name)));
     auto listed = [&] {
         const QStringList names = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-        return QSet<QString>(names.begin(), names.end());
+        QSet<QString> set(names.begin(), names.end());
+        for (const QString& name : strangers)
+            if (!set.remove(name))
+                set.insert(QStringLiteral("missing: ") + name);
+        return set;
     };
 
     QString reason;

@@ -1,3 +1,4 @@
+#include "Artwork.h"
 #include "CHelpWindow.h"
 #include "CHintDlg.h"
 #include "COptionButton.h"
@@ -72,6 +73,9 @@ private slots:
     void helpFoundFromAnotherFolder();
     void missingHelpShowsNothing();
     void helpOpenedFromModalDialogOutlivesIt();
+
+    void applicationIconDrawsAtEverySize_data();
+    void applicationIconDrawsAtEverySize();
 };
 
 void TestWidgets::init()
@@ -316,6 +320,35 @@ void TestWidgets::helpOpenedFromModalDialogOutlivesIt()
     QVERIFY(helpShownWithDialogOpen);
     QVERIFY2(!helpBlocked, "the modal dialog holds the help window");
     QVERIFY(window->isVisible());
+}
+
+void TestWidgets::applicationIconDrawsAtEverySize_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<qreal>("ratio");
+    // The sizes a window system asks for a window icon, and a screen at twice the density.
+    for (int size : {16, 32, 48, 64, 128})
+        QTest::addRow("%d", size) << size << 1.0;
+    QTest::addRow("32 at 2x") << 32 << 2.0;
+    QTest::addRow("24 at 1.5x") << 24 << 1.5;
+}
+
+void TestWidgets::applicationIconDrawsAtEverySize()
+{
+    QFETCH(int, size);
+    QFETCH(qreal, ratio);
+    const QIcon icon = Artwork::applicationIcon();
+    QVERIFY(!icon.isNull());
+    const QImage image = icon.pixmap(QSize(size, size), ratio).toImage();
+    // Drawn at the screen's own pixels from the vector source, not scaled up from a smaller picture.
+    QCOMPARE(image.size(), QSize(qRound(size * ratio), qRound(size * ratio)));
+    int painted = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            painted += qAlpha(image.pixel(x, y)) > 0 ? 1 : 0;
+    // The icon is a filled picture: most of its square is painted, and the corners are not all of it.
+    QVERIFY2(painted > image.width() * image.height() / 3, qPrintable(QString::number(painted)));
+    QVERIFY(qAlpha(image.pixel(image.width() / 2, image.height() / 2)) > 0);
 }
 
 QTEST_MAIN(TestWidgets)
