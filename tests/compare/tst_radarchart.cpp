@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWindow>
 
 #include <memory>
 
@@ -114,6 +116,7 @@ private slots:
     void savesAPng();
     void failedSaveSaysWhy();
     void closingTheDialogClosesTheChart();
+    void chartIsNotBlockedByTheModalComparison();
 };
 
 void TestRadarChart::initTestCase()
@@ -387,6 +390,30 @@ void TestRadarChart::closingTheDialogClosesTheChart()
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("closeButton")), Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QVERIFY(!chart->isVisible());
+}
+
+void TestRadarChart::chartIsNotBlockedByTheModalComparison()
+{
+    // The comparison runs modally; a window outside it would take no input while it is open.
+    CompareFixture fx;
+    QVERIFY(fx.isReady());
+    fillThreeSubjects(fx);
+    CPhysiognomyPkDlg dialog(fx.db());
+    bool shown = false;
+    bool blocked = true;
+    QTimer::singleShot(0, [&] {
+        choose(dialog, "aSubjectCombo", 0);
+        choose(dialog, "bSubjectCombo", 1);
+        CRadarChartWindow* chart = openRadar(dialog);
+        shown = chart && chart->isVisible();
+        QWindow* modal = QGuiApplication::modalWindow();
+        // How Qt decides: a modal window blocks every window that is neither it nor one of its own.
+        blocked = !chart || !modal || !modal->isAncestorOf(chart->windowHandle(), QWindow::IncludeTransients);
+        dialog.reject();
+    });
+    dialog.exec();
+    QVERIFY(shown);
+    QVERIFY(!blocked);
 }
 
 QTEST_MAIN(TestRadarChart)
