@@ -158,12 +158,15 @@ void TestRadarChart::buttonNeedsBothSidesAndMovesNothing()
         places << QRect(w->mapTo(dialog.get(), QPoint(0, 0)), w->size());
     const QSize size = dialog->size();
     radar->hide();
+    // The result panel lays itself out on a posted request; let it run before looking.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     dialog->layout()->activate();
     QCOMPARE(dialog->size(), size);
     for (int i = 0; i < others.size(); ++i)
         QVERIFY2(QRect(others[i]->mapTo(dialog.get(), QPoint(0, 0)), others[i]->size()) == places[i],
                  qPrintable(others[i]->objectName()));
     radar->show();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     dialog->layout()->activate();
     // Above 导出报告, in its column.
     auto* report = child<QPushButton>(*dialog, QStringLiteral("reportButton"));
