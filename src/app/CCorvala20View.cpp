@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "CFacePage.h"
+#include "CIndexBreakdownDlg.h"
 #include "CLifeIndexDlg.h"
 #include "CMannerPage.h"
 #include "COpenSubjectDlg.h"
@@ -342,6 +343,18 @@ void CCorvala20View::OnLifeIndices()
 {
     m_subject.indices = ComputeLifeIndices(m_subject.face, m_subject.manner);
     CLifeIndexDlg dialog(m_subject.name + QStringLiteral(" — 十大人生指数"), m_subject.indices, this);
+    connect(&dialog, &CLifeIndexDlg::detailRequested, this, [this, &dialog] { showIndexBreakdown(&dialog); });
+    dialog.exec();
+}
+
+void CCorvala20View::OnIndexBreakdown()
+{
+    showIndexBreakdown(this);
+}
+
+void CCorvala20View::showIndexBreakdown(QWidget* parent)
+{
+    CIndexBreakdownDlg dialog(m_subject.name, m_subject.face, m_subject.manner, parent);
     dialog.exec();
 }
 

@@ -68,6 +68,7 @@ public:
     void OnShowFacePage();
     void OnShowMannerPage();
     void OnLifeIndices();
+    void OnIndexBreakdown();
     void OnPhysiognomyPk();
     void OnOverallPk();
     void OnIndexWeights();
@@ -78,6 +79,7 @@ signals:
 
 private:
     void buildForm();
+    void showIndexBreakdown(QWidget* parent);
     void createPages();
     void swapPictures();
     void showSubjectFields();

@@ -84,6 +84,7 @@ void CMainFrame::createMenu()
     QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("查看"));
     viewMenu->setObjectName(QStringLiteral("viewMenu"));
     QAction* lifeIndices = addCommand(viewMenu, QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesAction"));
+    QAction* indexBreakdown = addCommand(viewMenu, QStringLiteral("指数明细"), QStringLiteral("indexBreakdownAction"));
     QAction* selectionResults =
         addCommand(viewMenu, QStringLiteral("所有选择结果"), QStringLiteral("selectionResultsAction"));
     viewMenu->addSeparator();
@@ -123,6 +124,7 @@ void CMainFrame::createMenu()
     connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);
     connect(mannerPage, &QAction::triggered, m_view, &CCorvala20View::OnShowMannerPage);
     connect(lifeIndices, &QAction::triggered, m_view, &CCorvala20View::OnLifeIndices);
+    connect(indexBreakdown, &QAction::triggered, m_view, &CCorvala20View::OnIndexBreakdown);
     connect(physiognomyPk, &QAction::triggered, m_view, &CCorvala20View::OnPhysiognomyPk);
     connect(overallPk, &QAction::triggered, m_view, &CCorvala20View::OnOverallPk);
     connect(indexWeights, &QAction::triggered, m_view, &CCorvala20View::OnIndexWeights);

@@ -1,6 +1,7 @@
 #include "CPkDlgBase.h"
 
 #include "CPkResultPanel.h"
+#include "CRadarChartWindow.h"
 #include "CWeightsDlg.h"
 #include "Comparison.h"
 #include "FormWidgets.h"
@@ -73,6 +74,7 @@ void CPkDlgBase::buildForm()
     layout->setSizeConstraint(QLayout::SetFixedSize);
     connect(m_result, &CPkResultPanel::weightsRequested, this, &CPkDlgBase::onWeights);
     connect(m_result, &CPkResultPanel::reportRequested, this, &CPkDlgBase::onReport);
+    connect(m_result, &CPkResultPanel::radarRequested, this, &CPkDlgBase::onRadar);
     // accept() is virtual: a comparison may check its form before it closes.
     connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
@@ -134,6 +136,32 @@ void CPkDlgBase::onReport()
                             [report](QPagedPaintDevice* device) { return ReportDocument::comparison(report, device); });
 }
 
+void CPkDlgBase::onRadar()
+{
+    // One window per comparison, shown again when asked again; it stays open beside the dialog and is
+    // closed with it.
+    if (!m_radar)
+        m_radar = new CRadarChartWindow(m_form.title + QStringLiteral(" — 雷达图"), this);
+    m_radar->setFigures(radarFigures());
+    m_radar->show();
+    m_radar->raise();
+    m_radar->activateWindow();
+}
+
+void CPkDlgBase::hideEvent(QHideEvent* event)
+{
+    // The chart belongs to this comparison: it goes when the dialog closes, even if the dialog lives on.
+    if (m_radar)
+        m_radar->close();
+    QDialog::hideEvent(event);
+}
+
+RadarFigures CPkDlgBase::radarFigures() const
+{
+    return RadarFigures{m_form.captions, m_sides[0].values, m_sides[1].values, chosenName(m_sides[0]),
+                        chosenName(m_sides[1])};
+}
+
 void CPkDlgBase::reloadSide(Side& side)
 {
     readStoredValues(side);
@@ -172,6 +200,9 @@ void CPkDlgBase::showResult()
     m_result->setOutcome(outcome);
     m_outcome = outcome;
     m_result->setReportEnabled(a.combo->currentIndex() >= 0 && b.combo->currentIndex() >= 0);
+    // Every change of a side, a figure or the weights ends here, so the chart follows the form.
+    if (m_radar)
+        m_radar->setFigures(radarFigures());
 }
 
 QComboBox* CPkDlgBase::createSubjectCombo(const QString& objectName)

@@ -6,12 +6,15 @@
 
 #include <QDialog>
 #include <QList>
+#include <QPointer>
 #include <QStringList>
 
 #include <array>
 #include <memory>
 
 class CPkResultPanel;
+class CRadarChartWindow;
+struct RadarFigures;
 class CWeightsDlg;
 class Database;
 class QComboBox;
@@ -75,6 +78,7 @@ protected:
     void computeComposite(Side& side);
     void writeForm();
     void showResult();
+    void hideEvent(QHideEvent* event) override;
 
     Database& m_db;
     QList<int> m_weights;
@@ -84,6 +88,8 @@ private:
     void onSubjectChosen(Side& side);
     void onWeights();
     void onReport();
+    void onRadar();
+    RadarFigures radarFigures() const;
     QComboBox* createSubjectCombo(const QString& objectName);
     QString chosenName(const Side& side) const;
 
@@ -91,4 +97,5 @@ private:
     SubjectList m_subjects;
     CPkResultPanel* m_result = nullptr;
     PkOutcome m_outcome;
+    QPointer<CRadarChartWindow> m_radar;
 };

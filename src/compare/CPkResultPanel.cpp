@@ -49,6 +49,8 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
     // Above the others, in the space the stretch leaves, so the existing buttons keep their places.
     m_reportButton = FormWidgets::button(QStringLiteral("导出报告"), QStringLiteral("reportButton"), this);
     m_reportButton->setEnabled(false);
+    m_radarButton = FormWidgets::button(QStringLiteral("雷达图"), QStringLiteral("radarButton"), this);
+    m_radarButton->setEnabled(false);
     auto* weightsButton = FormWidgets::button(QStringLiteral("重要值设定"), QStringLiteral("weightsButton"), this);
     auto* helpButton = FormWidgets::button(QStringLiteral("帮  助"), QStringLiteral("helpButton"), this);
     auto* closeButton = FormWidgets::button(QStringLiteral("关  闭"), QStringLiteral("closeButton"), this);
@@ -58,12 +60,14 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
     column->setContentsMargins(0, 0, 0, 0);
     column->addWidget(group);
     column->addStretch();
+    column->addWidget(m_radarButton);
     column->addWidget(m_reportButton);
     column->addWidget(weightsButton);
     column->addWidget(helpButton);
     column->addWidget(closeButton);
 
     connect(m_reportButton, &QPushButton::clicked, this, &CPkResultPanel::reportRequested);
+    connect(m_radarButton, &QPushButton::clicked, this, &CPkResultPanel::radarRequested);
     connect(weightsButton, &QPushButton::clicked, this, &CPkResultPanel::weightsRequested);
     connect(helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
     connect(closeButton, &QPushButton::clicked, this, &CPkResultPanel::closeRequested);
@@ -79,4 +83,5 @@ void CPkResultPanel::setOutcome(const PkOutcome& outcome)
 void CPkResultPanel::setReportEnabled(bool enabled)
 {
     m_reportButton->setEnabled(enabled);
+    m_radarButton->setEnabled(enabled);
 }

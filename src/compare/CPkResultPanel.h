@@ -7,7 +7,7 @@ class QPushButton;
 struct PkOutcome;
 
 // The right-hand column both comparisons share: the result group (winner, loser, gap) and the buttons
-// "导出报告", "重要值设定", "帮  助" and "关  闭".
+// "雷达图", "导出报告", "重要值设定", "帮  助" and "关  闭".
 class CPkResultPanel : public QWidget
 {
     Q_OBJECT
@@ -16,11 +16,12 @@ public:
     CPkResultPanel(const QString& resultTitle, QWidget* parent = nullptr);
 
     void setOutcome(const PkOutcome& outcome);
-    // A report needs a subject on both sides.
+    // A report and a radar chart need a subject on both sides.
     void setReportEnabled(bool enabled);
 
 signals:
     void reportRequested();
+    void radarRequested();
     void weightsRequested();
     void closeRequested();
 
@@ -29,4 +30,5 @@ private:
     QLabel* m_loser;
     QLabel* m_gap;
     QPushButton* m_reportButton;
+    QPushButton* m_radarButton;
 };

@@ -24,6 +24,8 @@ CLifeIndexDlg::CLifeIndexDlg(const QString& title, const LifeIndices& values, QW
 
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+    // Shares the cell of the button row with the other buttons' layout, so they keep their places.
+    connect(m_ui->detailButton, &QPushButton::clicked, this, &CLifeIndexDlg::detailRequested);
 }
 
 CLifeIndexDlg::~CLifeIndexDlg() = default;

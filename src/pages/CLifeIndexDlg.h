@@ -10,7 +10,8 @@ class CLifeIndexDlg;
 }
 
 // The ten life indices of the current subject as numbers and as bars in two rows of five. A bar is as
-// many logical pixels tall as its value and stands on the base line of its row. Display only.
+// many logical pixels tall as its value and stands on the base line of its row. Display only; its 明细
+// button asks whoever opened it for the breakdown.
 class CLifeIndexDlg : public QDialog
 {
     Q_OBJECT
@@ -18,6 +19,9 @@ class CLifeIndexDlg : public QDialog
 public:
     CLifeIndexDlg(const QString& title, const LifeIndices& values, QWidget* parent = nullptr);
     ~CLifeIndexDlg() override;
+
+signals:
+    void detailRequested();
 
 private:
     QScopedPointer<Ui::CLifeIndexDlg> m_ui;

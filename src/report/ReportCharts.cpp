@@ -106,10 +106,14 @@ void ReportCharts::drawObject(QPainter* painter, const QRectF& rect, QTextDocume
 {
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    if (format.objectType() == BarChart)
+    if (format.objectType() == BarChart) {
         drawBars(painter, rect, format);
-    else
-        drawRadar(painter, rect, format);
+    } else {
+        const RadarFigures figures{format.property(Captions).toStringList(), intList(format.property(ValuesA)),
+                                   intList(format.property(ValuesB)), format.property(NameA).toString(),
+                                   format.property(NameB).toString()};
+        paintRadar(painter, rect, figures, m_dotsPerMm, static_cast<QTextDocument*>(parent())->defaultFont());
+    }
     painter->restore();
 }
 
@@ -157,15 +161,23 @@ void ReportCharts::drawBars(QPainter* painter, const QRectF& rect, const QTextFo
     }
 }
 
-void ReportCharts::drawRadar(QPainter* painter, const QRectF& rect, const QTextFormat& format) const
+void ReportCharts::paintRadar(QPainter* painter, const QRectF& rect, const RadarFigures& figures, qreal dotsPerMm,
+                              const QFont& font)
 {
-    const QStringList captions = format.property(Captions).toStringList();
-    const std::array<QList<int>, 2> values = {intList(format.property(ValuesA)), intList(format.property(ValuesB))};
-    const std::array<QString, 2> names = {format.property(NameA).toString(), format.property(NameB).toString()};
+    const QStringList& captions = figures.captions;
+    const std::array<QList<int>, 2> values = {figures.valuesA, figures.valuesB};
+    const std::array<QString, 2> names = {figures.nameA, figures.nameB};
     const int count = captions.size();
     if (count < 3)
         return;
-    const qreal mm = m_dotsPerMm;
+    const qreal mm = dotsPerMm;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const auto chartFont = [&font](qreal pointSize) {
+        QFont sized = font;
+        sized.setPointSizeF(pointSize);
+        return sized;
+    };
     const int scale = radarScale(values[0], values[1]);
     const qreal radius = qMin(rect.height() - 26 * mm, rect.width() - 70 * mm) / 2;
     const QPointF centre(rect.left() + rect.width() / 2 - 18 * mm, rect.top() + radius + 11 * mm);
@@ -230,4 +242,5 @@ void ReportCharts::drawRadar(QPainter* painter, const QRectF& rect, const QTextF
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(names[side], Qt::ElideRight, int(text.width())));
     }
+    painter->restore();
 }

@@ -6,6 +6,22 @@
 class QTextCharFormat;
 class QTextDocument;
 
+// What a radar shows: two subjects over the same captions, and their names for the legend.
+struct RadarFigures
+{
+    QStringList captions;
+    QList<int> valuesA;
+    QList<int> valuesB;
+    QString nameA;
+    QString nameB;
+
+    bool operator==(const RadarFigures& other) const
+    {
+        return captions == other.captions && valuesA == other.valuesA && valuesB == other.valuesB &&
+               nameA == other.nameA && nameB == other.nameB;
+    }
+};
+
 // The two charts of a report, drawn with QPainter into whatever the document is painted on, so a PDF
 // holds them as vector paths. Each is one inline object in the text; its figures travel in the format.
 class ReportCharts : public QObject, public QTextObjectInterface
@@ -32,6 +48,11 @@ public:
     // The largest value a radar's scale shows: 100 for indices, else the largest value rounded up.
     static int radarScale(const QList<int>& valuesA, const QList<int>& valuesB);
 
+    // The radar as the report draws it, onto any painter: the report's page and the chart window share it.
+    // Sizes are in millimetres of the device (dotsPerMm), fonts in points of `font`'s family.
+    static void paintRadar(QPainter* painter, const QRectF& rect, const RadarFigures& figures, qreal dotsPerMm,
+                           const QFont& font);
+
     QSizeF intrinsicSize(QTextDocument* doc, int posInDocument, const QTextFormat& format) override;
     void drawObject(QPainter* painter, const QRectF& rect, QTextDocument* doc, int posInDocument,
                     const QTextFormat& format) override;
@@ -44,7 +65,6 @@ private:
     explicit ReportCharts(qreal dotsPerMm, QObject* parent) : QObject(parent), m_dotsPerMm(dotsPerMm) {}
 
     void drawBars(QPainter* painter, const QRectF& rect, const QTextFormat& format) const;
-    void drawRadar(QPainter* painter, const QRectF& rect, const QTextFormat& format) const;
     QFont chartFont(qreal pointSize) const;
 
     qreal m_dotsPerMm;

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -70,6 +71,7 @@ private slots:
     void exitConfirmation_data();
     void exitConfirmation();
     void lifeIndicesOfTheCurrentSubject();
+    void indexBreakdownOfTheCurrentSubject();
     void reportCommandsFollowTheSubjectCommands();
     void exportReportOfANewSubject();
 
@@ -261,6 +263,7 @@ void TestMainWindow::menuEntries_data()
     QTest::newRow("physiognomy pk") << pk << "physiognomyPkAction" << QStringLiteral("相理ＰＫ") << true;
     QTest::newRow("overall pk") << pk << "overallPkAction" << QStringLiteral("全面ＰＫ") << true;
     QTest::newRow("life indices") << look << "lifeIndicesAction" << QStringLiteral("十大人生指数") << true;
+    QTest::newRow("index breakdown") << look << "indexBreakdownAction" << QStringLiteral("指数明细") << true;
     QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << true;
     QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << true;
     QTest::newRow("index weights") << weights << "indexWeightsAction" << QStringLiteral("相理ＰＫ重要值") << true;
@@ -629,6 +632,93 @@ void TestMainWindow::lifeIndicesOfTheCurrentSubject()
                                  QStringLiteral("40"), QStringLiteral("70"), QStringLiteral("65"), QStringLiteral("45"),
                                  QStringLiteral("60"), QStringLiteral("50")};
     QCOMPARE(values, bigEyes + bigEyes);
+}
+
+void TestMainWindow::indexBreakdownOfTheCurrentSubject()
+{
+    // Right after 十大人生指数 in 查看.
+    const QList<QAction*> entries = child<QMenu>(QStringLiteral("viewMenu"))->actions();
+    int lifeIndices = -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries[i]->objectName() == QStringLiteral("lifeIndicesAction"))
+            lifeIndices = i;
+    QVERIFY(lifeIndices >= 0);
+    QCOMPARE(entries.value(lifeIndices + 1)->objectName(), QStringLiteral("indexBreakdownAction"));
+
+    // 大眼睛 chosen on the face page; earlier cases may have chosen more, which both dialogs then show.
+    view()->OnShowFacePage();
+    QWidget* page = view()->findChild<QWidget*>(QStringLiteral("facePage"));
+    auto* regions = page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    regions->setCurrentItem(regions->topLevelItem(0));
+    topics->setCurrentItem(topics->topLevelItem(0));
+    QTest::mouseClick(page->findChild<QAbstractButton*>(QStringLiteral("optionRadio1")), Qt::LeftButton);
+
+    QStringList shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        for (int i = 0; i < 10; ++i)
+            shown << dialog->findChild<QLabel*>(QStringLiteral("valueLabel%1").arg(i))->text();
+        dialog->close();
+    });
+    child<QAction>(QStringLiteral("lifeIndicesAction"))->trigger();
+    QCOMPARE(shown.size(), 10);
+
+    struct Seen
+    {
+        QString title;
+        QStringList labels;
+        QStringList result;
+    };
+    const auto read = [](QWidget* dialog, Seen& seen) {
+        seen.title = dialog->windowTitle();
+        const QAbstractItemModel* model = dialog->findChild<QTableView*>(QStringLiteral("breakdownTable"))->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            seen.labels << model->index(row, 0).data().toString();
+        for (int i = 0; i < 10; ++i)
+            seen.result << model->index(model->rowCount() - 1, 2 + i).data().toString();
+    };
+
+    Seen viaMenu;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            read(dialog, viaMenu);
+            dialog->close();
+        }
+    });
+    child<QAction>(QStringLiteral("indexBreakdownAction"))->trigger();
+
+    // From the 十大人生指数 dialog's 明 细 button, on top of that dialog.
+    Seen viaButton;
+    QWidget* breakdownParent = nullptr;
+    bool onTopOfIndices = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* indices = QApplication::activeModalWidget();
+        if (!indices)
+            return;
+        QTimer::singleShot(0, [&, indices] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            if (!dialog || dialog == indices)
+                return;
+            read(dialog, viaButton);
+            breakdownParent = dialog->parentWidget();
+            dialog->close();
+        });
+        QTest::mouseClick(indices->findChild<QPushButton*>(QStringLiteral("detailButton")), Qt::LeftButton);
+        onTopOfIndices = breakdownParent == indices;
+        indices->close();
+    });
+    child<QAction>(QStringLiteral("lifeIndicesAction"))->trigger();
+    QVERIFY(onTopOfIndices);
+
+    for (const Seen* seen : {&viaMenu, &viaButton}) {
+        QCOMPARE(seen->title, QStringLiteral("新建对象 — 指数明细"));
+        QVERIFY2(seen->labels.contains(QStringLiteral("大眼睛")), qPrintable(dump(seen->labels)));
+        QCOMPARE(seen->labels.mid(seen->labels.size() - 3), (QStringList{"基准", "合计", "结果"}));
+        QCOMPARE(seen->result, shown);
+    }
 }
 
 #include "tst_mainwindow.moc"

@@ -43,6 +43,7 @@ private slots:
     void lifeIndexFiguresAndBars_data();
     void lifeIndexFiguresAndBars();
     void lifeIndexCaptionsAndButtons();
+    void detailButtonLeavesTheOthersInPlace();
     void indexChangeArrowsAndFigures_data();
     void indexChangeArrowsAndFigures();
     void indexChangeLayout();
@@ -122,6 +123,52 @@ void TestIndexDialogs::lifeIndexCaptionsAndButtons()
     QTest::mouseClick(close, Qt::LeftButton);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
+}
+
+void TestIndexDialogs::detailButtonLeavesTheOthersInPlace()
+{
+    CLifeIndexDlg dialog(QStringLiteral("张三 — 十大人生指数"), LifeIndices{50, 45, 50, 44, 42, 70, 44, 45, 60, 52});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* detail = dialog.findChild<QPushButton*>(QStringLiteral("detailButton"));
+    QVERIFY(detail);
+    QCOMPARE(detail->text(), QStringLiteral("明 细"));
+    QVERIFY(detail->isVisible());
+
+    // Every other control sits where it sits with the new button taken away.
+    QList<QWidget*> others;
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w != detail && w->isVisible())
+            others << w;
+    QList<QRect> withDetail;
+    for (QWidget* w : others)
+        withDetail << QRect(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+    const QSize sizeWithDetail = dialog.size();
+
+    detail->hide();
+    dialog.layout()->activate();
+    QCOMPARE(dialog.size(), sizeWithDetail);
+    for (int i = 0; i < others.size(); ++i)
+        QCOMPARE(QRect(others[i]->mapTo(&dialog, QPoint(0, 0)), others[i]->size()), withDetail[i]);
+    detail->show();
+    dialog.layout()->activate();
+
+    // In the button row, clear of the other two and inside the dialog, its text whole.
+    const QRect detailRect(detail->mapTo(&dialog, QPoint(0, 0)), detail->size());
+    for (const char* name : {"closeButton", "helpButton"}) {
+        auto* button = dialog.findChild<QPushButton*>(QLatin1String(name));
+        const QRect rect(button->mapTo(&dialog, QPoint(0, 0)), button->size());
+        QVERIFY2(!rect.intersects(detailRect.adjusted(-4, 0, 4, 0)), name);
+        QCOMPARE(rect.center().y(), detailRect.center().y());
+    }
+    QVERIFY(dialog.rect().contains(detailRect));
+    QVERIFY(detail->width() >= detail->fontMetrics().horizontalAdvance(detail->text()));
+
+    int requests = 0;
+    connect(&dialog, &CLifeIndexDlg::detailRequested, this, [&requests] { ++requests; });
+    QTest::mouseClick(detail, Qt::LeftButton);
+    QCOMPARE(requests, 1);
+    QVERIFY(dialog.isVisible());
 }
 
 void TestIndexDialogs::indexChangeArrowsAndFigures_data()

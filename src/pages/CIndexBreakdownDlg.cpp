@@ -1,0 +1,84 @@
+#include "CIndexBreakdownDlg.h"
+#include "ui_CIndexBreakdownDlg.h"
+
+#include "CHelpWindow.h"
+#include "CHintDlg.h"
+#include "IndexBreakdownModel.h"
+#include "InterpretationTexts.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+
+#include <algorithm>
+
+using IndexBreakdown::Contribution;
+
+namespace {
+
+// Option rows shown before the table scrolls; the three summary rows come on top.
+constexpr int kVisibleOptionRows = 14;
+
+} // namespace
+
+CIndexBreakdownDlg::CIndexBreakdownDlg(const QString& name, const FaceSelections& face, const MannerSelections& manner,
+                                       QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::CIndexBreakdownDlg),
+      m_model(new IndexBreakdownModel(IndexBreakdown::contributions(face, manner), this)),
+      m_sorted(new IndexBreakdownSortModel(this))
+{
+    m_ui->setupUi(this);
+    setWindowTitle(titleFor(name));
+
+    m_sorted->setSourceModel(m_model);
+    QTableView* table = m_ui->breakdownTable;
+    table->setModel(m_sorted);
+    table->verticalHeader()->hide();
+    // Catalog order until the user picks a column: no indicator means no sort.
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
+    table->horizontalHeader()->setSortIndicatorClearable(true);
+    fitTable();
+
+    connect(table, &QTableView::doubleClicked, this, &CIndexBreakdownDlg::showText);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+}
+
+CIndexBreakdownDlg::~CIndexBreakdownDlg() = default;
+
+QString CIndexBreakdownDlg::titleFor(const QString& name)
+{
+    return (name.isEmpty() ? QStringLiteral("新建对象") : name) + QStringLiteral(" — 指数明细");
+}
+
+void CIndexBreakdownDlg::showText(const QModelIndex& index)
+{
+    const Contribution* row = m_model->contribution(m_sorted->mapToSource(index).row());
+    if (!row)
+        return;
+    const QString kind = row->side == Contribution::Side::Face ? QStringLiteral("相理意义") : QStringLiteral("性情");
+    CHintDlg dialog(kind + QStringLiteral(" — ") + row->label, InterpretationTexts::text(row->textId), this);
+    dialog.exec();
+}
+
+void CIndexBreakdownDlg::fitTable()
+{
+    QTableView* table = m_ui->breakdownTable;
+    table->resizeColumnsToContents();
+    QHeaderView* header = table->horizontalHeader();
+    // Index columns share one width, so the eye runs down a column of figures of equal measure.
+    int indexWidth = 0;
+    for (int c = IndexBreakdownModel::kFirstIndexColumn; c < IndexBreakdownModel::kColumnCount; ++c)
+        indexWidth = std::max(indexWidth, header->sectionSize(c));
+    for (int c = IndexBreakdownModel::kFirstIndexColumn; c < IndexBreakdownModel::kColumnCount; ++c)
+        header->resizeSection(c, indexWidth + 8);
+
+    const int frame = 2 * table->frameWidth();
+    const int rows = std::min(m_model->rowCount(), kVisibleOptionRows + 3);
+    const int rowHeight = table->verticalHeader()->defaultSectionSize();
+    const int scrollBar = m_model->rowCount() > rows ? table->verticalScrollBar()->sizeHint().width() : 0;
+    table->setMinimumWidth(header->length() + frame + scrollBar);
+    table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame);
+    adjustSize();
+}

@@ -1,0 +1,158 @@
+#include "IndexBreakdownModel.h"
+
+#include <QColor>
+#include <QFont>
+
+using IndexBreakdown::Contribution;
+
+IndexBreakdownModel::IndexBreakdownModel(QList<Contribution> rows, QObject* parent)
+    : QAbstractTableModel(parent), m_rows(std::move(rows)), m_totals(IndexBreakdown::totals(m_rows)),
+      m_result(IndexBreakdown::cut(m_totals))
+{}
+
+const Contribution* IndexBreakdownModel::contribution(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows[row] : nullptr;
+}
+
+QString IndexBreakdownModel::contributionText(int value)
+{
+    if (value > 0)
+        return QLatin1Char('+') + QString::number(value);
+    if (value < 0)
+        return QChar(0x2212) + QString::number(-value);
+    return {};
+}
+
+QColor IndexBreakdownModel::riseColor()
+{
+    return QColor(0xd2, 0x3c, 0x32);
+}
+
+QColor IndexBreakdownModel::fallColor()
+{
+    return QColor(0x2f, 0x8f, 0x46);
+}
+
+int IndexBreakdownModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size()) + 3;
+}
+
+int IndexBreakdownModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+int IndexBreakdownModel::summaryOf(int row) const
+{
+    return row < m_rows.size() ? OptionRow : row - int(m_rows.size()) + 1;
+}
+
+int IndexBreakdownModel::summaryValue(int summary, int index) const
+{
+    switch (summary) {
+    case BaseRow:
+        return IndexBreakdown::totals({})[index];
+    case TotalRow:
+        return m_totals[index];
+    default:
+        return m_result[index];
+    }
+}
+
+QVariant IndexBreakdownModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= kColumnCount)
+        return {};
+    const int summary = summaryOf(index.row());
+    const int column = index.column();
+    const int lifeIndex = column - kFirstIndexColumn;
+
+    if (role == kSummaryRole)
+        return summary;
+    if (summary != OptionRow) {
+        static const QString kSummaryNames[] = {QString(), QStringLiteral("基准"), QStringLiteral("合计"),
+                                                QStringLiteral("结果")};
+        switch (role) {
+        case Qt::DisplayRole:
+            if (column == kLabelColumn)
+                return kSummaryNames[summary];
+            return lifeIndex >= 0 ? QString::number(summaryValue(summary, lifeIndex)) : QString();
+        case kSortRole:
+            return lifeIndex >= 0 ? QVariant(summaryValue(summary, lifeIndex)) : QVariant(QString());
+        case Qt::TextAlignmentRole:
+            return int(lifeIndex >= 0 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::FontRole:
+            if (summary == ResultRow) {
+                QFont bold;
+                bold.setBold(true);
+                return bold;
+            }
+            return {};
+        default:
+            return {};
+        }
+    }
+
+    const Contribution& row = m_rows[index.row()];
+    if (lifeIndex < 0) {
+        const QString& text = column == kLabelColumn ? row.label : row.group;
+        if (role == Qt::DisplayRole || role == kSortRole)
+            return text;
+        if (role == Qt::ToolTipRole && column == kLabelColumn)
+            return row.side == Contribution::Side::Face ? QStringLiteral("双击查看相理意义")
+                                                        : QStringLiteral("双击查看性情");
+        return {};
+    }
+    const int value = row.deltas[lifeIndex];
+    switch (role) {
+    case Qt::DisplayRole:
+        return contributionText(value);
+    case kSortRole:
+        return value;
+    case Qt::ForegroundRole:
+        if (value == 0)
+            return {};
+        return value > 0 ? riseColor() : fallColor();
+    case Qt::TextAlignmentRole:
+        return int(Qt::AlignRight | Qt::AlignVCenter);
+    default:
+        return {};
+    }
+}
+
+QVariant IndexBreakdownModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    if (section == kLabelColumn)
+        return QStringLiteral("选项");
+    if (section == kGroupColumn)
+        return QStringLiteral("所属");
+    return lifeIndexName(section - kFirstIndexColumn);
+}
+
+IndexBreakdownSortModel::IndexBreakdownSortModel(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    setSortRole(IndexBreakdownModel::kSortRole);
+}
+
+bool IndexBreakdownSortModel::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    // A descending sort places left before right when lessThan(right, left) holds, so the answers for
+    // the summary rows are turned round with the order to keep them last and in their own order.
+    const bool descending = sortOrder() == Qt::DescendingOrder;
+    const int leftSummary = left.data(IndexBreakdownModel::kSummaryRole).toInt();
+    const int rightSummary = right.data(IndexBreakdownModel::kSummaryRole).toInt();
+    if (leftSummary != 0 || rightSummary != 0) {
+        if (leftSummary != 0 && rightSummary != 0)
+            return descending ? leftSummary > rightSummary : leftSummary < rightSummary;
+        return descending ? leftSummary != 0 : rightSummary != 0;
+    }
+    const QVariant a = left.data(sortRole());
+    const QVariant b = right.data(sortRole());
+    if (a.typeId() == QMetaType::Int && b.typeId() == QMetaType::Int)
+        return a.toInt() < b.toInt();
+    return QString::localeAwareCompare(a.toString(), b.toString()) < 0;
+}
