@@ -71,6 +71,7 @@ private slots:
     void exitConfirmation();
     void lifeIndicesOfTheCurrentSubject();
     void reportCommandsFollowTheSubjectCommands();
+    void rankingFollowsAllSubjects();
     void exportReportOfANewSubject();
 
 private:
@@ -263,6 +264,7 @@ void TestMainWindow::menuEntries_data()
     QTest::newRow("life indices") << look << "lifeIndicesAction" << QStringLiteral("十大人生指数") << true;
     QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << true;
     QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << true;
+    QTest::newRow("subject ranking") << look << "subjectRankingAction" << QStringLiteral("对象排行榜") << true;
     QTest::newRow("index weights") << weights << "indexWeightsAction" << QStringLiteral("相理ＰＫ重要值") << true;
     QTest::newRow("overall weights") << weights << "overallWeightsAction" << QStringLiteral("全面ＰＫ重要值") << true;
     QTest::newRow("help topics") << help << "helpTopicsAction" << QStringLiteral("帮助主题") << true;
@@ -629,6 +631,18 @@ void TestMainWindow::lifeIndicesOfTheCurrentSubject()
                                  QStringLiteral("40"), QStringLiteral("70"), QStringLiteral("65"), QStringLiteral("45"),
                                  QStringLiteral("60"), QStringLiteral("50")};
     QCOMPARE(values, bigEyes + bigEyes);
+}
+
+void TestMainWindow::rankingFollowsAllSubjects()
+{
+    auto* menu = child<QMenu>(QStringLiteral("viewMenu"));
+    QVERIFY(menu);
+    QStringList names;
+    for (QAction* entry : menu->actions())
+        names << entry->objectName();
+    const int allSubjects = names.indexOf(QStringLiteral("allSubjectsAction"));
+    QVERIFY(allSubjects >= 0);
+    QCOMPARE(names.value(allSubjects + 1), QStringLiteral("subjectRankingAction"));
 }
 
 #include "tst_mainwindow.moc"
