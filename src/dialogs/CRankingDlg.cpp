@@ -72,10 +72,8 @@ void CRankingDlg::fitTableWidth()
     // for the fifteen columns of a full table.
     QTableView* table = m_ui->rankingTable;
     int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
-    for (int column = 0; column < Ranking::ColumnCount; ++column) {
-        table->setColumnWidth(column, table->columnWidth(column) + 12);
+    for (int column = 0; column < Ranking::ColumnCount; ++column)
         width += table->columnWidth(column);
-    }
     table->setMinimumWidth(width);
 }
 
