@@ -12,9 +12,13 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QScreen>
 #include <QScrollBar>
 
 namespace {
+
+// Room left for the window frame the window manager adds around the dialog.
+constexpr int kFrameAllowance = 32;
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
@@ -68,12 +72,18 @@ CRankingDlg::~CRankingDlg() = default;
 
 void CRankingDlg::fitTableWidth()
 {
-    // Wide enough for every column with its caption, so nothing is cut and no horizontal scrolling is needed
-    // for the fifteen columns of a full table.
+    // Wide enough for every column with its caption, so nothing is cut and the fifteen columns need no
+    // sideways scrolling; on a screen too narrow for that, the table scrolls instead of the window leaving it.
     QTableView* table = m_ui->rankingTable;
     int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
     for (int column = 0; column < Ranking::ColumnCount; ++column)
         width += table->columnWidth(column);
+    const QWidget* owner = parentWidget() ? parentWidget() : this;
+    if (const QScreen* screen = owner->screen()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int room = screen->availableGeometry().width() - margins.left() - margins.right() - kFrameAllowance;
+        width = qMin(width, room);
+    }
     table->setMinimumWidth(width);
 }
 

@@ -2,11 +2,13 @@
 #include "Messages.h"
 #include "Ranking.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTableView>
@@ -62,6 +64,14 @@ QList<RankingRow> fixtureRows()
     QList<int> overallWeights(RankingEntry::kOverallCount, 0);
     overallWeights[0] = 1;
     return Ranking::buildRows(entries, indexWeights, overallWeights);
+}
+
+QScreen* screenNamed(const QString& name)
+{
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == name)
+            return screen;
+    return nullptr;
 }
 
 QStringList column(QTableView* table, int column)
@@ -159,6 +169,7 @@ private slots:
     void cancelledExportWritesNothing();
     void doubleClickChoosesTheSubject();
     void captionsFit();
+    void narrowScreenScrollsSideways();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -378,7 +389,11 @@ void TestRankingDialog::doubleClickChoosesTheSubject()
 
 void TestRankingDialog::captionsFit()
 {
-    CRankingDlg dialog(fixtureRows());
+    QScreen* wide = screenNamed(QStringLiteral("wide"));
+    QVERIFY(wide);
+    QWidget owner;
+    owner.setScreen(wide);
+    CRankingDlg dialog(fixtureRows(), &owner);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* table = child<QTableView>(&dialog, "rankingTable");
@@ -388,9 +403,41 @@ void TestRankingDialog::captionsFit()
         const QString caption = Ranking::columnCaption(c);
         QVERIFY2(header->sectionSize(c) >= metrics.horizontalAdvance(caption), qPrintable(caption));
     }
-    // All fifteen columns are on screen at once, without scrolling sideways.
+    // On a screen wide enough, all fifteen columns are in view at once, without scrolling sideways.
     QVERIFY(!table->horizontalScrollBar()->isVisible());
 }
 
-QTEST_MAIN(TestRankingDialog)
+void TestRankingDialog::narrowScreenScrollsSideways()
+{
+    QScreen* narrow = screenNamed(QStringLiteral("narrow"));
+    QVERIFY(narrow);
+    QWidget owner;
+    owner.setScreen(narrow);
+    CRankingDlg dialog(fixtureRows(), &owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The window stays within the screen, frame included; the table scrolls instead.
+    QVERIFY2(dialog.width() + 32 <= narrow->availableGeometry().width(), qPrintable(QString::number(dialog.width())));
+    QTRY_VERIFY(child<QTableView>(&dialog, "rankingTable")->horizontalScrollBar()->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    // Two screens: the first wide enough for every column, the second narrower than the table.
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("screens.json"));
+    QFile file(config);
+    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
+        return 1;
+    file.write(R"({"screens": [
+        {"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpiX": 96, "logicalDpiY": 96},
+        {"name": "narrow", "x": 1600, "y": 0, "width": 800, "height": 600, "logicalDpiX": 96, "logicalDpiY": 96}
+    ]})");
+    file.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
+    QApplication app(argc, argv);
+    TestRankingDialog test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_rankingdialog.moc"
