@@ -9,6 +9,7 @@
 #include "COverallPkDlg.h"
 #include "CPageTabCtrl.h"
 #include "CPhysiognomyPkDlg.h"
+#include "CRankingDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSelectionResultsDlg.h"
 #include "CStoredSubjectsDlg.h"
@@ -20,6 +21,7 @@
 #include "Messages.h"
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
+#include "SubjectRanking.h"
 
 #include <QDate>
 #include <QHBoxLayout>
@@ -231,7 +233,26 @@ void CCorvala20View::OnOpenSubject()
     COpenSubjectDlg dialog(names, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
-    const int index = findSubjectByName(m_subjectList, dialog.chosenName());
+    openListedSubject(findSubjectByName(m_subjectList, dialog.chosenName()));
+}
+
+void CCorvala20View::OnSubjectRanking()
+{
+    CRankingDlg dialog(readRanking(m_database), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    const SubjectListEntry chosen = dialog.chosenSubject();
+    // Asked only once a subject was chosen: looking at the ranking replaces nothing.
+    if (!PromptSaveCurrent(PromptReason::General))
+        return;
+    // Read again after the question, whose save may have changed the list, and by number and name, so a
+    // partner deleted meanwhile or a number given to someone else opens nobody.
+    m_store.ReadSubjectList(m_subjectList);
+    openListedSubject(findSubjectByNumberAndName(m_subjectList, chosen.sequenceNumber, chosen.name));
+}
+
+void CCorvala20View::openListedSubject(int index)
+{
     if (index < 0) {
         Messages::show(QStringLiteral("找不到此人的信息！"));
         return;

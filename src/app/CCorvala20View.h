@@ -60,6 +60,8 @@ public:
     bool OnSaveSubject();
     bool OnSaveSubjectAs();
     void OnAllSubjects();
+    // Every stored subject ranked; a subject chosen there opens as 打开对象 opens it, after the save question.
+    void OnSubjectRanking();
     void OnSelectionResults();
     // The report of the current subject, stored or not: the print preview, or a PDF file.
     void OnPrintReport();
@@ -86,6 +88,9 @@ private:
     void showCurrentTopics();
     void clearModifiedFlags();
     void showSavedSubject();
+    // The second half of opening: entry `index` of m_subjectList becomes the current subject, or the
+    // "not found" message for -1.
+    void openListedSubject(int index);
 
     Database& m_database;
     SubjectStore m_store;

@@ -89,6 +89,7 @@ void CMainFrame::createMenu()
         addCommand(viewMenu, QStringLiteral("所有选择结果"), QStringLiteral("selectionResultsAction"));
     viewMenu->addSeparator();
     QAction* allSubjects = addCommand(viewMenu, QStringLiteral("所有对象"), QStringLiteral("allSubjectsAction"));
+    QAction* ranking = addCommand(viewMenu, QStringLiteral("对象排行榜"), QStringLiteral("subjectRankingAction"));
 
     QMenu* weightsMenu = menuBar()->addMenu(QStringLiteral("重要值设定"));
     weightsMenu->setObjectName(QStringLiteral("weightsMenu"));
@@ -121,6 +122,7 @@ void CMainFrame::createMenu()
     connect(startupPassword, &QAction::triggered, this, [this] { CSetStartupPasswordDlg::run(m_database, this); });
     connect(selectionResults, &QAction::triggered, m_view, &CCorvala20View::OnSelectionResults);
     connect(allSubjects, &QAction::triggered, m_view, &CCorvala20View::OnAllSubjects);
+    connect(ranking, &QAction::triggered, m_view, &CCorvala20View::OnSubjectRanking);
     connect(facePage, &QAction::triggered, m_view, &CCorvala20View::OnShowFacePage);
     connect(mannerPage, &QAction::triggered, m_view, &CCorvala20View::OnShowMannerPage);
     connect(lifeIndices, &QAction::triggered, m_view, &CCorvala20View::OnLifeIndices);

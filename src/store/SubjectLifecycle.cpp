@@ -53,6 +53,15 @@ int findSubjectByName(const SubjectList& list, const QString& name)
     return -1;
 }
 
+int findSubjectByNumberAndName(const SubjectList& list, int number, const QString& name)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).sequenceNumber == number && list.at(i).name == name)
+            return i;
+    }
+    return -1;
+}
+
 bool SelectionResult::operator==(const SelectionResult& other) const
 {
     return page == other.page && topic == other.topic && choice == other.choice && label == other.label;

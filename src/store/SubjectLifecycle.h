@@ -29,6 +29,9 @@ QString storedSubjectTitle(const QString& name);
 
 // The first entry, in list order, whose name equals name exactly; -1 when none does.
 int findSubjectByName(const SubjectList& list, const QString& name);
+// The entry with this number and this name; -1 when none has both (the subject was deleted, or its number
+// now belongs to someone else).
+int findSubjectByNumberAndName(const SubjectList& list, int number, const QString& name);
 
 // One chosen face option or ticked demeanour option, with the place it came from.
 struct SelectionResult

@@ -73,6 +73,7 @@ private slots:
     void lifeIndicesOfTheCurrentSubject();
     void indexBreakdownOfTheCurrentSubject();
     void reportCommandsFollowTheSubjectCommands();
+    void rankingFollowsAllSubjects();
     void exportReportOfANewSubject();
 
 private:
@@ -266,6 +267,7 @@ void TestMainWindow::menuEntries_data()
     QTest::newRow("index breakdown") << look << "indexBreakdownAction" << QStringLiteral("指数明细") << true;
     QTest::newRow("selection results") << look << "selectionResultsAction" << QStringLiteral("所有选择结果") << true;
     QTest::newRow("all subjects") << look << "allSubjectsAction" << QStringLiteral("所有对象") << true;
+    QTest::newRow("subject ranking") << look << "subjectRankingAction" << QStringLiteral("对象排行榜") << true;
     QTest::newRow("index weights") << weights << "indexWeightsAction" << QStringLiteral("相理ＰＫ重要值") << true;
     QTest::newRow("overall weights") << weights << "overallWeightsAction" << QStringLiteral("全面ＰＫ重要值") << true;
     QTest::newRow("help topics") << help << "helpTopicsAction" << QStringLiteral("帮助主题") << true;
@@ -719,6 +721,18 @@ void TestMainWindow::indexBreakdownOfTheCurrentSubject()
         QCOMPARE(seen->labels.mid(seen->labels.size() - 3), (QStringList{"基准", "合计", "结果"}));
         QCOMPARE(seen->result, shown);
     }
+}
+
+void TestMainWindow::rankingFollowsAllSubjects()
+{
+    auto* menu = child<QMenu>(QStringLiteral("viewMenu"));
+    QVERIFY(menu);
+    QStringList names;
+    for (QAction* entry : menu->actions())
+        names << entry->objectName();
+    const int allSubjects = names.indexOf(QStringLiteral("allSubjectsAction"));
+    QVERIFY(allSubjects >= 0);
+    QCOMPARE(names.value(allSubjects + 1), QStringLiteral("subjectRankingAction"));
 }
 
 #include "tst_mainwindow.moc"

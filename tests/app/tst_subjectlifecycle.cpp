@@ -6,6 +6,7 @@
 #include "FeatureCatalog.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
+#include "Ranking.h"
 #include "StoreTestSupport.h"
 #include "SubjectLifecycle.h"
 #include "SubjectStore.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -196,6 +198,26 @@ ModalScript::Step removeRows(QList<int> rows)
     };
 }
 
+// Double-clicks the ranking's row of the subject with this name (and sex, when given), wherever the sort put it.
+ModalScript::Step doubleClickRanked(const QString& name, const QString& sex = QString())
+{
+    return [name, sex](QDialog* dialog) {
+        auto* table = need<QTableView>(dialog, QStringLiteral("rankingTable"));
+        const QAbstractItemModel* model = table->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            const QModelIndex index = model->index(row, Ranking::NameColumn);
+            if (index.data().toString() == name &&
+                (sex.isEmpty() || model->index(row, Ranking::SexColumn).data().toString() == sex)) {
+                // A real double click starts with a press and release, then the double-click press.
+                QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+                QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(index).center());
+                return;
+            }
+        }
+        dialog->reject();
+    };
+}
+
 ModalScript::Step closeList()
 {
     return [](QDialog* dialog) { click(dialog, "closeButton"); };
@@ -250,6 +272,10 @@ private slots:
     void selectionResultsEnterRemovesNothing();
     void shortcutsReachTheCommands_data();
     void shortcutsReachTheCommands();
+    void rankingOpensTheChosenSubject_data();
+    void rankingOpensTheChosenSubject();
+    void rankingOpensTheRowClickedAmongEqualNames();
+    void rankingOfASubjectDeletedMeanwhileOpensNobody();
 
 private:
     CCorvala20View* view() const { return m_frame->view(); }
@@ -1076,6 +1102,107 @@ void TestSubjectLifecycle::shortcutsReachTheCommands()
     QTest::keySequence(m_frame.get(), keys);
     QTRY_VERIFY(script.done());
     QCOMPARE(script.seen.first().className, dialog);
+}
+
+void TestSubjectLifecycle::rankingOpensTheChosenSubject_data()
+{
+    QTest::addColumn<bool>("modified");
+    QTest::addColumn<QString>("reply"); // to the save question: 否, 是 then a name, 是 then 取消
+    QTest::addColumn<QStringList>("dialogs");
+    QTest::addColumn<bool>("opened");
+    const QString ranking = QStringLiteral("CRankingDlg");
+    const QString prompt = QStringLiteral("CSavePromptDlg");
+    const QString name = QStringLiteral("CSaveSubjectDlg");
+    QTest::newRow("unchanged") << false << QString() << QStringList{ranking} << true;
+    QTest::newRow("changed, 否") << true << QStringLiteral("no") << QStringList{ranking, prompt} << true;
+    QTest::newRow("changed, 是, saved") << true << QStringLiteral("yes") << QStringList{ranking, prompt, name} << true;
+    QTest::newRow("changed, 是, name cancelled")
+        << true << QStringLiteral("cancel") << QStringList{ranking, prompt, name} << false;
+}
+
+void TestSubjectLifecycle::rankingOpensTheChosenSubject()
+{
+    QFETCH(bool, modified);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, dialogs);
+    QFETCH(bool, opened);
+    store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 2, 4, 2},
+           {QStringLiteral("李雷"), QStringLiteral("先生"), 1, 1, 1}});
+    if (modified)
+        tickManner(1, 3);
+
+    ModalScript script;
+    script.then(doubleClickRanked(QStringLiteral("李雷")));
+    if (reply == QStringLiteral("no"))
+        script.then(answer(false));
+    else if (reply == QStringLiteral("yes"))
+        script.then(answer(true)).then(nameAs(QStringLiteral("周杰"), false));
+    else if (reply == QStringLiteral("cancel"))
+        script.then(answer(true)).then(cancel());
+    trigger("subjectRankingAction");
+    QVERIFY(script.done());
+    QCOMPARE(script.seenClasses(), dialogs);
+    QCOMPARE(script.seen.first().title, QStringLiteral("对象排行榜"));
+    QVERIFY(m_messages->texts().isEmpty());
+
+    const Subject& subject = view()->subject();
+    if (opened) {
+        // Exactly as 打开对象 leaves it: the stored choices, the name and sex, the title, no changes.
+        QCOMPARE(subject.sequenceNumber, 2);
+        QCOMPARE(subject.name, QStringLiteral("李雷"));
+        QCOMPARE(subject.sex, QStringLiteral("先生"));
+        QCOMPARE(subject.face.selection(1, 1), 1);
+        QCOMPARE(subject.face.selection(2, 4), 0);
+        QVERIFY(!subject.manner.isTicked(1, 3));
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：李雷"));
+        QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"))->text(), QStringLiteral("李雷"));
+        QVERIFY(!anyModified());
+    } else {
+        // 是 with nothing saved: the changes stay and nothing is opened over them.
+        QCOMPARE(subject.sequenceNumber, 0);
+        QVERIFY(subject.manner.isTicked(1, 3));
+        QVERIFY(anyModified());
+        QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+    }
+    // The answer 是 stored the changed subject under the next number before the other one opened.
+    QCOMPARE(count(QStringLiteral("person")), reply == QStringLiteral("yes") ? 3 : 2);
+    if (reply == QStringLiteral("yes"))
+        QCOMPARE(
+            StoreTest::scalar(m_db, QStringLiteral("SELECT three FROM selection WHERE \"order\" = 3 AND item = 10"))
+                .toInt(),
+            1);
+}
+
+void TestSubjectLifecycle::rankingOpensTheRowClickedAmongEqualNames()
+{
+    store({{QStringLiteral("小明"), QStringLiteral("先生"), 1, 1, 1},
+           {QStringLiteral("小明"), QStringLiteral("小姐"), 1, 1, 2}});
+    // 打开对象 would take the first 小明 by name; a row of the ranking names its subject by number too.
+    ModalScript script;
+    script.then(doubleClickRanked(QStringLiteral("小明"), QStringLiteral("小姐")));
+    trigger("subjectRankingAction");
+    QVERIFY(script.done());
+    QCOMPARE(view()->subject().sequenceNumber, 2);
+    QCOMPARE(view()->subject().sex, QStringLiteral("小姐"));
+    QCOMPARE(view()->subject().face.selection(1, 1), 2);
+}
+
+void TestSubjectLifecycle::rankingOfASubjectDeletedMeanwhileOpensNobody()
+{
+    store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 2, 4, 2},
+           {QStringLiteral("李雷"), QStringLiteral("先生"), 1, 1, 1}});
+    ModalScript script;
+    script.then([this](QDialog* dialog) {
+        // Another program deletes 李雷 and gives the number to someone else while the ranking is open.
+        StoreTest::exec(m_db, QStringLiteral("UPDATE person SET name = '韩梅' WHERE \"order\" = 2"));
+        doubleClickRanked(QStringLiteral("李雷"))(dialog);
+    });
+    trigger("subjectRankingAction");
+    QVERIFY(script.done());
+    QCOMPARE(m_messages->texts(), QStringList{kNotFound});
+    QCOMPARE(view()->subject().sequenceNumber, 0);
+    QCOMPARE(view()->subject().face.selection(1, 1), 0);
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
 }
 
 QTEST_MAIN(TestSubjectLifecycle)

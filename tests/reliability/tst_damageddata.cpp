@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "Schema.h"
 #include "StoreModel.h"
+#include "SubjectRanking.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -611,6 +612,30 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
         if (list.size() > Schema::kMaxSubjects)
             faults << QStringLiteral("ReadSubjectList gave more than 49 entries");
         checkUnwritten(QStringLiteral("ReadSubjectList"));
+    }
+
+    {
+        // The ranking has no exact model here; what it must never do is stop, write, show another message
+        // than the read failure, or hand on a value outside its column's range.
+        Messages::Recorder recorder;
+        const QList<RankingRow> rows = readRanking(session.db);
+        for (const QString& text : recorder.texts())
+            if (text != Messages::kReadFailed)
+                faults << QStringLiteral("readRanking: message %1").arg(text);
+        if (rows.size() > Schema::kMaxSubjects)
+            faults << QStringLiteral("readRanking gave more than 49 rows");
+        for (const RankingRow& row : rows) {
+            for (const std::optional<int>& index : row.indices)
+                if (index && !Ranking::isValidIndex(*index))
+                    faults << QStringLiteral("readRanking passed on the index %1").arg(*index);
+            if (row.physiognomyIndex && !Ranking::isValidIndex(*row.physiognomyIndex))
+                faults << QStringLiteral("readRanking made the physiognomy index %1").arg(*row.physiognomyIndex);
+            if (row.overallScore && *row.overallScore < 0)
+                faults << QStringLiteral("readRanking made the overall score %1").arg(*row.overallScore);
+            if (row.rank && (*row.rank < 1 || *row.rank > rows.size()))
+                faults << QStringLiteral("readRanking made the rank %1").arg(*row.rank);
+        }
+        checkUnwritten(QStringLiteral("readRanking"));
     }
 
     for (int number = 1; number <= 4; ++number) {

@@ -1,0 +1,160 @@
+#include "CRankingDlg.h"
+#include "ui_CRankingDlg.h"
+
+#include "CHelpWindow.h"
+#include "Messages.h"
+#include "RankingTableModel.h"
+#include "ReportContent.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSaveFile>
+#include <QScreen>
+#include <QScrollBar>
+
+namespace {
+
+// Room left for the window frame the window manager adds around the dialog.
+constexpr int kFrameAllowance = 32;
+
+QString askWithDialog(QWidget* parent, const QString& suggestedPath)
+{
+    QFileDialog dialog(parent, QStringLiteral("导出CSV"), suggestedPath, QStringLiteral("CSV 文件 (*.csv)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(suggestedPath);
+    return dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().first()
+                                                                                   : QString();
+}
+
+CRankingDlg::PathAsker& pathAsker()
+{
+    static CRankingDlg::PathAsker asker;
+    return asker;
+}
+
+} // namespace
+
+CRankingDlg::CRankingDlg(const QList<RankingRow>& rows, QWidget* parent)
+    : QDialog(parent), m_ui(new Ui::CRankingDlg), m_model(new RankingTableModel(this)),
+      m_sorted(new RankingSortModel(this))
+{
+    m_ui->setupUi(this);
+    m_model->setRows(rows);
+    m_sorted->setSourceModel(m_model);
+
+    QTableView* table = m_ui->rankingTable;
+    table->setModel(m_sorted);
+    table->verticalHeader()->hide();
+    table->horizontalHeader()->setSectionsMovable(false);
+    table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
+    table->sortByColumn(Ranking::PhysiognomyColumn, Qt::DescendingOrder);
+    table->resizeColumnsToContents();
+    fitTableWidth();
+
+    const bool empty = rows.isEmpty();
+    m_ui->tableStack->setCurrentWidget(empty ? static_cast<QWidget*>(m_ui->emptyLabel) : table);
+    m_ui->exportButton->setEnabled(!empty);
+    m_ui->hintLabel->setVisible(!empty);
+
+    connect(table->selectionModel(), &QItemSelectionModel::currentRowChanged, this, &CRankingDlg::onCurrentRowChanged);
+    connect(table, &QTableView::doubleClicked, this, &CRankingDlg::chooseRow);
+    connect(m_ui->openButton, &QPushButton::clicked, this, [this] { chooseRow(m_ui->rankingTable->currentIndex()); });
+    connect(m_ui->exportButton, &QPushButton::clicked, this, &CRankingDlg::onExport);
+    connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CRankingDlg::~CRankingDlg() = default;
+
+void CRankingDlg::fitTableWidth()
+{
+    // Wide enough for every column with its caption, so nothing is cut and the fifteen columns need no
+    // sideways scrolling; on a screen too narrow for that, the table scrolls instead of the window leaving it.
+    QTableView* table = m_ui->rankingTable;
+    int width = 2 * table->frameWidth() + table->verticalScrollBar()->sizeHint().width();
+    for (int column = 0; column < Ranking::ColumnCount; ++column)
+        width += table->columnWidth(column);
+    const QWidget* owner = parentWidget() ? parentWidget() : this;
+    if (const QScreen* screen = owner->screen()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int room = screen->availableGeometry().width() - margins.left() - margins.right() - kFrameAllowance;
+        width = qMin(width, room);
+    }
+    table->setMinimumWidth(width);
+}
+
+void CRankingDlg::onCurrentRowChanged()
+{
+    m_ui->openButton->setEnabled(m_ui->rankingTable->currentIndex().isValid());
+}
+
+void CRankingDlg::chooseRow(const QModelIndex& proxyIndex)
+{
+    if (!proxyIndex.isValid())
+        return;
+    const RankingRow& row = m_model->row(m_sorted->mapToSource(proxyIndex).row());
+    m_chosen.sequenceNumber = row.sequenceNumber;
+    m_chosen.name = row.name;
+    m_chosen.sex = row.sex;
+    accept();
+}
+
+QStringList CRankingDlg::header() const
+{
+    QStringList captions;
+    for (int column = 0; column < Ranking::ColumnCount; ++column)
+        captions << m_sorted->headerData(column, Qt::Horizontal).toString();
+    return captions;
+}
+
+QList<QStringList> CRankingDlg::visibleRows() const
+{
+    QList<QStringList> rows;
+    for (int row = 0; row < m_sorted->rowCount(); ++row) {
+        QStringList cells;
+        for (int column = 0; column < Ranking::ColumnCount; ++column)
+            cells << m_sorted->index(row, column).data().toString();
+        rows.append(cells);
+    }
+    return rows;
+}
+
+bool CRankingDlg::writeFile(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        *reason = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size()) {
+        *reason = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        *reason = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+void CRankingDlg::setPathAsker(PathAsker asker)
+{
+    pathAsker() = std::move(asker);
+}
+
+void CRankingDlg::onExport()
+{
+    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(Ranking::csvFileName(QDate::currentDate()));
+    const QString path = pathAsker() ? pathAsker()(this, suggested) : askWithDialog(this, suggested);
+    if (path.isEmpty())
+        return;
+    const QByteArray csv = Ranking::csvText(header(), visibleRows(), {Ranking::NameColumn, Ranking::SexColumn});
+    QString reason;
+    if (!writeFile(path, csv, &reason))
+        Messages::show(Ranking::kExportFailed + reason);
+}
