@@ -1,10 +1,13 @@
 #include "ReportOutput.h"
 
 #include "Messages.h"
+#include "PdfTextLayer.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
+#include <QFont>
+#include <QHash>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -30,6 +33,16 @@ ReportOutput::PathAsker& pathAsker()
     return asker;
 }
 
+// Looked up once per face: the lookup walks the face's character map over every ideograph.
+const QHash<char32_t, char32_t>& radicalsOf(const QFont& font)
+{
+    static QHash<QString, QHash<char32_t, char32_t>> known;
+    auto found = known.find(font.family());
+    if (found == known.end())
+        found = known.insert(font.family(), PdfTextLayer::radicalsSharingGlyphs(font));
+    return *found;
+}
+
 } // namespace
 
 namespace ReportOutput {
@@ -50,6 +63,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
     // whole document in one write whose length is checked.
     QBuffer pdf;
     pdf.open(QIODevice::WriteOnly);
+    QFont radicalsFont;
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(300);
@@ -65,9 +79,10 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
         }
         ReportDocument::paintPages(*document, &writer, painter);
         painter.end();
+        radicalsFont = document->defaultFont();
     }
+    const QByteArray bytes = PdfTextLayer::withIdeographs(pdf.data(), radicalsOf(radicalsFont));
     // Only a complete temporary file replaces the target; a failure leaves the target as it was.
-    const QByteArray& bytes = pdf.data();
     if (file.write(bytes) != bytes.size() || !file.flush()) {
         *reason = file.errorString();
         file.cancelWriting();
