@@ -33,6 +33,10 @@ ReportOutput::PathAsker& pathAsker()
     return asker;
 }
 
+// The resolution a report is laid out at, on paper and in a file alike: fonts do not scale exactly in
+// proportion across resolutions, and the pages would break in different places.
+constexpr int kLayoutDpi = 300;
+
 // Looked up once per face: the lookup walks the face's character map over every ideograph.
 const QHash<char32_t, char32_t>& radicalsOf(const QFont& font)
 {
@@ -66,7 +70,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
     QFont radicalsFont;
     {
         QPdfWriter writer(&pdf);
-        writer.setResolution(300);
+        writer.setResolution(kLayoutDpi);
         writer.setCreator(QStringLiteral("Tessaly"));
         writer.setTitle(ReportDocument::kReportTitle);
         ReportDocument::setUpPage(&writer);
@@ -112,6 +116,8 @@ bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::M
 void preview(QWidget* parent, const ReportDocument::Maker& maker)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Laid out at the file's resolution, the printed report breaks its pages where the PDF does.
+    printer.setResolution(kLayoutDpi);
     ReportDocument::setUpPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("打印报告"));

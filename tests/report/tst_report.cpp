@@ -8,11 +8,15 @@
 #include "StoreTestSupport.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +24,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -159,6 +164,8 @@ private slots:
     void exportFailure_data();
     void exportFailure();
     void failedWriteKeepsTheEarlierFile();
+
+    void previewShowsEveryPage();
 
 private:
     QString writePartner(const PartnerReport& report);
@@ -445,4 +452,41 @@ void TestReport::failedWriteKeepsTheEarlierFile()
 }
 
 QTEST_MAIN(TestReport)
+void TestReport::previewShowsEveryPage()
+{
+    QTemporaryDir dbDir;
+    QVERIFY(createDeliveredDatabase(dbDir.path(), StoreTest::kPassword, nullptr));
+    Database db;
+    QVERIFY(db.open(dbDir.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
+    const PartnerReport report = makePartnerReport(db, longestSubject(), QDate(2026, 12, 14));
+
+    // The same report as a file, for its number of pages as a reader counts them.
+    const QString path = writePartner(report);
+    const QRegularExpressionMatch pages = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(PdfText::runTool(QStringLiteral("pdfinfo"), {path}));
+    QVERIFY(pages.hasMatch());
+    const int filePages = pages.captured(1).toInt();
+    QVERIFY(filePages > 1);
+
+    QString title;
+    int shownPages = -1;
+    bool canPrint = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        title = dialog->windowTitle();
+        auto* pagesView = dialog->findChild<QPrintPreviewWidget*>();
+        QTRY_VERIFY(pagesView && pagesView->pageCount() > 0);
+        shownPages = pagesView->pageCount();
+        for (QAction* action : dialog->findChildren<QAction*>())
+            canPrint = canPrint || action->text().contains(QStringLiteral("打印")) ||
+                       action->text().contains(QStringLiteral("Print"));
+        dialog->reject();
+    });
+    ReportOutput::preview(nullptr, partnerMaker(report));
+    QCOMPARE(title, QStringLiteral("打印报告"));
+    QCOMPARE(shownPages, filePages);
+    QVERIFY(canPrint);
+}
+
 #include "tst_report.moc"
