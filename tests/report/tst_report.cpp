@@ -12,12 +12,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +169,7 @@ private slots:
     void failedWriteKeepsTheEarlierFile();
 
     void previewShowsEveryPage();
+    void exportThroughTheSaveDialog();
 
 private:
     QString writePartner(const PartnerReport& report);
@@ -487,6 +491,39 @@ void TestReport::previewShowsEveryPage()
     QCOMPARE(title, QStringLiteral("打印报告"));
     QCOMPARE(shownPages, filePages);
     QVERIFY(canPrint);
+}
+
+void TestReport::exportThroughTheSaveDialog()
+{
+    ReportOutput::setPathAsker({});
+    // A home with a documents folder, so that the dialog's folder is not simply the home folder.
+    const QByteArray home = qgetenv("HOME");
+    const auto restoreHome = qScopeGuard([home] { qputenv("HOME", home); });
+    QVERIFY(QDir(m_dir->path()).mkpath(QStringLiteral("home/Documents")));
+    qputenv("HOME", m_dir->filePath(QStringLiteral("home")).toUtf8());
+    QCOMPARE(ReportFiles::reportFolder(), m_dir->filePath(QStringLiteral("home/Documents")));
+    const QString target = m_dir->filePath(QStringLiteral("从对话框.pdf"));
+    QString shownFolder;
+    QString shownName;
+    bool savesFiles = false;
+    QTimer::singleShot(0, this, [&] {
+        QTRY_VERIFY(qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        savesFiles = dialog->acceptMode() == QFileDialog::AcceptSave;
+        shownFolder = dialog->directory().absolutePath();
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            shownName = name->text();
+        dialog->selectFile(target);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    Messages::Recorder messages;
+    QVERIFY(ReportOutput::exportPdf(nullptr, QStringLiteral("林小雨-相学报告-2026-12-14.pdf"),
+                                    partnerMaker(samplePartner())));
+    QVERIFY(messages.texts().isEmpty());
+    QVERIFY(savesFiles);
+    QCOMPARE(shownFolder, QDir(ReportFiles::reportFolder()).absolutePath());
+    QCOMPARE(shownName, QStringLiteral("林小雨-相学报告-2026-12-14.pdf"));
+    QVERIFY(PdfText::holds(PdfText::text(target), QStringLiteral("林小雨")));
 }
 
 #include "tst_report.moc"
