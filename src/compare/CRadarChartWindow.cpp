@@ -3,6 +3,7 @@
 #include "FormWidgets.h"
 #include "Messages.h"
 #include "ReportContent.h"
+#include "WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 namespace {
@@ -112,22 +112,7 @@ bool CRadarChartWindow::writePng(const QString& path, QString* reason) const
         *reason = QStringLiteral("无法生成图片。");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    const QByteArray& bytes = png.data();
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, png.data(), reason);
 }
 
 void CRadarChartWindow::setPathAsker(ReportOutput::PathAsker asker)

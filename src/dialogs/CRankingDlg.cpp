@@ -5,13 +5,13 @@
 #include "Messages.h"
 #include "RankingTableModel.h"
 #include "ReportContent.h"
+#include "WholeFile.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 
@@ -123,25 +123,6 @@ QList<QStringList> CRankingDlg::visibleRows() const
     return rows;
 }
 
-bool CRankingDlg::writeFile(const QString& path, const QByteArray& bytes, QString* reason)
-{
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
-    if (file.write(bytes) != bytes.size()) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
-}
-
 void CRankingDlg::setPathAsker(PathAsker asker)
 {
     pathAsker() = std::move(asker);
@@ -155,6 +136,6 @@ void CRankingDlg::onExport()
         return;
     const QByteArray csv = Ranking::csvText(header(), visibleRows(), {Ranking::NameColumn, Ranking::SexColumn});
     QString reason;
-    if (!writeFile(path, csv, &reason))
+    if (!writeWholeFile(path, csv, &reason))
         Messages::show(Ranking::kExportFailed + reason);
 }

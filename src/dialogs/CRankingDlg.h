@@ -32,9 +32,6 @@ public:
     QStringList header() const;
     QList<QStringList> visibleRows() const;
 
-    // Writes bytes to path through QSaveFile: the file is replaced whole or left as it was.
-    static bool writeFile(const QString& path, const QByteArray& bytes, QString* reason);
-
     // The save dialog behind a seam that tests replace: given the suggested path, the chosen path, or empty
     // when cancelled. An empty function restores the real dialog.
     using PathAsker = std::function<QString(QWidget* parent, const QString& suggestedPath)>;

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "PdfTextLayer.h"
+#include "WholeFile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QTextDocument>
 
 namespace {
@@ -58,11 +58,6 @@ void setPathAsker(PathAsker asker)
 
 bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* reason)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        *reason = file.errorString();
-        return false;
-    }
     // The PDF engine ignores failed writes to its device, so it writes into memory and the file gets the
     // whole document in one write whose length is checked.
     QBuffer pdf;
@@ -77,7 +72,6 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
         const std::unique_ptr<QTextDocument> document = maker(&writer);
         QPainter painter;
         if (!painter.begin(&writer)) {
-            file.cancelWriting();
             *reason = QStringLiteral("无法生成PDF。");
             return false;
         }
@@ -85,18 +79,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
         painter.end();
         radicalsFont = document->defaultFont();
     }
-    const QByteArray bytes = PdfTextLayer::withIdeographs(pdf.data(), radicalsOf(radicalsFont));
-    // Only a complete temporary file replaces the target; a failure leaves the target as it was.
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *reason = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWholeFile(path, PdfTextLayer::withIdeographs(pdf.data(), radicalsOf(radicalsFont)), reason);
 }
 
 bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker)

@@ -399,14 +399,18 @@ void TestReport::exportWritesTheChosenFile()
 void TestReport::exportFailure_data()
 {
     QTest::addColumn<QString>("relativePath");
-    QTest::addRow("folder missing") << QStringLiteral("missing/report.pdf");
-    QTest::addRow("folder is a file") << QStringLiteral("plain/report.pdf");
-    QTest::addRow("path is a folder") << QStringLiteral("folder");
+    QTest::addColumn<QString>("reason");
+    // %1 stands for the test's folder.
+    QTest::addRow("folder missing") << QStringLiteral("missing/report.pdf")
+                                    << QStringLiteral("文件夹 %1/missing 不存在。");
+    QTest::addRow("folder is a file") << QStringLiteral("plain/report.pdf") << QStringLiteral("%1/plain 不是文件夹。");
+    QTest::addRow("path is a folder") << QStringLiteral("folder") << QStringLiteral("%1/folder 是一个文件夹。");
 }
 
 void TestReport::exportFailure()
 {
     QFETCH(QString, relativePath);
+    QFETCH(QString, reason);
     QFile plain(m_dir->filePath(QStringLiteral("plain")));
     QVERIFY(plain.open(QIODevice::WriteOnly));
     plain.close();
@@ -417,9 +421,7 @@ void TestReport::exportFailure()
     ReportOutput::setPathAsker([&](QWidget*, const QString&) { return target; });
     Messages::Recorder messages;
     QVERIFY(!ReportOutput::exportPdf(nullptr, QStringLiteral("x.pdf"), partnerMaker(samplePartner())));
-    QCOMPARE(messages.texts().size(), 1);
-    QVERIFY2(messages.texts()[0].startsWith(QStringLiteral("导出报告失败：")), qPrintable(messages.texts()[0]));
-    QVERIFY(messages.texts()[0].size() > QStringLiteral("导出报告失败：").size());
+    QCOMPARE(messages.texts(), QStringList{QStringLiteral("导出报告失败：") + reason.arg(m_dir->path())});
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
     QVERIFY(QFileInfo(m_dir->filePath(QStringLiteral("plain"))).isFile());
     QCOMPARE(QFileInfo(m_dir->filePath(QStringLiteral("plain"))).size(), 0);
@@ -455,7 +457,6 @@ void TestReport::failedWriteKeepsTheEarlierFile()
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
 }
 
-QTEST_MAIN(TestReport)
 void TestReport::previewShowsEveryPage()
 {
     QTemporaryDir dbDir;
@@ -526,4 +527,5 @@ void TestReport::exportThroughTheSaveDialog()
     QVERIFY(PdfText::holds(PdfText::text(target), QStringLiteral("林小雨")));
 }
 
+QTEST_MAIN(TestReport)
 #include "tst_report.moc"
