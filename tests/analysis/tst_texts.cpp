@@ -1,3 +1,4 @@
+#include "DeltaTable.h"
 #include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 
@@ -5,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace FeatureCatalog;
 
@@ -32,6 +35,30 @@ QHash<int, QString> catalogIdentifiers()
 
 const QSet<int> kBlankIds = {329, 386, 493, 534, 580, 604, 613, 622, 539, 591, 618};
 
+// A trait's verdict text (meaning of a face option, fate of a demeanour option), its other text and its
+// health contribution.
+struct TraitTexts
+{
+    QString label;
+    int verdictId;
+    int otherId;
+    int health;
+};
+
+QList<TraitTexts> allTraits()
+{
+    QList<TraitTexts> traits;
+    for (int r = 1; r <= regionCount(); ++r)
+        for (int t = 1; t <= topicCount(r); ++t)
+            for (int k = 1; k <= optionCount(r, t); ++k)
+                traits.append(
+                    {optionLabel(r, t, k), meaningId(r, t, k), strategyId(r, t, k), DeltaTable::face(r, t, k)[0]});
+    for (int t = 1; t <= mannerTopicCount(); ++t)
+        for (int k = 1; k <= mannerOptionCount(t); ++k)
+            traits.append({mannerOptionLabel(t, k), fateId(t, k), temperamentId(t, k), DeltaTable::manner(t, k)[0]});
+    return traits;
+}
+
 } // namespace
 
 class TestTexts : public QObject
@@ -42,6 +69,10 @@ private slots:
     void everyIdentifierHasItsText();
     void noTextOutsideTheCatalog();
     void textsAreDistinct();
+    void textsAreSimplifiedChineseWithFullWidthPunctuation_data();
+    void textsAreSimplifiedChineseWithFullWidthPunctuation();
+    void healthIsNamedOnlyWhereTheNumbersSaySo_data();
+    void healthIsNamedOnlyWhereTheNumbersSaySo();
 };
 
 void TestTexts::everyIdentifierHasItsText()
@@ -90,6 +121,68 @@ void TestTexts::textsAreDistinct()
                  qPrintable(QStringLiteral("%1 and %2 share a text").arg(seen.value(text)).arg(id)));
         seen.insert(text, id);
     }
+}
+
+void TestTexts::textsAreSimplifiedChineseWithFullWidthPunctuation_data()
+{
+    QTest::addColumn<int>("id");
+    const auto ids = catalogIdentifiers();
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        if (!kBlankIds.contains(it.key()))
+            QTest::addRow("%d %s", it.key(), qPrintable(it.value())) << it.key();
+}
+
+void TestTexts::textsAreSimplifiedChineseWithFullWidthPunctuation()
+{
+    QFETCH(int, id);
+    // A chin shaped "like a V" is the only Latin letter a reader needs.
+    static const QString latinAllowed = QStringLiteral("V");
+    static const QString punctuation = QStringLiteral("，。、；：！？“”‘’（）《》…—　\n");
+    // Traditional forms of characters these texts use in their simplified form.
+    static const QString traditional =
+        QStringLiteral("們這說為會與個來對時體點錢麼過關長門問間開頭見財氣愛親聽讓請認識語"
+                       "談話學當運動發經實現嗎麗歲邊腳齒聲樂壽貴興處紋顏厲");
+    const QString text = InterpretationTexts::text(id);
+    for (const QChar c : text) {
+        const bool ideograph = c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF;
+        QVERIFY2(ideograph || punctuation.contains(c) || latinAllowed.contains(c),
+                 qPrintable(QStringLiteral("character %1 (U+%2)").arg(c).arg(c.unicode(), 4, 16, QLatin1Char('0'))));
+        QVERIFY2(!traditional.contains(c), qPrintable(QStringLiteral("traditional form %1").arg(c)));
+    }
+}
+
+void TestTexts::healthIsNamedOnlyWhereTheNumbersSaySo_data()
+{
+    QTest::addColumn<int>("verdictId");
+    QTest::addColumn<int>("otherId");
+    QTest::addColumn<int>("health");
+    for (const TraitTexts& trait : allTraits())
+        QTest::addRow("%s", qPrintable(trait.label)) << trait.verdictId << trait.otherId << trait.health;
+}
+
+void TestTexts::healthIsNamedOnlyWhereTheNumbersSaySo()
+{
+    QFETCH(int, verdictId);
+    QFETCH(int, otherId);
+    QFETCH(int, health);
+    // A trait that lowers health markedly must say so plainly where its verdict is read.
+    static const QStringList cautions = {
+        QStringLiteral("身体"), QStringLiteral("体质"), QStringLiteral("体魄"),
+        QStringLiteral("医生"), QStringLiteral("就医"),
+    };
+    // A trait that leaves health alone must not promise it.
+    static const QStringList claims = {QStringLiteral("体魄强健"), QStringLiteral("身体健康")};
+    const QString verdict = InterpretationTexts::text(verdictId);
+    if (health <= -5) {
+        const bool cautioned =
+            std::any_of(cautions.cbegin(), cautions.cend(), [&](const QString& w) { return verdict.contains(w); });
+        QVERIFY2(cautioned, qPrintable(QStringLiteral("text %1 gives no health caution").arg(verdictId)));
+    }
+    if (health == 0)
+        for (const QString& claim : claims)
+            for (int id : {verdictId, otherId})
+                QVERIFY2(!InterpretationTexts::text(id).contains(claim),
+                         qPrintable(QStringLiteral("text %1 claims %2").arg(id).arg(claim)));
 }
 
 QTEST_APPLESS_MAIN(TestTexts)
