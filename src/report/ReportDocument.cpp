@@ -205,6 +205,15 @@ std::unique_ptr<QTextDocument> newDocument(QPagedPaintDevice* device)
     return document;
 }
 
+// The layout follows every insertion piece by piece, and a block that only moved down keeps the lines it
+// was given before: one could end up across a page end. Laid out once more as a whole, every line is
+// checked against the page it lands on.
+std::unique_ptr<QTextDocument> laidOutWhole(std::unique_ptr<QTextDocument> document)
+{
+    document->markContentsDirty(0, document->characterCount());
+    return document;
+}
+
 QString dateText(const QDate& date)
 {
     return date.toString(QStringLiteral("yyyy年M月d日"));
@@ -298,7 +307,7 @@ std::unique_ptr<QTextDocument> partner(const PartnerReport& report, QPagedPaintD
         traitSection(w, QStringLiteral("言谈举止"), report.mannerRows, QStringLiteral("性情："),
                      QStringLiteral("命运："), false);
     }
-    return document;
+    return laidOutWhole(std::move(document));
 }
 
 std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPagedPaintDevice* device)
@@ -321,7 +330,7 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.table(
         {QString(), report.nameA, report.nameB, QStringLiteral("重要值")}, rows,
         {report.compositeCaption, QString::number(report.compositeA), QString::number(report.compositeB), QString()});
-    return document;
+    return laidOutWhole(std::move(document));
 }
 
 int paintPages(QTextDocument& document, QPagedPaintDevice* device, QPainter& painter)
