@@ -9,9 +9,8 @@ namespace {
 
 int placeOnAxis(int position, int length, int start, int availableLength)
 {
-    if (length >= availableLength)
-        return start;
-    return qBound(start, position, start + availableLength - length);
+    // The start edge wins last, so a window longer than the screen begins at it.
+    return qMax(start, qMin(position, start + availableLength - length));
 }
 
 bool isKeptWindow(const QWidget* widget)

@@ -110,7 +110,8 @@ void TestScreenFit::shownWindowKeptOnItsScreen_data()
     // The offscreen screens draw a frame of 2 pixels on each side: 640x480 leaves 636x476 inside.
     QTest::addRow("resizable, larger than the screen")
         << "small" << QPoint(60, 20) << QSize(700, 520) << true << QSize(636, 476);
-    QTest::addRow("resizable, fits") << "wide" << QPoint(2100, 900) << QSize(400, 300) << true << QSize(400, 300);
+    QTest::addRow("resizable, small enough, off a corner")
+        << "wide" << QPoint(2100, 900) << QSize(400, 300) << true << QSize(400, 300);
 }
 
 void TestScreenFit::shownWindowKeptOnItsScreen()
