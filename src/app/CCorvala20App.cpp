@@ -6,6 +6,7 @@
 #include "CStartupPasswordDlg.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "StartupPassword.h"
 #include "WriteAccess.h"
 
@@ -32,8 +33,12 @@ CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
     // Lets a Wayland desktop match the window to the installed tessaly.desktop and its icon.
     setDesktopFileName(QStringLiteral("tessaly"));
     setWindowIcon(Artwork::applicationIcon());
-    setFont(chooseApplicationFont());
+    // The one pass over the font families at start-up serves both the choice and the check.
+    const QStringList chineseFamilies = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
+    m_hasChineseFont = !chineseFamilies.isEmpty();
+    setFont(chooseApplicationFont(chineseFamilies));
     installMessageBoxPresenter();
+    ScreenFit::keepWindowsOnScreen(this);
 }
 
 // The exit work is ExitInstance's. When the program ends without it, the members' own destructors close the
@@ -45,9 +50,8 @@ CCorvala20App* CCorvala20App::instance()
     return qobject_cast<CCorvala20App*>(QCoreApplication::instance());
 }
 
-QFont CCorvala20App::chooseApplicationFont()
+QFont CCorvala20App::chooseApplicationFont(const QStringList& families)
 {
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
     for (const char* name : kSerifFallbacks) {
         if (families.contains(QLatin1String(name))) {
             QFont font(QLatin1String(name), kFontPointSize);

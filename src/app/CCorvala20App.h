@@ -32,13 +32,17 @@ public:
     Database& database() { return m_database; }
     CMainFrame* mainFrame() const { return m_mainFrame.data(); }
 
-    // A Song (serif) face that covers Chinese at 10 pt: the Noto face when installed, else the best the
-    // system has.
-    static QFont chooseApplicationFont();
+    // False when no installed font covers Simplified Chinese: every text of the program would show as boxes.
+    bool hasChineseFont() const { return m_hasChineseFont; }
+
+    // A Song (serif) face that covers Chinese at 10 pt, chosen among the families that cover Simplified
+    // Chinese: the Noto face when installed, else the best the system has.
+    static QFont chooseApplicationFont(const QStringList& chineseFamilies);
 
 private:
     // In this order: members are destroyed in reverse, and the main frame works on the database.
     Database m_database;
     QScopedPointer<CMainFrame> m_mainFrame;
     int m_startExitCode = 1;
+    bool m_hasChineseFont = false;
 };

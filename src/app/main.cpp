@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QScreen>
 
 #include <cstdio>
 
@@ -44,6 +45,16 @@ int main(int argc, char* argv[])
     CCorvala20App app(argc, argv);
     reportMessagesIfRequested();
 
+    // Without a font for Chinese every label would be an empty box and nothing would say why. A font compiled
+    // in could carry the program's own texts but never the names users type, so the program asks for the
+    // package instead. The line repeats itself in English: a terminal on such a system shows Chinese as boxes.
+    if (!app.hasChineseFont()) {
+        std::fputs("corvala20: 找不到显示简体中文的字体，请安装 fonts-noto-cjk。"
+                   " (no font for Simplified Chinese: install fonts-noto-cjk)\n",
+                   stderr);
+        return 1;
+    }
+
     // Before the database is opened: a second program on the same folder would write the same file.
     SingleInstance single(QDir::currentPath());
     if (single.claim() == SingleInstance::Claim::HeldByAnother) {
@@ -57,7 +68,15 @@ int main(int argc, char* argv[])
     single.setWindowToActivate(app.mainFrame());
     if (StartupReport::requested()) {
         StartupReport::quitWhenIdle(app.mainFrame(), mainNs, [&app] {
-            return QByteArray(app.database().isOpen() ? " database=open" : " database=closed");
+            const auto rect = [](const QRect& r) {
+                return QByteArray::number(r.x()) + ',' + QByteArray::number(r.y()) + ',' +
+                       QByteArray::number(r.width()) + ',' + QByteArray::number(r.height());
+            };
+            const QWidget* frame = app.mainFrame();
+            return QByteArray(app.database().isOpen() ? " database=open" : " database=closed") +
+                   " frame=" + rect(frame->frameGeometry()) +
+                   " available=" + rect(frame->screen()->availableGeometry()) +
+                   " scale=" + QByteArray::number(frame->devicePixelRatioF());
         });
     }
     return app.ExitInstance(app.exec());
