@@ -7,10 +7,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Tessaly developers")
 set(CPACK_PACKAGE_CONTACT "${TESSALY_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "face reading for couples: describe and compare partners")
-# The desktop entry names the launcher by the prefix it is installed under: staging through DESTDIR keeps
-# that prefix /usr, where installing into a staging prefix would write the staging folder into the entry.
-set(CPACK_SET_DESTDIR ON)
-set(CPACK_INSTALL_PREFIX /usr)
+# The Debian generator stages the files through DESTDIR, so the desktop entry names the launcher under /usr.
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 
