@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int kTimeoutMs = 300000;
+// Under Qt Test's own limit of five minutes for one test function, so a hung program fails with its output.
+constexpr int kTimeoutMs = 240000;
 
 const QString kDesktopEntry = QStringLiteral("usr/share/applications/" TESSALY_APP_ID ".desktop");
 const QString kMetainfo = QStringLiteral("usr/share/metainfo/" TESSALY_APP_ID ".metainfo.xml");
@@ -355,6 +356,8 @@ void TestPackage::extractedLauncherStartsWithEmptyEncryptedDatabase()
     env.remove(QStringLiteral("TESSALY_PRINT_HELP_PATH"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("TESSALY_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    // A message would wait for an answer in a box; on standard error the test reads it instead.
+    env.insert(QStringLiteral("TESSALY_REPORT_MESSAGES"), QStringLiteral("1"));
 
     const Run launcher = run(QDir(m_root).filePath(QStringLiteral("usr/bin/tessaly")), {}, env);
     QVERIFY(launcher.finished);
@@ -362,6 +365,8 @@ void TestPackage::extractedLauncherStartsWithEmptyEncryptedDatabase()
     const QString report = QString::fromUtf8(launcher.out);
     QVERIFY2(report.startsWith(QLatin1String("startup-report ")), qPrintable(report));
     QVERIFY2(report.contains(QLatin1String(" database=open")), qPrintable(report));
+    // A first start tells the new user nothing: no error, no warning about the files.
+    QVERIFY2(!launcher.err.contains("message: "), launcher.err.constData());
 
     const QString data = home + QStringLiteral("/.local/share/corvala20");
     QCOMPARE(QFileInfo(data).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
