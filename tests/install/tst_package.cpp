@@ -326,6 +326,7 @@ void TestPackage::manPagesRenderWithoutWarnings()
                                       QStringLiteral("\\s+-\\s"));
     QVERIFY2(text.contains(nameLine), qPrintable(text.left(400)));
     QVERIFY2(text.contains(QStringLiteral("恋爱相学")), qPrintable(text.left(400)));
+    QVERIFY2(text.contains(QStringLiteral("Tessaly " TESSALY_VERSION)), qPrintable(text.right(200)));
     for (const char* section : {"SYNOPSIS", "DESCRIPTION", "ENVIRONMENT", "FILES", "EXIT STATUS"})
         QVERIFY2(text.contains(QLatin1String("\n") + QLatin1String(section) + QLatin1String("\n")), section);
 }
