@@ -21,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# No maintainer scripts: removing the package leaves every user's data folder as it is.
+# Deliberately no maintainer scripts (CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA): nothing runs on removal or purge,
+# so every user's data folder stays as it is.
 # CPack puts the summary above this as the description's first line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Tessaly is a desktop program for people in a romantic relationship. Describe a
