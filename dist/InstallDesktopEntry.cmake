@@ -20,5 +20,9 @@ if(exec MATCHES "[] \t\n\"'\\\\<>~|&;$*?#()`[]")
 endif()
 string(REPLACE "%" "%%" TESSALY_EXEC "${exec}")
 
-configure_file("${TESSALY_DESKTOP_SOURCE}" "${TESSALY_DESKTOP_BUILT}" @ONLY)
-file(INSTALL "${TESSALY_DESKTOP_BUILT}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${TESSALY_APPLICATIONS_DIR}")
+# Installs and packaging may run at the same time from one build tree, each with an entry of its own: each
+# writes its entry in a folder of its own.
+string(MD5 install_key "$ENV{DESTDIR}|${CMAKE_INSTALL_PREFIX}")
+set(built "${TESSALY_DESKTOP_FOLDER}/${install_key}/${TESSALY_DESKTOP_NAME}")
+configure_file("${TESSALY_DESKTOP_SOURCE}" "${built}" @ONLY)
+file(INSTALL "${built}" DESTINATION "${CMAKE_INSTALL_PREFIX}/${TESSALY_APPLICATIONS_DIR}")

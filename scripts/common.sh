@@ -6,6 +6,7 @@ TESSALY_PACKAGES=(
     libsqlcipher-dev libqpdf-dev libbenchmark-dev sqlcipher gdb
     fonts-noto-cjk fontconfig poppler-utils
     desktop-file-utils ccache clang-format
+    appstream dpkg-dev file groff-base
 )
 
 ensure_packages() {

@@ -30,8 +30,8 @@ const char* const kSerifFallbacks[] = {"Noto Serif CJK SC", "Source Han Serif SC
 CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Messages::caption());
-    // Lets a Wayland desktop match the window to the installed tessaly.desktop and its icon.
-    setDesktopFileName(QStringLiteral("tessaly"));
+    // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
+    setDesktopFileName(QStringLiteral("org.tessaly.Tessaly"));
     setWindowIcon(Artwork::applicationIcon());
     // The one pass over the font families at start-up serves both the choice and the check.
     const QStringList chineseFamilies = QFontDatabase::families(QFontDatabase::SimplifiedChinese);

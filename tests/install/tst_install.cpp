@@ -196,7 +196,7 @@ void TestInstall::installedFiles()
     const QString icon = root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tessaly.svg"));
     QVERIFY(QFileInfo::exists(icon));
     QCOMPARE(readAll(icon), readAll(QStringLiteral(TESSALY_RES_DIR "/images/tessaly-icon.svg")));
-    QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("share/applications/tessaly.desktop"))));
+    QVERIFY(QFileInfo::exists(root.filePath(QStringLiteral("share/applications/" TESSALY_APP_ID ".desktop"))));
 }
 
 void TestInstall::desktopEntry_data()
@@ -208,8 +208,8 @@ void TestInstall::desktopEntry()
 {
     QFETCH(QString, layoutName);
     const Layout installed = layout(layoutName);
-    const auto keys =
-        readDesktopEntry(QDir(installed.root).filePath(QStringLiteral("share/applications/tessaly.desktop")));
+    const auto keys = readDesktopEntry(
+        QDir(installed.root).filePath(QStringLiteral("share/applications/" TESSALY_APP_ID ".desktop")));
 
     QCOMPARE(keys.value(QStringLiteral("Type")), QStringLiteral("Application"));
     QCOMPARE(keys.value(QStringLiteral("Name")), QStringLiteral("Tessaly"));
@@ -230,9 +230,8 @@ void TestInstall::desktopEntryValidates()
     // The prefix holding a blank gives the quoted form of Exec.
     QProcess validate;
     validate.setProcessChannelMode(QProcess::MergedChannels);
-    validate.start(
-        validator,
-        {QDir(layout(QStringLiteral("prefix")).root).filePath(QStringLiteral("share/applications/tessaly.desktop"))});
+    validate.start(validator, {QDir(layout(QStringLiteral("prefix")).root)
+                                   .filePath(QStringLiteral("share/applications/" TESSALY_APP_ID ".desktop"))});
     QVERIFY(validate.waitForFinished(kTimeoutMs));
     const QByteArray output = validate.readAll();
     QVERIFY2(validate.exitCode() == 0 && output.isEmpty(), output.constData());
