@@ -1,84 +1,55 @@
 #include "PdfTextLayer.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFont>
+#include <QLibrary>
 #include <QList>
 #include <QRawFont>
 #include <QString>
 
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFWriter.hh>
-
-#include <exception>
-#include <string>
+#include <cstdint>
 
 namespace PdfTextLayer {
 namespace {
 
-bool isHex(char c)
-{
-    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
-}
+using Rewrite = int (*)(const char*, size_t, const uint32_t*, size_t, char**, size_t*);
+using Free = void (*)(char*);
 
-// The destination codes of a ToUnicode map: the third token of a `<lo> <hi> <code>` range, every element
-// of a `<lo> <hi> [<code> ...]` range and the second token of a `<cid> <code>` pair. The first tokens are
-// glyph numbers, which may look like any character, and are left alone.
-std::string mapDestinations(const std::string& cmap, const QHash<char32_t, char32_t>& radicals, bool* changed)
+struct Module
 {
-    enum class Section
-    {
-        None,
-        Ranges,
-        Pairs,
-    };
-    Section section = Section::None;
-    std::string out;
-    out.reserve(cmap.size());
-    size_t lineStart = 0;
-    while (lineStart < cmap.size()) {
-        size_t lineEnd = cmap.find('\n', lineStart);
-        if (lineEnd == std::string::npos)
-            lineEnd = cmap.size();
-        std::string line = cmap.substr(lineStart, lineEnd - lineStart);
-        if (line.find("beginbfrange") != std::string::npos)
-            section = Section::Ranges;
-        else if (line.find("beginbfchar") != std::string::npos)
-            section = Section::Pairs;
-        else if (line.find("endbfrange") != std::string::npos || line.find("endbfchar") != std::string::npos)
-            section = Section::None;
-        else if (section != Section::None) {
-            // Tokens <XXXX> in order; the ones after the source codes are destinations.
-            const int sources = section == Section::Ranges ? 2 : 1;
-            int token = 0;
-            for (size_t i = 0; i < line.size(); ++i) {
-                if (line[i] != '<')
-                    continue;
-                const size_t close = line.find('>', i);
-                if (close == std::string::npos)
-                    break;
-                if (token++ >= sources && close - i == 5 && isHex(line[i + 1]) && isHex(line[i + 2]) &&
-                    isHex(line[i + 3]) && isHex(line[i + 4])) {
-                    const char32_t code = char32_t(std::stoul(line.substr(i + 1, 4), nullptr, 16));
-                    if (const auto found = radicals.constFind(code); found != radicals.constEnd()) {
-                        const QByteArray hex = QByteArray::number(uint(*found), 16).toUpper().rightJustified(4, '0');
-                        line.replace(i + 1, 4, hex.constData(), size_t(hex.size()));
-                        if (changed)
-                            *changed = true;
-                    }
-                }
-                i = close;
-            }
+    Rewrite rewrite = nullptr;
+    Free free = nullptr;
+};
+
+// Beside the program in the build tree, in the library folder when installed; never from the current
+// folder or the library search path.
+const Module& module()
+{
+    static const Module loaded = [] {
+        const QDir programDir(QCoreApplication::applicationDirPath());
+        for (const QString& dir :
+             {programDir.path(), programDir.filePath(QStringLiteral(TESSALY_MODULE_RELATIVE_DIR))}) {
+            QLibrary library(QDir(dir).filePath(QStringLiteral("libtessaly_pdftext.so")));
+            if (!library.load())
+                continue;
+            Module found{reinterpret_cast<Rewrite>(library.resolve("tessaly_pdf_with_ideographs")),
+                         reinterpret_cast<Free>(library.resolve("tessaly_pdf_free"))};
+            if (found.rewrite && found.free)
+                return found;
+            library.unload();
         }
-        out += line;
-        if (lineEnd < cmap.size())
-            out += '\n';
-        lineStart = lineEnd + 1;
-    }
-    return out;
+        return Module{};
+    }();
+    return loaded;
 }
 
 } // namespace
+
+bool available()
+{
+    return module().rewrite != nullptr;
+}
 
 QHash<char32_t, char32_t> radicalsSharingGlyphs(const QFont& font)
 {
@@ -106,42 +77,23 @@ QByteArray withIdeographs(const QByteArray& pdf, const QHash<char32_t, char32_t>
 {
     if (changed)
         *changed = false;
-    if (radicals.isEmpty())
+    if (radicals.isEmpty() || !available())
         return pdf;
-    try {
-        QPDF document;
-        document.setSuppressWarnings(true);
-        document.processMemoryFile("report", pdf.constData(), size_t(pdf.size()));
-        bool anyChanged = false;
-        for (QPDFObjectHandle object : document.getAllObjects()) {
-            if (!object.isDictionary() || !object.hasKey("/ToUnicode"))
-                continue;
-            QPDFObjectHandle map = object.getKey("/ToUnicode");
-            if (!map.isStream())
-                continue;
-            const std::shared_ptr<Buffer> data = map.getStreamData(qpdf_dl_generalized);
-            const std::string before(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
-            bool mapChanged = false;
-            const std::string after = mapDestinations(before, radicals, &mapChanged);
-            if (!mapChanged)
-                continue;
-            map.replaceStreamData(after, QPDFObjectHandle::newNull(), QPDFObjectHandle::newNull());
-            anyChanged = true;
-        }
-        if (!anyChanged)
-            return pdf;
-        QPDFWriter writer(document);
-        writer.setOutputMemory();
-        writer.setCompressStreams(true);
-        writer.write();
-        const std::shared_ptr<Buffer> written = writer.getBufferSharedPointer();
-        if (changed)
-            *changed = true;
-        return QByteArray(reinterpret_cast<const char*>(written->getBuffer()), qsizetype(written->getSize()));
-    } catch (const std::exception&) {
-        // A report with radicals in its text layer is still the report; it is not lost over this.
+    QList<uint32_t> pairs;
+    pairs.reserve(2 * radicals.size());
+    for (auto it = radicals.cbegin(); it != radicals.cend(); ++it)
+        pairs << uint32_t(it.key()) << uint32_t(it.value());
+    char* bytes = nullptr;
+    size_t size = 0;
+    // A report whose text layer keeps its radicals is still the report; it is not lost over this.
+    if (module().rewrite(pdf.constData(), size_t(pdf.size()), pairs.constData(), size_t(radicals.size()), &bytes,
+                         &size) != 1)
         return pdf;
-    }
+    QByteArray rewritten(bytes, qsizetype(size));
+    module().free(bytes);
+    if (changed)
+        *changed = true;
+    return rewritten;
 }
 
 } // namespace PdfTextLayer

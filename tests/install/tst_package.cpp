@@ -209,6 +209,10 @@ void TestPackage::fileList_data()
     QTest::newRow("database tool") << QStringLiteral("usr/bin/corvala20-makedb") << true;
     QTest::newRow("launcher") << QStringLiteral("usr/bin/tessaly") << true;
     QTest::newRow("help") << QStringLiteral("usr/share/corvala20/corvala20.html") << false;
+    // Loaded only when a report is written as PDF.
+    QTest::newRow("PDF text module") << QStringLiteral("usr/" TESSALY_INSTALL_LIBDIR
+                                                       "/tessaly/modules/libtessaly_pdftext.so")
+                                     << false;
     QTest::newRow("desktop entry") << kDesktopEntry << false;
     QTest::newRow("icon") << QStringLiteral("usr/share/icons/hicolor/scalable/apps/tessaly.svg") << false;
     QTest::newRow("AppStream") << kMetainfo << false;
