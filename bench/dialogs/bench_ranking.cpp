@@ -3,6 +3,7 @@
 // numbers; the window's floor is a bare QTableView over a QStandardItemModel holding the same texts, sorted
 // and sized the same way, the least a Qt table of this size can cost.
 
+#include "BenchStatement.h"
 #include "BenchSubjects.h"
 #include "CRankingDlg.h"
 #include "Database.h"
@@ -77,21 +78,6 @@ Fixture& fixture()
     return f;
 }
 
-class Statement
-{
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    operator sqlite3_stmt*() const { return m_statement; }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
 QString columnText(sqlite3_stmt* s, int i)
 {
     return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, i)), sqlite3_column_bytes(s, i));
@@ -121,15 +107,18 @@ struct FloorRow
 void BM_RankingReadFloor(benchmark::State& state)
 {
     sqlite3* db = fixture().db.handle();
-    Statement person(db, "SELECT \"order\", name, sex FROM person");
-    Statement exponent(db, "SELECT \"序号\", \"健康\", \"财富\", \"智力\", \"诚信\", \"勤俭\", \"浪漫\", \"温柔\", "
-                           "\"贞洁\", \"魅力\", \"性能力\" FROM exponent");
-    Statement allPK(db, "SELECT \"序号\", \"相理指数\", \"身体健康\", \"文化程度\", \"外形相貌\", \"品质性情\", "
-                        "\"经济状况\", \"职业状况\", \"性格相配\" FROM allPK");
-    Statement indexWeights(db, "SELECT \"健康\", \"财富\", \"智力\", \"诚信\", \"勤俭\", \"浪漫\", \"温柔\", \"贞洁\", "
-                               "\"魅力\", \"性能力\" FROM exponent_important WHERE \"序号\" = 2");
-    Statement overallWeights(db, "SELECT \"相理指数\", \"身体健康\", \"文化程度\", \"外形相貌\", \"品质性情\", "
-                                 "\"经济状况\", \"职业状况\", \"性格相配\" FROM allPK_important WHERE \"序号\" = 2");
+    BenchStatement person(db, "SELECT \"order\", name, sex FROM person");
+    BenchStatement exponent(db,
+                            "SELECT \"序号\", \"健康\", \"财富\", \"智力\", \"诚信\", \"勤俭\", \"浪漫\", \"温柔\", "
+                            "\"贞洁\", \"魅力\", \"性能力\" FROM exponent");
+    BenchStatement allPK(db, "SELECT \"序号\", \"相理指数\", \"身体健康\", \"文化程度\", \"外形相貌\", \"品质性情\", "
+                             "\"经济状况\", \"职业状况\", \"性格相配\" FROM allPK");
+    BenchStatement indexWeights(
+        db, "SELECT \"健康\", \"财富\", \"智力\", \"诚信\", \"勤俭\", \"浪漫\", \"温柔\", \"贞洁\", "
+            "\"魅力\", \"性能力\" FROM exponent_important WHERE \"序号\" = 2");
+    BenchStatement overallWeights(db,
+                                  "SELECT \"相理指数\", \"身体健康\", \"文化程度\", \"外形相貌\", \"品质性情\", "
+                                  "\"经济状况\", \"职业状况\", \"性格相配\" FROM allPK_important WHERE \"序号\" = 2");
     QList<FloorRow> rows;
     std::array<int, 10> iw{};
     std::array<int, 8> ow{};

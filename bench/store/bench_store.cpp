@@ -1,6 +1,7 @@
 // The store against a floor: beside each store operation, the same row reads and writes done with
 // direct parameterised SQLite statements on the same file, in the same run. Every figure is per operation.
 
+#include "BenchStatement.h"
 #include "BenchSubjects.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
@@ -66,29 +67,6 @@ Fixture& fixture()
     return f;
 }
 
-// A statement prepared once, as a hand-written floor would keep it.
-class Statement
-{
-public:
-    Statement(sqlite3* db, const char* sql)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
-            std::abort();
-    }
-    ~Statement() { sqlite3_finalize(m_statement); }
-    operator sqlite3_stmt*() const { return m_statement; }
-
-    void run()
-    {
-        if (sqlite3_step(m_statement) != SQLITE_DONE)
-            std::abort();
-        sqlite3_reset(m_statement);
-    }
-
-private:
-    sqlite3_stmt* m_statement = nullptr;
-};
-
 void execute(sqlite3* db, const char* sql)
 {
     if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -138,7 +116,7 @@ BENCHMARK(BM_ReadSubjectList)->Unit(benchmark::kMicrosecond);
 
 void BM_ReadSubjectListFloor(benchmark::State& state)
 {
-    Statement select(fixture().db.handle(), "SELECT \"order\", name, sex FROM person");
+    BenchStatement select(fixture().db.handle(), "SELECT \"order\", name, sex FROM person");
     SubjectList list;
     for (auto _ : state) {
         list.clear();
@@ -167,7 +145,7 @@ BENCHMARK(BM_LoadSelections)->Unit(benchmark::kMicrosecond);
 // selection states (clear, set, rebuild the deltas).
 void BM_LoadSelectionsFloor(benchmark::State& state)
 {
-    Statement select(fixture().db.handle(), "SELECT rowid, * FROM selection");
+    BenchStatement select(fixture().db.handle(), "SELECT rowid, * FROM selection");
     Subject subject;
     for (auto _ : state) {
         FaceSelections face = subject.face;
@@ -220,15 +198,15 @@ void BM_SaveStoredSubjectFloor(benchmark::State& state)
     setSync(state);
     sqlite3* db = fixture().db.handle();
     const Subject subject = fixture().stored;
-    Statement selections(db, "SELECT rowid, \"order\", item FROM selection");
-    Statement updateSelection(db, "UPDATE selection SET one=?, two=?, three=?, four=?, five=?, six=?, seven=?, "
-                                  "eight=?, nine=?, ten=?, eleven=?, twelve=? WHERE rowid=?");
-    Statement weights(db, "SELECT * FROM exponent_important");
-    Statement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
-    Statement updateExponent(db, "UPDATE exponent SET \"健康\"=?, \"财富\"=?, \"智力\"=?, \"诚信\"=?, \"勤俭\"=?, "
-                                 "\"浪漫\"=?, \"温柔\"=?, \"贞洁\"=?, \"魅力\"=?, \"性能力\"=? WHERE rowid=?");
-    Statement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
-    Statement updateAllPK(db, "UPDATE allPK SET \"相理指数\"=? WHERE rowid=?");
+    BenchStatement selections(db, "SELECT rowid, \"order\", item FROM selection");
+    BenchStatement updateSelection(db, "UPDATE selection SET one=?, two=?, three=?, four=?, five=?, six=?, seven=?, "
+                                       "eight=?, nine=?, ten=?, eleven=?, twelve=? WHERE rowid=?");
+    BenchStatement weights(db, "SELECT * FROM exponent_important");
+    BenchStatement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
+    BenchStatement updateExponent(db, "UPDATE exponent SET \"健康\"=?, \"财富\"=?, \"智力\"=?, \"诚信\"=?, \"勤俭\"=?, "
+                                      "\"浪漫\"=?, \"温柔\"=?, \"贞洁\"=?, \"魅力\"=?, \"性能力\"=? WHERE rowid=?");
+    BenchStatement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
+    BenchStatement updateAllPK(db, "UPDATE allPK SET \"相理指数\"=? WHERE rowid=?");
     const int number = subject.sequenceNumber;
     for (auto _ : state) {
         execute(db, "BEGIN");
@@ -305,24 +283,24 @@ void BM_CreateThenDeleteFloor(benchmark::State& state)
     makeRoom();
     setSync(state);
     sqlite3* db = fixture().db.handle();
-    Statement persons(db, "SELECT rowid, \"order\" FROM person");
-    Statement insertPerson(db, "INSERT INTO person (\"order\", name, sex) VALUES (?, ?, ?)");
-    Statement insertSelection(db,
-                              "INSERT INTO selection (\"order\", item, one, two, three, four, five, six, seven, "
-                              "eight, nine, ten, eleven, twelve) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
-    Statement insertExponent(db, "INSERT INTO exponent VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
-    Statement insertAllPK(db, "INSERT INTO allPK VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0)");
-    Statement selections(db, "SELECT rowid, \"order\" FROM selection");
-    Statement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
-    Statement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
-    Statement deletePerson(db, "DELETE FROM person WHERE rowid=?");
-    Statement deleteSelection(db, "DELETE FROM selection WHERE rowid=?");
-    Statement deleteExponent(db, "DELETE FROM exponent WHERE rowid=?");
-    Statement deleteAllPK(db, "DELETE FROM allPK WHERE rowid=?");
+    BenchStatement persons(db, "SELECT rowid, \"order\" FROM person");
+    BenchStatement insertPerson(db, "INSERT INTO person (\"order\", name, sex) VALUES (?, ?, ?)");
+    BenchStatement insertSelection(
+        db, "INSERT INTO selection (\"order\", item, one, two, three, four, five, six, seven, "
+            "eight, nine, ten, eleven, twelve) VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    BenchStatement insertExponent(db, "INSERT INTO exponent VALUES (?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)");
+    BenchStatement insertAllPK(db, "INSERT INTO allPK VALUES (?, ?, 0, 0, 0, 0, 0, 0, 0)");
+    BenchStatement selections(db, "SELECT rowid, \"order\" FROM selection");
+    BenchStatement exponent(db, "SELECT rowid, \"序号\" FROM exponent");
+    BenchStatement allPK(db, "SELECT rowid, \"序号\" FROM allPK");
+    BenchStatement deletePerson(db, "DELETE FROM person WHERE rowid=?");
+    BenchStatement deleteSelection(db, "DELETE FROM selection WHERE rowid=?");
+    BenchStatement deleteExponent(db, "DELETE FROM exponent WHERE rowid=?");
+    BenchStatement deleteAllPK(db, "DELETE FROM allPK WHERE rowid=?");
     const QByteArray name = QStringLiteral("基准对象").toUtf8();
     const QByteArray sex = QStringLiteral("小姐").toUtf8();
 
-    auto deleteMatching = [](Statement& walk, Statement& remove, int number, bool firstOnly) {
+    auto deleteMatching = [](BenchStatement& walk, BenchStatement& remove, int number, bool firstOnly) {
         while (sqlite3_step(walk) == SQLITE_ROW) {
             if (sqlite3_column_int(walk, 1) != number)
                 continue;

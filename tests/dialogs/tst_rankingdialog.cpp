@@ -1,5 +1,6 @@
 #include "CRankingDlg.h"
 #include "Messages.h"
+#include "OffscreenScreens.h"
 #include "Ranking.h"
 
 #include <QApplication>
@@ -424,20 +425,10 @@ void TestRankingDialog::narrowScreenScrollsSideways()
 int main(int argc, char** argv)
 {
     // Two screens: the first wide enough for every column, the second narrower than the table.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens": [
+    TestRankingDialog test;
+    return runOnScreens(&test, argc, argv, R"({"screens": [
         {"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpiX": 96, "logicalDpiY": 96},
         {"name": "narrow", "x": 1600, "y": 0, "width": 800, "height": 600, "logicalDpiX": 96, "logicalDpiY": 96}
     ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestRankingDialog test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
 #include "tst_rankingdialog.moc"

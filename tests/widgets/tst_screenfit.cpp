@@ -1,4 +1,5 @@
 #include "CHelpWindow.h"
+#include "OffscreenScreens.h"
 #include "ScreenFit.h"
 
 #include <QApplication>
@@ -198,20 +199,10 @@ void TestScreenFit::windowThatFitsIsNotMoved()
 int main(int argc, char** argv)
 {
     // A small screen first, as a 1280x1024 screen is at twice the scale, and a large one beside it.
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("screens.json"));
-    QFile file(config);
-    if (!dir.isValid() || !file.open(QIODevice::WriteOnly))
-        return 1;
-    file.write(R"({"screens": [
+    TestScreenFit test;
+    return runOnScreens(&test, argc, argv, R"({"screens": [
         {"name": "small", "x": 0, "y": 0, "width": 640, "height": 480, "logicalDpiX": 96, "logicalDpiY": 96},
         {"name": "wide", "x": 640, "y": 0, "width": 1600, "height": 1000, "logicalDpiX": 96, "logicalDpiY": 96}
     ]})");
-    file.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.toLocal8Bit());
-    QApplication app(argc, argv);
-    TestScreenFit test;
-    QTEST_SET_MAIN_SOURCE_PATH
-    return QTest::qExec(&test, argc, argv);
 }
 #include "tst_screenfit.moc"
