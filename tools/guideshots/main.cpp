@@ -1,0 +1,282 @@
+// corvala20-guideshots <folder>
+// Takes the user guide's pictures from the running program: a data folder of its own with a few stored
+// partners, every window opened as a user opens it, each grabbed without its title bar and written as
+// <folder>/<name>.png under the names the guide uses. Run it offscreen (QT_QPA_PLATFORM=offscreen) so the
+// pictures do not depend on a window manager.
+
+#include "CCorvala20App.h"
+#include "CCorvala20View.h"
+#include "CMainFrame.h"
+#include "Database.h"
+#include "DeliveredDatabase.h"
+#include "Schema.h"
+#include "Selections.h"
+#include "Subject.h"
+#include "SubjectStore.h"
+#include "TableWalk.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+struct Partner
+{
+    QString name;
+    QString sex;
+    QList<std::array<int, 3>> face;   // region, topic, option
+    QList<std::array<int, 2>> manner; // topic, option
+    QList<int> overallScores;         // the scores typed in 全面ＰＫ, in the dialog's order
+};
+
+class FixedNamer : public SubjectNamer
+{
+public:
+    FixedNamer(QString name, QString sex) : m_name(std::move(name)), m_sex(std::move(sex)) {}
+    bool askNameAndSex(const QString&, QString& name, QString& sex) override
+    {
+        name = m_name;
+        sex = m_sex;
+        return true;
+    }
+
+private:
+    QString m_name;
+    QString m_sex;
+};
+
+bool storePartner(Database& db, const Partner& partner)
+{
+    Subject subject;
+    for (const auto& [region, topic, option] : partner.face)
+        subject.face.choose(region, topic, option);
+    for (const auto& [topic, option] : partner.manner)
+        subject.manner.toggle(topic, option);
+    SubjectStore store(db);
+    FixedNamer namer(partner.name, partner.sex);
+    if (!store.saveSubject(subject, namer))
+        return false;
+    // The overall scores are the user's own marks; only the comparison window writes them. The first column is
+    // the face-reading score, which the save has just written.
+    for (TableWalk walk(db, Schema::kAllPK); !walk.atEnd(); walk.next()) {
+        if (walk.readInt16(Schema::kNumber) != subject.sequenceNumber)
+            continue;
+        const QStringList& columns = Schema::overallColumns();
+        for (int i = 0; i < partner.overallScores.size() && i + 1 < columns.size(); ++i)
+            walk.setValue(columns[i + 1], partner.overallScores[i]);
+        walk.update();
+    }
+    return true;
+}
+
+QList<Partner> partners()
+{
+    const QString female = Subject::female();
+    const QString male = Subject::male();
+    return {
+        {QStringLiteral("王芳"),
+         female,
+         {{1, 1, 1}, {1, 4, 2}, {2, 1, 1}, {3, 1, 1}},
+         {{4, 2}, {4, 7}},
+         {80, 85, 78, 88, 70, 75, 90}},
+        {QStringLiteral("陈静"), female, {{1, 1, 3}, {2, 3, 1}, {4, 1, 1}}, {{4, 1}}, {82, 80, 85, 72, 75, 78, 70}},
+        {QStringLiteral("李明"), male, {{1, 1, 2}, {2, 2, 1}, {5, 1, 1}}, {{1, 1}}, {70, 75, 72, 80, 85, 80, 75}},
+        {QStringLiteral("张伟"), male, {{1, 2, 2}, {3, 2, 1}}, {{2, 1}}, {75, 70, 68, 76, 82, 88, 72}},
+        {QStringLiteral("刘洋"), female, {{1, 6, 1}, {2, 1, 2}}, {{4, 2}}, {78, 82, 80, 84, 72, 70, 80}},
+    };
+}
+
+class Shooter
+{
+public:
+    explicit Shooter(QDir out) : m_out(std::move(out)) {}
+
+    bool failed() const { return m_failed; }
+
+    void save(QWidget* widget, const QString& name)
+    {
+        QApplication::processEvents();
+        const QString path = m_out.filePath(name + QStringLiteral(".png"));
+        if (!widget->grab().save(path)) {
+            std::fprintf(stderr, "corvala20-guideshots: cannot write %s\n", qPrintable(path));
+            m_failed = true;
+            return;
+        }
+        std::printf("%s\n", qPrintable(path));
+    }
+
+    // Runs `step` on the next modal window once it is up, then closes it unless the step did; `open` is the
+    // call that shows it and returns when it has gone.
+    void withModal(const std::function<void()>& open, const std::function<void(QWidget*)>& step,
+                   const QWidget* under = nullptr)
+    {
+        bool seen = false;
+        auto* poll = new QTimer;
+        QElapsedTimer clock;
+        clock.start();
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal && modal != under && modal->isVisible()) {
+                poll->stop();
+                poll->deleteLater();
+                seen = true;
+                step(modal);
+                if (QApplication::activeModalWidget() == modal)
+                    modal->close();
+            } else if (clock.elapsed() > 10000) {
+                poll->stop();
+                poll->deleteLater();
+            }
+        });
+        poll->start(20);
+        open();
+        if (!seen) {
+            std::fprintf(stderr, "corvala20-guideshots: a window did not open\n");
+            m_failed = true;
+        }
+    }
+
+private:
+    QDir m_out;
+    bool m_failed = false;
+};
+
+template <typename T> T* child(QWidget* parent, const char* name)
+{
+    T* found = parent->findChild<T*>(QString::fromLatin1(name));
+    if (!found)
+        std::fprintf(stderr, "corvala20-guideshots: no %s\n", name);
+    return found;
+}
+
+void chooseTopic(QWidget* page, int region, int topic)
+{
+    if (auto* regions = page->findChild<QTreeWidget*>(QStringLiteral("regionTree")))
+        regions->setCurrentItem(regions->topLevelItem(region));
+    if (auto* topics = child<QTreeWidget>(page, "topicTree"))
+        topics->setCurrentItem(topics->topLevelItem(topic));
+}
+
+void chooseSubjects(QWidget* dialog, const QString& first, const QString& second)
+{
+    if (auto* a = child<QComboBox>(dialog, "aSubjectCombo"))
+        a->setCurrentText(first);
+    if (auto* b = child<QComboBox>(dialog, "bSubjectCombo"))
+        b->setCurrentText(second);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    CCorvala20App app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 2) {
+        std::fputs("usage: corvala20-guideshots <folder>\n", stderr);
+        return 2;
+    }
+    const QDir out(QDir(args[1]).absolutePath());
+    if (!QDir().mkpath(out.path()))
+        return 1;
+
+    QTemporaryDir data;
+    QString error;
+    if (!data.isValid() || !createDeliveredDatabase(data.path(), randomDatabasePassword(), &error)) {
+        std::fprintf(stderr, "corvala20-guideshots: %s\n", qPrintable(error));
+        return 1;
+    }
+    QDir::setCurrent(data.path());
+    if (!app.InitInstance())
+        return 1;
+    for (const Partner& partner : partners())
+        if (!storePartner(app.database(), partner))
+            return 1;
+
+    CMainFrame* frame = app.mainFrame();
+    CCorvala20View* view = frame->view();
+    Shooter shoot(out);
+
+    // Open 王芳 as a user does; the dialog itself is a picture of its own.
+    shoot.withModal([&] { view->OnOpenSubject(); },
+                    [&](QWidget* dialog) {
+                        if (auto* list = child<QListWidget>(dialog, "nameList"))
+                            list->setCurrentRow(0);
+                        shoot.save(dialog, QStringLiteral("open-dialog"));
+                        if (auto* ok = child<QPushButton>(dialog, "okButton"))
+                            ok->click();
+                    });
+
+    view->OnShowFacePage();
+    QWidget* facePage = child<QWidget>(view, "facePage");
+    chooseTopic(facePage, 0, 0);
+    shoot.save(frame, QStringLiteral("main-window"));
+
+    shoot.withModal([&] { child<QPushButton>(facePage, "meaningButton")->click(); },
+                    [&](QWidget* w) { shoot.save(w, QStringLiteral("meaning-text")); });
+    shoot.withModal([&] { child<QPushButton>(facePage, "indexChangeButton")->click(); },
+                    [&](QWidget* w) { shoot.save(w, QStringLiteral("index-change")); });
+
+    view->OnShowMannerPage();
+    QWidget* mannerPage = child<QWidget>(view, "mannerPage");
+    if (auto* topics = child<QTreeWidget>(mannerPage, "topicTree"))
+        topics->setCurrentItem(topics->topLevelItem(3));
+    shoot.save(frame, QStringLiteral("manner-page"));
+    view->OnShowFacePage();
+
+    shoot.withModal([&] { view->OnLifeIndices(); }, [&](QWidget* w) { shoot.save(w, QStringLiteral("life-indices")); });
+    shoot.withModal([&] { view->OnIndexBreakdown(); },
+                    [&](QWidget* w) { shoot.save(w, QStringLiteral("index-breakdown")); });
+    shoot.withModal([&] { view->OnSaveSubjectAs(); },
+                    [&](QWidget* w) {
+                        if (auto* name = child<QLineEdit>(w, "nameEdit"))
+                            name->setText(QStringLiteral("王芳（二）"));
+                        shoot.save(w, QStringLiteral("save-dialog"));
+                        if (auto* cancel = child<QPushButton>(w, "cancelButton"))
+                            cancel->click();
+                    });
+    shoot.withModal([&] { view->OnAllSubjects(); },
+                    [&](QWidget* w) {
+                        if (auto* list = child<QListWidget>(w, "subjectList"))
+                            list->setCurrentRow(0);
+                        shoot.save(w, QStringLiteral("stored-subjects"));
+                    });
+    shoot.withModal([&] { view->OnSubjectRanking(); }, [&](QWidget* w) { shoot.save(w, QStringLiteral("ranking")); });
+    shoot.withModal([&] { view->OnSelectionResults(); },
+                    [&](QWidget* w) { shoot.save(w, QStringLiteral("selection-results")); });
+    shoot.withModal([&] { view->OnPhysiognomyPk(); },
+                    [&](QWidget* w) {
+                        chooseSubjects(w, QStringLiteral("王芳"), QStringLiteral("陈静"));
+                        shoot.save(w, QStringLiteral("physiognomy-pk"));
+                    });
+    shoot.withModal([&] { view->OnOverallPk(); },
+                    [&](QWidget* w) {
+                        chooseSubjects(w, QStringLiteral("王芳"), QStringLiteral("陈静"));
+                        shoot.save(w, QStringLiteral("overall-pk"));
+                        if (auto* radar = child<QPushButton>(w, "radarButton"))
+                            radar->click();
+                        if (auto* chart = w->findChild<QWidget*>(QStringLiteral("radarChartWindow"))) {
+                            shoot.save(chart, QStringLiteral("radar-chart"));
+                            chart->close();
+                        } else {
+                            std::fputs("corvala20-guideshots: no radar chart\n", stderr);
+                        }
+                    });
+    shoot.withModal([&] { view->OnIndexWeights(); },
+                    [&](QWidget* w) { shoot.save(w, QStringLiteral("index-weights")); });
+
+    const bool failed = shoot.failed();
+    app.ExitInstance(0);
+    return failed ? 1 : 0;
+}
