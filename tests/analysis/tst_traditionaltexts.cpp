@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTextsDir = QStringLiteral(TESSALY_RES_DIR "/texts");
@@ -18,6 +20,8 @@ const QString kTraditionalTextsDir = QStringLiteral(TESSALY_RES_DIR "/texts/zh_T
 const QString kGuide = QStringLiteral(TESSALY_RES_DIR "/help/corvala20.html");
 const QString kTraditionalGuide = QStringLiteral(TESSALY_RES_DIR "/help/corvala20_zh_TW.html");
 const QString kCharacterList = QStringLiteral(TESSALY_TEST_DATA_DIR "/simplified-only-characters.txt");
+// Most differences from the Simplified files mean that they changed and the Traditional ones were not made again.
+const char kRemake[] = "; run scripts/make-zh_TW-texts.sh after changing the Simplified texts or guide";
 
 QString readUtf8(const QString& path)
 {
@@ -202,7 +206,12 @@ void TestTraditionalTexts::simplifiedOnlyCharactersAreFound()
 
 void TestTraditionalTexts::everySimplifiedFileHasItsTraditionalFile()
 {
-    QCOMPARE(textFileNames(kTraditionalTextsDir), textFileNames(kTextsDir));
+    const QStringList simplified = textFileNames(kTextsDir);
+    const QStringList traditional = textFileNames(kTraditionalTextsDir);
+    QVERIFY2(traditional == simplified,
+             qPrintable(QStringLiteral("Simplified: %1, Traditional: %2")
+                            .arg(simplified.join(QLatin1Char(' ')), traditional.join(QLatin1Char(' '))) +
+                        QLatin1String(kRemake)));
 }
 
 void TestTraditionalTexts::everyTextHasItsTraditionalTextOfTheSameShape_data()
@@ -253,7 +262,7 @@ void TestTraditionalTexts::everyTextHasItsTraditionalTextOfTheSameShape()
         if (!simplified.contains(it.key()))
             faults << QStringLiteral("[%1] is only in the Traditional file").arg(it.key());
     faults.sort();
-    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; "))));
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1String("; ")) + QLatin1String(kRemake)));
 }
 
 void TestTraditionalTexts::traditionalFilesHoldNoSimplifiedOnlyCharacter_data()
@@ -276,7 +285,16 @@ void TestTraditionalTexts::traditionalFilesHoldNoSimplifiedOnlyCharacter()
 void TestTraditionalTexts::traditionalGuideKeepsTheMarkupOfTheSimplifiedGuide()
 {
     const QString traditional = readUtf8(kTraditionalGuide);
-    QCOMPARE(markup(traditional), markup(readUtf8(kGuide)));
+    const QStringList expected = markup(readUtf8(kGuide));
+    const QStringList actual = markup(traditional);
+    QVERIFY(!expected.isEmpty());
+    for (int i = 0; i < std::max(expected.size(), actual.size()); ++i) {
+        const QString want = expected.value(i, QStringLiteral("(end)"));
+        const QString got = actual.value(i, QStringLiteral("(end)"));
+        QVERIFY2(got == want,
+                 qPrintable(QStringLiteral("tag %1 is %2, the Simplified guide has %3").arg(i + 1).arg(got, want) +
+                            QLatin1String(kRemake)));
+    }
     QVERIFY(traditional.contains(QLatin1String("<html lang=\"zh-Hant-TW\">")));
 }
 
