@@ -7,6 +7,7 @@
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
 #include "ScreenFit.h"
+#include "Skin.h"
 #include "StartupPassword.h"
 #include "WriteAccess.h"
 
@@ -81,6 +82,8 @@ bool CCorvala20App::InitInstance()
     // The main window opens with or without a connection; every later database command reports its own
     // failure. Only a start-up password not given ends the program here, before any window.
     m_startExitCode = 1;
+    // Before the first window, which may be the start-up password's.
+    Skin::applyAtStartup();
     switch (openSubjectDatabaseAsking(m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); })) {
     case StartupOpen::Opened:
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
@@ -94,8 +97,6 @@ bool CCorvala20App::InitInstance()
         m_startExitCode = 1;
         return false;
     }
-
-    // Skins are not part of this build: the program looks and works as it does with no skin found.
 
     m_mainFrame.reset(new CMainFrame(m_database));
     m_mainFrame->show();

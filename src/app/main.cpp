@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Secrets.h"
 #include "SingleInstance.h"
+#include "Skin.h"
 #include "StartupReport.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ int main(int argc, char* argv[])
             };
             const QWidget* frame = app.mainFrame();
             return QByteArray(app.database().isOpen() ? " database=open" : " database=closed") +
+                   (Skin::currentLook() == Skin::Look::Tessaly ? " look=tessaly" : " look=standard") +
                    " frame=" + rect(frame->frameGeometry()) +
                    " available=" + rect(frame->screen()->availableGeometry()) +
                    " scale=" + QByteArray::number(frame->devicePixelRatioF());

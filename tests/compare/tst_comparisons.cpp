@@ -1,6 +1,7 @@
 #include "COverallPkDlg.h"
 #include "CPhysiognomyPkDlg.h"
 #include "CompareFixture.h"
+#include "LegibilityProbe.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportOutput.h"
@@ -15,6 +16,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +130,8 @@ private slots:
     void weightsButtonOpensTheComparisonsOwnSet();
     void enterPressesCloseWhateverHadFocus_data();
     void enterPressesCloseWhateverHadFocus();
+    void textsReadUnderAnyPalette_data();
+    void textsReadUnderAnyPalette();
 };
 
 void TestComparisons::physiognomyNamesTheWinner()
@@ -648,6 +652,38 @@ void TestComparisons::overallReportWithAnEmptyField()
     ReportOutput::setPathAsker({});
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
     QCOMPARE(asked, 0);
+}
+
+void TestComparisons::textsReadUnderAnyPalette_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("相理ＰＫ, light") << int(Physiognomy) << false;
+    QTest::addRow("相理ＰＫ, dark") << int(Physiognomy) << true;
+    QTest::addRow("全面ＰＫ, light") << int(Overall) << false;
+    QTest::addRow("全面ＰＫ, dark") << int(Overall) << true;
+}
+
+void TestComparisons::textsReadUnderAnyPalette()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, dark);
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    const auto dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    choose(*dialog, "aSubjectCombo", 0);
+    choose(*dialog, "bSubjectCombo", 1);
+    // Both panels and the outcome are filled, so their figures and names are among the texts read.
+    QVERIFY(!text(*dialog, QStringLiteral("winnerLabel")).isEmpty());
+    const QStringList bad = LegibilityProbe::illegibleTexts(dialog.get());
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestComparisons)

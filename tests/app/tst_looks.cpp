@@ -1,0 +1,246 @@
+#include "CAboutDlg.h"
+#include "CCorvala20App.h"
+#include "CExitConfirmDlg.h"
+#include "CHintDlg.h"
+#include "CIndexChangeDlg.h"
+#include "CLifeIndexDlg.h"
+#include "CMainFrame.h"
+#include "COpenSubjectDlg.h"
+#include "COverallPkDlg.h"
+#include "CPhysiognomyPkDlg.h"
+#include "CRadarChartWindow.h"
+#include "CSavePromptDlg.h"
+#include "CSaveSubjectDlg.h"
+#include "CSelectionResultsDlg.h"
+#include "CStartupPasswordDlg.h"
+#include "CStoredSubjectsDlg.h"
+#include "Database.h"
+#include "Messages.h"
+#include "Skin.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Every window in both looks: the same size and arrangement, and no text wider than the widget that shows it.
+namespace {
+
+using Factory = std::function<QWidget*(Database&)>;
+
+struct Shape
+{
+    QSize size;
+    QHash<QString, QRect> children; // named children, in the window's coordinates
+};
+
+Shape shapeOf(QWidget* window)
+{
+    Shape shape{window->size(), {}};
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")) &&
+            child->isVisibleTo(window))
+            shape.children.insert(child->objectName(), QRect(child->mapTo(window, QPoint()), child->size()));
+    }
+    return shape;
+}
+
+// Room a widget gives its text: a label its contents, a button what its style leaves beside the frame and
+// padding (a check box or radio button also beside its indicator).
+int textRoom(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->contentsRect().width() - 2 * label->margin() - 2 * label->indent() * (label->indent() > 0);
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+            return button->style()
+                ->subElementRect(qobject_cast<const QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
+                                                                        : QStyle::SE_RadioButtonContents,
+                                 &option, button)
+                .width();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    if (auto* field = qobject_cast<const QLineEdit*>(w))
+        return field->contentsRect().width();
+    return INT_MAX;
+}
+
+QString textOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->textFormat() == Qt::RichText || label->wordWrap() || label->text().contains(QLatin1Char('<'))
+                   ? QString()
+                   : label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text().remove(QLatin1Char('&'));
+    if (auto* field = qobject_cast<const QLineEdit*>(w))
+        return field->text();
+    return {};
+}
+
+QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QString text = textOf(w);
+        if (text.isEmpty())
+            continue;
+        int needed = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            needed = qMax(needed, w->fontMetrics().horizontalAdvance(line));
+        const int room = textRoom(w);
+        if (needed > room)
+            cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(needed).arg(room);
+    }
+    return cut;
+}
+
+} // namespace
+
+class TestLooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void windowsKeepTheirShape_data();
+    void windowsKeepTheirShape();
+    void menuShowsAndSwitchesTheLook();
+
+private:
+    Database m_database;
+};
+
+void TestLooks::initTestCase()
+{
+    QVERIFY(!Skin::load(Skin::shippedFolder()).styleSheet.isEmpty());
+}
+
+void TestLooks::cleanup()
+{
+    qApp->setStyleSheet(QString());
+}
+
+void TestLooks::windowsKeepTheirShape_data()
+{
+    QTest::addColumn<Factory>("make");
+    const LifeIndices indices{50, 45, 100, 0, 42, 70, 44, 45, 60, 52};
+    QTest::addRow("main window") << Factory([](Database& db) { return new CMainFrame(db); });
+    QTest::addRow("十大人生指数") << Factory(
+        [indices](Database&) { return new CLifeIndexDlg(QStringLiteral("张三 — 十大人生指数"), indices); });
+    QTest::addRow("当前指数") << Factory([](Database&) {
+        return new CIndexChangeDlg(QStringLiteral("当前指数 — 大眼睛"), Deltas{5, -5, 0, 20, -20, 1, -1, 0, 3, -3});
+    });
+    QTest::addRow("相理ＰＫ") << Factory([](Database& db) { return new CPhysiognomyPkDlg(db); });
+    QTest::addRow("全面ＰＫ") << Factory([](Database& db) { return new COverallPkDlg(db); });
+    QTest::addRow("雷达图") << Factory([](Database&) { return new CRadarChartWindow(QStringLiteral("雷达图")); });
+    QTest::addRow("关于") << Factory([](Database&) { return new CAboutDlg; });
+    QTest::addRow("是否退出") << Factory([](Database&) { return new CExitConfirmDlg; });
+    QTest::addRow("保存对象") << Factory([](Database&) { return new CSaveSubjectDlg; });
+    QTest::addRow("保存提问") << Factory([](Database&) { return new CSavePromptDlg; });
+    QTest::addRow("打开对象") << Factory([](Database&) {
+        return new COpenSubjectDlg({QStringLiteral("阿芳"), QStringLiteral("小雯")});
+    });
+    QTest::addRow("所有对象") << Factory([](Database&) {
+        return new CStoredSubjectsDlg({QStringLiteral("阿芳"), QStringLiteral("小雯")});
+    });
+    QTest::addRow("所有选择结果") << Factory([](Database&) {
+        return new CSelectionResultsDlg(QStringLiteral("所有选择结果"), {QStringLiteral("眼睛 · 大眼睛")});
+    });
+    QTest::addRow("启动密码") << Factory([](Database&) { return new CStartupPasswordDlg(1); });
+    QTest::addRow("相理意义") << Factory([](Database&) {
+        return new CHintDlg(QStringLiteral("相理意义 — 大眼睛"), QStringLiteral("\n    眼大而有神。"));
+    });
+}
+
+void TestLooks::windowsKeepTheirShape()
+{
+    QFETCH(Factory, make);
+    Messages::Recorder recorder;
+
+    qApp->setStyleSheet(QString());
+    std::unique_ptr<QWidget> standard(make(m_database));
+    standard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(standard.get()));
+    const Shape standardShape = shapeOf(standard.get());
+    standard.reset();
+
+    QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    std::unique_ptr<QWidget> skinned(make(m_database));
+    skinned->show();
+    QVERIFY(QTest::qWaitForWindowExposed(skinned.get()));
+    const Shape skinnedShape = shapeOf(skinned.get());
+
+    QCOMPARE(skinnedShape.size, standardShape.size);
+    QStringList moved;
+    for (auto it = standardShape.children.cbegin(); it != standardShape.children.cend(); ++it) {
+        if (skinnedShape.children.value(it.key()) != it.value())
+            moved << QStringLiteral("%1 %2,%3 %4×%5 → %6,%7 %8×%9")
+                         .arg(it.key())
+                         .arg(it.value().x())
+                         .arg(it.value().y())
+                         .arg(it.value().width())
+                         .arg(it.value().height())
+                         .arg(skinnedShape.children.value(it.key()).x())
+                         .arg(skinnedShape.children.value(it.key()).y())
+                         .arg(skinnedShape.children.value(it.key()).width())
+                         .arg(skinnedShape.children.value(it.key()).height());
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    const QStringList cut = cutTexts(skinned.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+void TestLooks::menuShowsAndSwitchesTheLook()
+{
+    Messages::Recorder recorder;
+    CMainFrame frame(m_database);
+    auto* standard = frame.findChild<QAction*>(QStringLiteral("standardLookAction"));
+    auto* tessaly = frame.findChild<QAction*>(QStringLiteral("tessalyLookAction"));
+    auto* menu = frame.findChild<QMenu*>(QStringLiteral("lookMenu"));
+    QVERIFY(standard && tessaly && menu);
+    QCOMPARE(menu->title(), QStringLiteral("外观"));
+    QVERIFY(standard->isChecked());
+
+    tessaly->trigger();
+    QVERIFY(tessaly->isChecked());
+    QVERIFY(!standard->isChecked());
+    QCOMPARE(Skin::currentLook(), Skin::Look::Tessaly);
+    QCOMPARE(Skin::chosenLook(), Skin::Look::Tessaly);
+
+    standard->trigger();
+    QVERIFY(standard->isChecked());
+    QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(Skin::chosenLook(), Skin::Look::Standard);
+    QVERIFY(recorder.texts().isEmpty());
+}
+
+int main(int argc, char* argv[])
+{
+    // The person's choices go to a configuration folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CCorvala20App app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestLooks test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_looks.moc"
