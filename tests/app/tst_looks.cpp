@@ -28,6 +28,7 @@
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -74,8 +75,18 @@ int textRoom(const QWidget* w)
                 .width();
         return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
     }
-    if (auto* field = qobject_cast<const QLineEdit*>(w))
-        return field->contentsRect().width();
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->rect();
+        option.lineWidth =
+            field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        option.state |= QStyle::State_Sunken;
+        const QMargins margins = field->textMargins();
+        // A line edit keeps two pixels free on either side of its text.
+        return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left() -
+               margins.right() - 4;
+    }
     return INT_MAX;
 }
 

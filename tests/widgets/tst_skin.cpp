@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -199,11 +200,16 @@ private:
     QTemporaryDir m_dir;
 };
 
+// As a new installation: neither key is there at all.
 void TestSkin::init()
 {
     qApp->setStyleSheet(QString());
-    Preferences::setValue(QLatin1String(Skin::kLookKey), QVariant());
-    Preferences::setValue(QLatin1String(Skin::kFolderKey), QVariant());
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tessaly"),
+                       QStringLiteral("Tessaly"));
+    settings.remove(QLatin1String(Skin::kLookKey));
+    settings.remove(QLatin1String(Skin::kFolderKey));
+    settings.sync();
+    QVERIFY(!Preferences::value(QLatin1String(Skin::kLookKey)).isValid());
 }
 
 void TestSkin::cleanup()
@@ -378,7 +384,8 @@ void TestSkin::startUpFollowsTheChosenLook()
     QFETCH(QString, expected);
 
     QTemporaryDir dir;
-    Preferences::setValue(QLatin1String(Skin::kLookKey), look);
+    if (look.isValid())
+        Preferences::setValue(QLatin1String(Skin::kLookKey), look);
     if (userSkin)
         Preferences::setValue(QLatin1String(Skin::kFolderKey), makeSkin(dir.filePath(QStringLiteral("mine")), "mine"));
 
@@ -570,9 +577,12 @@ void TestSkin::optionLabelReadsUnderAnyPalette()
 {
     // The label's face and ink are the design's own and do not follow the palette; what it paints under a
     // dark palette is what it paints under a light one.
-    COptionButton button(QStringLiteral("眉毛浓密"));
-    button.resize(140, 22);
-    const QImage light = button.grab().toImage();
+    const auto paint = [] {
+        COptionButton button(QStringLiteral("眉毛浓密"));
+        button.resize(140, 22);
+        return button.grab().toImage();
+    };
+    const QImage light = paint();
     const QPalette saved = QApplication::palette();
     QPalette dark(color("#2b2b2b"));
     dark.setColor(QPalette::WindowText, color("#e8e8e8"));
@@ -580,7 +590,7 @@ void TestSkin::optionLabelReadsUnderAnyPalette()
     dark.setColor(QPalette::Text, color("#e8e8e8"));
     dark.setColor(QPalette::Base, color("#1e1e1e"));
     QApplication::setPalette(dark);
-    const QImage underDark = button.grab().toImage();
+    const QImage underDark = paint();
     QApplication::setPalette(saved);
     QCOMPARE(underDark, light);
     QCOMPARE(light.pixelColor(1, 1), COptionButton::faceColor());
