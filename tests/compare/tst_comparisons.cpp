@@ -1,11 +1,13 @@
 #include "COverallPkDlg.h"
 #include "CPhysiognomyPkDlg.h"
+#include "CWeightsDlg.h"
 #include "CompareFixture.h"
 #include "LegibilityProbe.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportOutput.h"
 #include "Schema.h"
+#include "Skin.h"
 #include "TableWalk.h"
 
 #include <QAbstractItemView>
@@ -658,30 +660,45 @@ void TestComparisons::textsReadUnderAnyPalette_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<bool>("dark");
-    QTest::addRow("相理ＰＫ, light") << int(Physiognomy) << false;
-    QTest::addRow("相理ＰＫ, dark") << int(Physiognomy) << true;
-    QTest::addRow("全面ＰＫ, light") << int(Overall) << false;
-    QTest::addRow("全面ＰＫ, dark") << int(Overall) << true;
+    QTest::addColumn<bool>("skin");
+    for (const auto& [name, kind] :
+         {std::pair("相理ＰＫ", int(Physiognomy)), std::pair("全面ＰＫ", int(Overall)), std::pair("重要值", -1)}) {
+        QTest::addRow("%s, light", name) << kind << false << false;
+        QTest::addRow("%s, dark", name) << kind << true << false;
+        QTest::addRow("%s, Tessaly on a dark desktop", name) << kind << true << true;
+    }
 }
 
 void TestComparisons::textsReadUnderAnyPalette()
 {
     QFETCH(int, kind);
     QFETCH(bool, dark);
+    QFETCH(bool, skin);
     const QPalette saved = QApplication::palette();
-    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    const auto restore = qScopeGuard([&saved] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(saved);
+    });
     if (dark)
         QApplication::setPalette(LegibilityProbe::darkPalette());
+    if (skin)
+        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
 
     CompareFixture fx;
     fillTwoSubjects(fx);
-    const auto dialog = makeDialog(kind, fx.db());
+    std::unique_ptr<QDialog> dialog;
+    if (kind < 0)
+        dialog = std::make_unique<CIndexWeightsDlg>(fx.db());
+    else
+        dialog = makeDialog(kind, fx.db());
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    choose(*dialog, "aSubjectCombo", 0);
-    choose(*dialog, "bSubjectCombo", 1);
-    // Both panels and the outcome are filled, so their figures and names are among the texts read.
-    QVERIFY(!text(*dialog, QStringLiteral("winnerLabel")).isEmpty());
+    if (kind >= 0) {
+        choose(*dialog, "aSubjectCombo", 0);
+        choose(*dialog, "bSubjectCombo", 1);
+        // Both panels and the outcome are filled, so their figures and names are among the texts read.
+        QVERIFY(!text(*dialog, QStringLiteral("winnerLabel")).isEmpty());
+    }
     const QStringList bad = LegibilityProbe::illegibleTexts(dialog.get());
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
 }

@@ -55,9 +55,9 @@ void TestLegibility::cleanup()
 
 void TestLegibility::applyLook(const QString& look)
 {
-    if (look == QLatin1String("dark"))
+    if (look.endsWith(QLatin1String("dark")))
         QApplication::setPalette(LegibilityProbe::darkPalette());
-    if (look == QLatin1String("tessaly")) {
+    if (look.startsWith(QLatin1String("tessaly"))) {
         const Skin::Loaded skin = Skin::load(QStringLiteral(TESSALY_SKIN_BUILD_DIR));
         QCOMPARE(int(skin.status), int(Skin::Loaded::Status::Loaded));
         qApp->setStyleSheet(skin.styleSheet);
@@ -70,6 +70,7 @@ void TestLegibility::indexDialogsRead_data()
     QTest::addRow("light palette") << "light";
     QTest::addRow("dark palette") << "dark";
     QTest::addRow("tessaly skin") << "tessaly";
+    QTest::addRow("tessaly skin on a dark desktop") << "tessaly dark";
 }
 
 void TestLegibility::indexDialogsRead()
@@ -91,10 +92,18 @@ void TestLegibility::indexDialogsRead()
     const QString changeProblems = LegibilityProbe::illegibleTexts(&change).join(QStringLiteral("; "));
     QVERIFY2(changeProblems.isEmpty(), qPrintable(changeProblems));
 
+    FaceSelections face;
+    face.choose(1, 1, 1);
+    CIndexBreakdownDlg breakdown(QStringLiteral("张三"), face, MannerSelections());
+    breakdown.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&breakdown));
+    const QString breakdownProblems = LegibilityProbe::illegibleTexts(&breakdown).join(QStringLiteral("; "));
+    QVERIFY2(breakdownProblems.isEmpty(), qPrintable(breakdownProblems));
+
     // The palette reaches what is painted: the dialog's face is the look's window colour.
-    const QColor expected = look == QLatin1String("dark")      ? color("#2b2b2b")
-                            : look == QLatin1String("tessaly") ? color("#fdf6ee")
-                                                               : m_light.color(QPalette::Window);
+    const QColor expected = look.startsWith(QLatin1String("tessaly")) ? color("#fdf6ee")
+                            : look == QLatin1String("dark")           ? color("#2b2b2b")
+                                                                      : m_light.color(QPalette::Window);
     QCOMPARE(indices.grab().toImage().pixelColor(2, 2), expected);
 }
 

@@ -3,6 +3,7 @@
 #include "Legibility.h"
 
 #include <QAbstractItemView>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
@@ -32,8 +33,8 @@ inline QColor backgroundOf(const QWidget* widget)
     return {};
 }
 
-// Every shown label and text field of the window whose text reads below 4.5:1, one entry each; empty when all
-// read well. Fields show their text on their own base.
+// Every shown label, text field and table header of the window whose text reads below 4.5:1, one entry each;
+// empty when all read well. Fields show their text on their own base.
 inline QStringList illegibleTexts(const QWidget* window)
 {
     QStringList bad;
@@ -52,6 +53,13 @@ inline QStringList illegibleTexts(const QWidget* window)
     for (const QLineEdit* field : window->findChildren<QLineEdit*>())
         check(field, field->text(), field->palette().color(QPalette::Active, QPalette::Text),
               field->palette().color(QPalette::Active, QPalette::Base));
+    // A header's sections show their captions on the button colour.
+    for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (header->model() && header->count() > 0)
+            check(header, header->model()->headerData(0, header->orientation()).toString(),
+                  header->palette().color(QPalette::Active, QPalette::ButtonText),
+                  header->palette().color(QPalette::Active, QPalette::Button));
+    }
     return bad;
 }
 
