@@ -19,6 +19,7 @@
 #include "CStoredSubjectsDlg.h"
 #include "CWeightsDlg.h"
 #include "Database.h"
+#include "LegibilityProbe.h"
 #include "Messages.h"
 #include "Selections.h"
 #include "Skin.h"
@@ -31,6 +32,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -127,6 +129,56 @@ QStringList cutTexts(QWidget* window)
     return cut;
 }
 
+// Every window of the program that can be built on its own, with what it needs to show.
+QList<std::pair<const char*, Factory>> windows()
+{
+    const LifeIndices indices{50, 45, 100, 0, 42, 70, 44, 45, 60, 52};
+    const Deltas deltas{5, -5, 0, 20, -20, 1, -1, 0, 3, -3};
+    const QStringList names{QStringLiteral("阿芳"), QStringLiteral("小雯")};
+    RankingRow row;
+    row.sequenceNumber = 1;
+    row.name = QStringLiteral("阿芳");
+    row.sex = QStringLiteral("小姐");
+    row.rank = 1;
+    row.physiognomyIndex = 53;
+    row.overallScore = 6;
+    row.indices.fill(50);
+    return {
+        {"main window", [](Database& db) { return new CMainFrame(db); }},
+        {"十大人生指数",
+         [indices](Database&) { return new CLifeIndexDlg(QStringLiteral("张三 — 十大人生指数"), indices); }},
+        {"当前指数", [deltas](Database&) { return new CIndexChangeDlg(QStringLiteral("当前指数 — 大眼睛"), deltas); }},
+        {"相理ＰＫ", [](Database& db) { return new CPhysiognomyPkDlg(db); }},
+        {"全面ＰＫ", [](Database& db) { return new COverallPkDlg(db); }},
+        {"雷达图", [](Database&) { return new CRadarChartWindow(QStringLiteral("雷达图")); }},
+        {"关于", [](Database&) { return new CAboutDlg; }},
+        {"是否退出", [](Database&) { return new CExitConfirmDlg; }},
+        {"保存对象", [](Database&) { return new CSaveSubjectDlg; }},
+        {"保存提问", [](Database&) { return new CSavePromptDlg; }},
+        {"打开对象", [names](Database&) { return new COpenSubjectDlg(names); }},
+        {"所有对象", [names](Database&) { return new CStoredSubjectsDlg(names); }},
+        {"所有选择结果",
+         [](Database&) {
+             return new CSelectionResultsDlg(QStringLiteral("所有选择结果"), {QStringLiteral("眼睛 · 大眼睛")});
+         }},
+        {"启动密码", [](Database&) { return new CStartupPasswordDlg(1); }},
+        {"指数明细",
+         [](Database&) {
+             FaceSelections face;
+             face.choose(1, 1, 1);
+             return new CIndexBreakdownDlg(QStringLiteral("张三"), face, MannerSelections());
+         }},
+        {"对象排行榜", [row](Database&) { return new CRankingDlg({row}); }},
+        {"相理ＰＫ重要值", [](Database& db) { return new CIndexWeightsDlg(db); }},
+        {"全面ＰＫ重要值", [](Database& db) { return new COverallWeightsDlg(db); }},
+        {"设置启动密码", [](Database& db) { return new CSetStartupPasswordDlg(db, QString()); }},
+        {"相理意义",
+         [](Database&) {
+             return new CHintDlg(QStringLiteral("相理意义 — 大眼睛"), QStringLiteral("\n    眼大而有神。"));
+         }},
+    };
+}
+
 } // namespace
 
 class TestLooks : public QObject
@@ -138,6 +190,8 @@ private slots:
     void cleanup();
     void windowsKeepTheirShape_data();
     void windowsKeepTheirShape();
+    void windowsReadOnADarkDesktop_data();
+    void windowsReadOnADarkDesktop();
     void menuShowsAndSwitchesTheLook();
 
 private:
@@ -157,52 +211,8 @@ void TestLooks::cleanup()
 void TestLooks::windowsKeepTheirShape_data()
 {
     QTest::addColumn<Factory>("make");
-    const LifeIndices indices{50, 45, 100, 0, 42, 70, 44, 45, 60, 52};
-    QTest::addRow("main window") << Factory([](Database& db) { return new CMainFrame(db); });
-    QTest::addRow("十大人生指数") << Factory(
-        [indices](Database&) { return new CLifeIndexDlg(QStringLiteral("张三 — 十大人生指数"), indices); });
-    QTest::addRow("当前指数") << Factory([](Database&) {
-        return new CIndexChangeDlg(QStringLiteral("当前指数 — 大眼睛"), Deltas{5, -5, 0, 20, -20, 1, -1, 0, 3, -3});
-    });
-    QTest::addRow("相理ＰＫ") << Factory([](Database& db) { return new CPhysiognomyPkDlg(db); });
-    QTest::addRow("全面ＰＫ") << Factory([](Database& db) { return new COverallPkDlg(db); });
-    QTest::addRow("雷达图") << Factory([](Database&) { return new CRadarChartWindow(QStringLiteral("雷达图")); });
-    QTest::addRow("关于") << Factory([](Database&) { return new CAboutDlg; });
-    QTest::addRow("是否退出") << Factory([](Database&) { return new CExitConfirmDlg; });
-    QTest::addRow("保存对象") << Factory([](Database&) { return new CSaveSubjectDlg; });
-    QTest::addRow("保存提问") << Factory([](Database&) { return new CSavePromptDlg; });
-    QTest::addRow("打开对象") << Factory([](Database&) {
-        return new COpenSubjectDlg({QStringLiteral("阿芳"), QStringLiteral("小雯")});
-    });
-    QTest::addRow("所有对象") << Factory([](Database&) {
-        return new CStoredSubjectsDlg({QStringLiteral("阿芳"), QStringLiteral("小雯")});
-    });
-    QTest::addRow("所有选择结果") << Factory([](Database&) {
-        return new CSelectionResultsDlg(QStringLiteral("所有选择结果"), {QStringLiteral("眼睛 · 大眼睛")});
-    });
-    QTest::addRow("启动密码") << Factory([](Database&) { return new CStartupPasswordDlg(1); });
-    QTest::addRow("指数明细") << Factory([](Database&) {
-        FaceSelections face;
-        face.choose(1, 1, 1);
-        return new CIndexBreakdownDlg(QStringLiteral("张三"), face, MannerSelections());
-    });
-    QTest::addRow("对象排行榜") << Factory([](Database&) {
-        RankingRow row;
-        row.sequenceNumber = 1;
-        row.name = QStringLiteral("阿芳");
-        row.sex = QStringLiteral("小姐");
-        row.rank = 1;
-        row.physiognomyIndex = 53;
-        row.overallScore = 6;
-        row.indices.fill(50);
-        return new CRankingDlg({row});
-    });
-    QTest::addRow("相理ＰＫ重要值") << Factory([](Database& db) { return new CIndexWeightsDlg(db); });
-    QTest::addRow("全面ＰＫ重要值") << Factory([](Database& db) { return new COverallWeightsDlg(db); });
-    QTest::addRow("设置启动密码") << Factory([](Database& db) { return new CSetStartupPasswordDlg(db, QString()); });
-    QTest::addRow("相理意义") << Factory([](Database&) {
-        return new CHintDlg(QStringLiteral("相理意义 — 大眼睛"), QStringLiteral("\n    眼大而有神。"));
-    });
+    for (const auto& [name, make] : windows())
+        QTest::addRow("%s", name) << make;
 }
 
 void TestLooks::windowsKeepTheirShape()
@@ -249,6 +259,34 @@ void TestLooks::windowsKeepTheirShape()
     QCOMPARE(skinnedShape.size, standardShape.size);
     const QStringList cut = cutTexts(skinned.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+void TestLooks::windowsReadOnADarkDesktop_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<bool>("skin");
+    for (const auto& [name, make] : windows()) {
+        QTest::addRow("%s, standard", name) << make << false;
+        QTest::addRow("%s, Tessaly", name) << make << true;
+    }
+}
+
+void TestLooks::windowsReadOnADarkDesktop()
+{
+    QFETCH(Factory, make);
+    QFETCH(bool, skin);
+    Messages::Recorder recorder;
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    QApplication::setPalette(LegibilityProbe::darkPalette());
+    if (skin)
+        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+
+    std::unique_ptr<QWidget> window(make(m_database));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList bad = LegibilityProbe::illegibleTexts(window.get());
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
 }
 
 void TestLooks::menuShowsAndSwitchesTheLook()
