@@ -7,7 +7,6 @@
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
 #include "ScreenFit.h"
-#include "Skin.h"
 #include "StartupPassword.h"
 #include "WriteAccess.h"
 
@@ -82,8 +81,6 @@ bool CCorvala20App::InitInstance()
     // The main window opens with or without a connection; every later database command reports its own
     // failure. Only a start-up password not given ends the program here, before any window.
     m_startExitCode = 1;
-    // Before the first window, which may be the start-up password's.
-    Skin::applyAtStartup();
     switch (openSubjectDatabaseAsking(m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); })) {
     case StartupOpen::Opened:
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());

@@ -56,6 +56,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Before the first window, which may be a message that the program already runs or the start-up password's.
+    Skin::applyAtStartup();
+
     // Before the database is opened: a second program on the same folder would write the same file.
     SingleInstance single(QDir::currentPath());
     if (single.claim() == SingleInstance::Claim::HeldByAnother) {
