@@ -95,8 +95,6 @@ bool CCorvala20App::InitInstance()
         return false;
     }
 
-    // Skins are not part of this build: the program looks and works as it does with no skin found.
-
     m_mainFrame.reset(new CMainFrame(m_database));
     m_mainFrame->show();
     // After the window has appeared; a backup that fails never stops the program.

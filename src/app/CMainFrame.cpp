@@ -7,8 +7,11 @@
 #include "CExitConfirmDlg.h"
 #include "CHelpWindow.h"
 #include "CSetStartupPasswordDlg.h"
+#include "Messages.h"
+#include "Skin.h"
 #include "SubjectLifecycle.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -90,6 +93,8 @@ void CMainFrame::createMenu()
     viewMenu->addSeparator();
     QAction* allSubjects = addCommand(viewMenu, QStringLiteral("所有对象"), QStringLiteral("allSubjectsAction"));
     QAction* ranking = addCommand(viewMenu, QStringLiteral("对象排行榜"), QStringLiteral("subjectRankingAction"));
+    viewMenu->addSeparator();
+    createLookMenu(viewMenu);
 
     QMenu* weightsMenu = menuBar()->addMenu(QStringLiteral("重要值设定"));
     weightsMenu->setObjectName(QStringLiteral("weightsMenu"));
@@ -133,6 +138,33 @@ void CMainFrame::createMenu()
     connect(overallWeights, &QAction::triggered, m_view, &CCorvala20View::OnOverallWeights);
     connect(helpTopics, &QAction::triggered, this, [] { ShowHelp(); });
     connect(about, &QAction::triggered, this, &CMainFrame::OnAbout);
+}
+
+void CMainFrame::createLookMenu(QMenu* viewMenu)
+{
+    QMenu* lookMenu = viewMenu->addMenu(tr("外观"));
+    lookMenu->setObjectName(QStringLiteral("lookMenu"));
+    auto* looks = new QActionGroup(lookMenu);
+    looks->setExclusive(true);
+    QAction* standard = addCommand(lookMenu, tr("标准"), QStringLiteral("standardLookAction"));
+    QAction* tessaly = addCommand(lookMenu, tr("Tessaly"), QStringLiteral("tessalyLookAction"));
+    // The check follows the look the windows show, which a skin that could not be loaded leaves standard.
+    const auto showCurrent = [standard, tessaly] {
+        (Skin::currentLook() == Skin::Look::Tessaly ? tessaly : standard)->setChecked(true);
+    };
+    for (const auto& entry : {std::pair(standard, Skin::Look::Standard), std::pair(tessaly, Skin::Look::Tessaly)}) {
+        QAction* action = entry.first;
+        const Skin::Look look = entry.second;
+        action->setCheckable(true);
+        looks->addAction(action);
+        connect(action, &QAction::triggered, this, [look, showCurrent] {
+            if (!Skin::choose(look))
+                Messages::show(tr("找不到可用的 Tessaly 外观，仍使用标准外观。"));
+            showCurrent();
+        });
+    }
+    showCurrent();
+    connect(lookMenu, &QMenu::aboutToShow, this, showCurrent);
 }
 
 void CMainFrame::fitToForm()

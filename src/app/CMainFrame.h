@@ -6,6 +6,7 @@ class BackupCommands;
 class CCorvala20View;
 class Database;
 class QAction;
+class QMenu;
 class QToolBar;
 
 // The main window: caption, menu, the empty toolbar strip and the form. Its size follows the form and
@@ -27,6 +28,7 @@ protected:
 
 private:
     void createMenu();
+    void createLookMenu(QMenu* viewMenu);
     QAction* addCommand(QMenu* menu, const QString& text, const QString& objectName);
     void fitToForm();
     void OnAbout();

@@ -4,6 +4,7 @@
 #include "Messages.h"
 #include "Secrets.h"
 #include "SingleInstance.h"
+#include "Skin.h"
 #include "StartupReport.h"
 
 #include <QCoreApplication>
@@ -55,6 +56,9 @@ int main(int argc, char* argv[])
         return 1;
     }
 
+    // Before the first window, which may be a message that the program already runs or the start-up password's.
+    Skin::applyAtStartup();
+
     // Before the database is opened: a second program on the same folder would write the same file.
     SingleInstance single(QDir::currentPath());
     if (single.claim() == SingleInstance::Claim::HeldByAnother) {
@@ -74,6 +78,7 @@ int main(int argc, char* argv[])
             };
             const QWidget* frame = app.mainFrame();
             return QByteArray(app.database().isOpen() ? " database=open" : " database=closed") +
+                   (Skin::currentLook() == Skin::Look::Tessaly ? " look=tessaly" : " look=standard") +
                    " frame=" + rect(frame->frameGeometry()) +
                    " available=" + rect(frame->screen()->availableGeometry()) +
                    " scale=" + QByteArray::number(frame->devicePixelRatioF());

@@ -21,7 +21,7 @@ constexpr QSize kChartMinimumSize(720, 500);
 void paintChart(QPainter* painter, QPaintDevice* device, const QRect& rect, const RadarFigures& figures,
                 const QFont& font)
 {
-    painter->fillRect(rect, Qt::white);
+    painter->fillRect(rect, ReportCharts::paperColor());
     ReportCharts::paintRadar(painter, rect, figures, device->logicalDpiX() / 25.4, font);
 }
 

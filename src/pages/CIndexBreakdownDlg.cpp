@@ -33,6 +33,9 @@ CIndexBreakdownDlg::CIndexBreakdownDlg(const QString& name, const FaceSelections
     m_sorted->setSourceModel(m_model);
     QTableView* table = m_ui->breakdownTable;
     table->setModel(m_sorted);
+    // The figures' shades follow the cells' background, which a palette or a skin may change at any time.
+    m_model->setTextBackground(table->palette().color(QPalette::Base));
+    table->installEventFilter(this);
     table->verticalHeader()->hide();
     // Catalog order until the user picks a column: no indicator means no sort.
     table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
@@ -46,6 +49,13 @@ CIndexBreakdownDlg::CIndexBreakdownDlg(const QString& name, const FaceSelections
 }
 
 CIndexBreakdownDlg::~CIndexBreakdownDlg() = default;
+
+bool CIndexBreakdownDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_ui->breakdownTable && event->type() == QEvent::PaletteChange)
+        m_model->setTextBackground(m_ui->breakdownTable->palette().color(QPalette::Base));
+    return QDialog::eventFilter(watched, event);
+}
 
 QString CIndexBreakdownDlg::titleFor(const QString& name)
 {

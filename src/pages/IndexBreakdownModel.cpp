@@ -1,13 +1,17 @@
 #include "IndexBreakdownModel.h"
 
+#include "Legibility.h"
+
 #include <QColor>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPalette>
 
 using IndexBreakdown::Contribution;
 
 IndexBreakdownModel::IndexBreakdownModel(QList<Contribution> rows, QObject* parent)
     : QAbstractTableModel(parent), m_rows(std::move(rows)), m_totals(IndexBreakdown::totals(m_rows)),
-      m_result(IndexBreakdown::cut(m_totals))
+      m_result(IndexBreakdown::cut(m_totals)), m_background(QGuiApplication::palette().color(QPalette::Base))
 {}
 
 const Contribution* IndexBreakdownModel::contribution(int row) const
@@ -24,14 +28,22 @@ QString IndexBreakdownModel::contributionText(int value)
     return {};
 }
 
-QColor IndexBreakdownModel::riseColor()
+QColor IndexBreakdownModel::riseColor(const QColor& background)
 {
-    return QColor(0xd2, 0x3c, 0x32);
+    return Legibility::clearestOn(background, {QColor(0xb4, 0x2d, 0x24), QColor(0xff, 0x8a, 0x80)});
 }
 
-QColor IndexBreakdownModel::fallColor()
+QColor IndexBreakdownModel::fallColor(const QColor& background)
 {
-    return QColor(0x2f, 0x8f, 0x46);
+    return Legibility::clearestOn(background, {QColor(0x23, 0x70, 0x3a), QColor(0x7b, 0xd8, 0x8f)});
+}
+
+void IndexBreakdownModel::setTextBackground(const QColor& background)
+{
+    if (background == m_background)
+        return;
+    m_background = background;
+    emit dataChanged(index(0, kFirstIndexColumn), index(rowCount() - 1, kColumnCount - 1), {Qt::ForegroundRole});
 }
 
 int IndexBreakdownModel::rowCount(const QModelIndex& parent) const
@@ -114,7 +126,7 @@ QVariant IndexBreakdownModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (value == 0)
             return {};
-        return value > 0 ? riseColor() : fallColor();
+        return value > 0 ? riseColor(m_background) : fallColor(m_background);
     case Qt::TextAlignmentRole:
         return int(Qt::AlignRight | Qt::AlignVCenter);
     default:

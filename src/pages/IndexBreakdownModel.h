@@ -3,6 +3,7 @@
 #include "IndexBreakdown.h"
 
 #include <QAbstractTableModel>
+#include <QColor>
 #include <QSortFilterProxyModel>
 
 // The breakdown as a table: one row per chosen option, then 基准, 合计 and 结果. Columns: the option,
@@ -37,9 +38,12 @@ public:
 
     // How a contribution reads in its cell: "+20", "−10" (a minus sign), nothing for 0.
     static QString contributionText(int value);
-    // The colours of the index-change dialog's arrows: a rise red, a fall green.
-    static QColor riseColor();
-    static QColor fallColor();
+    // A rise reads red and a fall green, as the index-change dialog's arrows; the shade is the one that reads
+    // best on the table's background, a dark palette's included.
+    static QColor riseColor(const QColor& background);
+    static QColor fallColor(const QColor& background);
+    // The background the table shows its cells on.
+    void setTextBackground(const QColor& background);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,6 +57,7 @@ private:
     QList<IndexBreakdown::Contribution> m_rows;
     LifeIndices m_totals;
     LifeIndices m_result;
+    QColor m_background;
 };
 
 // Sorts the option rows by a column and keeps 基准, 合计 and 结果 below them, in that order, whichever

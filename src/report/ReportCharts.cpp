@@ -89,6 +89,22 @@ QColor ReportCharts::barColor()
     return QColor(0xa8, 0x3a, 0x4a);
 }
 
+QColor ReportCharts::textColor()
+{
+    return QColor(0x33, 0x2a, 0x26);
+}
+
+// Lighter than the captions, yet still plain to read on the white paper.
+QColor ReportCharts::scaleTextColor()
+{
+    return QColor(0x6f, 0x66, 0x60);
+}
+
+QColor ReportCharts::paperColor()
+{
+    return Qt::white;
+}
+
 QColor ReportCharts::sideColor(int side)
 {
     return side == 0 ? QColor(0xb8, 0x32, 0x4b) : QColor(0x2c, 0x6e, 0x94);
@@ -137,7 +153,7 @@ void ReportCharts::drawBars(QPainter* painter, const QRectF& rect, const QTextFo
         const qreal y = plot.bottom() - plot.height() * level / IndexFigures::kBarMaximum;
         painter->setPen(QPen(level == 0 ? QColor(0x55, 0x55, 0x55) : QColor(0xdd, 0xd5, 0xd0), 0.25 * mm));
         painter->drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter->setPen(QColor(0x88, 0x80, 0x7a));
+        painter->setPen(scaleTextColor());
         painter->drawText(QRectF(rect.left(), y - 3 * mm, 8 * mm, 6 * mm), Qt::AlignRight | Qt::AlignVCenter,
                           QString::number(level));
     }
@@ -151,7 +167,7 @@ void ReportCharts::drawBars(QPainter* painter, const QRectF& rect, const QTextFo
         const qreal height = plot.height() * IndexFigures::barHeight(value) / IndexFigures::kBarMaximum;
         const QRectF bar(plot.left() + slot * i + slot * 0.25, plot.bottom() - height, slot * 0.5, height);
         painter->fillRect(bar, barColor());
-        painter->setPen(QColor(0x33, 0x2a, 0x26));
+        painter->setPen(textColor());
         painter->setFont(chartFont(8));
         painter->drawText(QRectF(bar.left() - slot * 0.25, bar.top() - 5 * mm, slot, 4.5 * mm),
                           Qt::AlignHCenter | Qt::AlignBottom, IndexFigures::valueText(value));
@@ -197,7 +213,7 @@ void ReportCharts::paintRadar(QPainter* painter, const QRectF& rect, const Radar
         painter->setBrush(Qt::NoBrush);
         painter->drawPolygon(polygon);
         // Between the first two spokes, clear of the captions.
-        painter->setPen(QColor(0x99, 0x90, 0x8a));
+        painter->setPen(scaleTextColor());
         const QPointF at = point(0.5, ring / 4.0);
         painter->drawText(QRectF(at.x() - 10 * mm, at.y() - 2 * mm, 20 * mm, 4 * mm), Qt::AlignCenter,
                           QString::number(scale * ring / 4));
@@ -208,7 +224,7 @@ void ReportCharts::paintRadar(QPainter* painter, const QRectF& rect, const Radar
         painter->drawLine(centre, point(axis, 1));
         const QPointF at = point(axis, 1.13);
         const QRectF label(at.x() - 14 * mm, at.y() - 3 * mm, 28 * mm, 6 * mm);
-        painter->setPen(QColor(0x33, 0x2a, 0x26));
+        painter->setPen(textColor());
         painter->drawText(label, Qt::AlignCenter, captions[axis]);
     }
 
@@ -237,7 +253,7 @@ void ReportCharts::paintRadar(QPainter* painter, const QRectF& rect, const Radar
         fill.setAlpha(60);
         painter->setBrush(fill);
         painter->drawRect(QRectF(legendLeft, y, 6 * mm, 4 * mm));
-        painter->setPen(QColor(0x33, 0x2a, 0x26));
+        painter->setPen(textColor());
         const QRectF text(legendLeft + 8 * mm, y - 1 * mm, rect.right() - legendLeft - 8 * mm, 6 * mm);
         painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
                           painter->fontMetrics().elidedText(names[side], Qt::ElideRight, int(text.width())));

@@ -59,6 +59,10 @@ public:
 
     // The bar colour: a test finds the bars of a rendered page by it.
     static QColor barColor();
+    // Charts are drawn on white paper, on screen too, with texts in fixed colours that read on it.
+    static QColor paperColor();
+    static QColor textColor();
+    static QColor scaleTextColor();
     static QColor sideColor(int side);
 
 private:

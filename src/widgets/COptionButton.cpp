@@ -1,5 +1,6 @@
 #include "COptionButton.h"
 
+#include <QApplication>
 #include <QPainter>
 
 COptionButton::COptionButton(QWidget* parent) : QPushButton(parent) {}
@@ -19,6 +20,39 @@ void COptionButton::ClearHighlight()
 {
     m_highlighted = false;
     update();
+}
+
+bool COptionButton::event(QEvent* event)
+{
+    const bool handled = QPushButton::event(event);
+    switch (event->type()) {
+    case QEvent::Polish:
+    case QEvent::StyleChange:
+    case QEvent::FontChange:
+    case QEvent::PaletteChange:
+    case QEvent::ApplicationFontChange:
+    case QEvent::ApplicationPaletteChange:
+        keepOwnFontAndPalette();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+// An application style sheet writes its rules' font and colours straight into every button it matches (a rule
+// on QPushButton, QAbstractButton or * matches this one too), and into the parents this one would inherit
+// from; the program's own are put back here, set in full so that nothing from a parent shows through.
+void COptionButton::keepOwnFontAndPalette()
+{
+    QFont font = QApplication::font(this);
+    font.setResolveMask(QFont::AllPropertiesResolved);
+    if (this->font() != font)
+        setFont(font);
+    QPalette palette = QApplication::palette(this);
+    palette.setResolveMask(~QPalette::ResolveMask(0));
+    if (this->palette() != palette)
+        setPalette(palette);
 }
 
 void COptionButton::paintEvent(QPaintEvent*)

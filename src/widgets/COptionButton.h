@@ -5,7 +5,7 @@
 
 // The option label button of the trait pages: a flat face with the label on one line and, while its
 // option is the one being read, a thin frame. It paints itself completely, so neither the widget style
-// nor a style sheet changes its look.
+// nor a style sheet changes its look; it also keeps the program's font and palette under any skin.
 class COptionButton : public QPushButton
 {
     Q_OBJECT
@@ -23,8 +23,11 @@ public:
     bool isHighlighted() const { return m_highlighted; }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void keepOwnFontAndPalette();
+
     bool m_highlighted = false;
 };

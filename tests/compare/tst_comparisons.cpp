@@ -1,10 +1,13 @@
 #include "COverallPkDlg.h"
 #include "CPhysiognomyPkDlg.h"
+#include "CWeightsDlg.h"
 #include "CompareFixture.h"
+#include "LegibilityProbe.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportOutput.h"
 #include "Schema.h"
+#include "Skin.h"
 #include "TableWalk.h"
 
 #include <QAbstractItemView>
@@ -15,6 +18,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -128,6 +132,8 @@ private slots:
     void weightsButtonOpensTheComparisonsOwnSet();
     void enterPressesCloseWhateverHadFocus_data();
     void enterPressesCloseWhateverHadFocus();
+    void textsReadUnderAnyPalette_data();
+    void textsReadUnderAnyPalette();
 };
 
 void TestComparisons::physiognomyNamesTheWinner()
@@ -648,6 +654,53 @@ void TestComparisons::overallReportWithAnEmptyField()
     ReportOutput::setPathAsker({});
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("请键入一个整数。")});
     QCOMPARE(asked, 0);
+}
+
+void TestComparisons::textsReadUnderAnyPalette_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("skin");
+    for (const auto& [name, kind] :
+         {std::pair("相理ＰＫ", int(Physiognomy)), std::pair("全面ＰＫ", int(Overall)), std::pair("重要值", -1)}) {
+        QTest::addRow("%s, light", name) << kind << false << false;
+        QTest::addRow("%s, dark", name) << kind << true << false;
+        QTest::addRow("%s, Tessaly on a dark desktop", name) << kind << true << true;
+    }
+}
+
+void TestComparisons::textsReadUnderAnyPalette()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, dark);
+    QFETCH(bool, skin);
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(saved);
+    });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+    if (skin)
+        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    std::unique_ptr<QDialog> dialog;
+    if (kind < 0)
+        dialog = std::make_unique<CIndexWeightsDlg>(fx.db());
+    else
+        dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    if (kind >= 0) {
+        choose(*dialog, "aSubjectCombo", 0);
+        choose(*dialog, "bSubjectCombo", 1);
+        // Both panels and the outcome are filled, so their figures and names are among the texts read.
+        QVERIFY(!text(*dialog, QStringLiteral("winnerLabel")).isEmpty());
+    }
+    const QStringList bad = LegibilityProbe::illegibleTexts(dialog.get());
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(TestComparisons)

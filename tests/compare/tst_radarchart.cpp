@@ -2,6 +2,7 @@
 #include "CPhysiognomyPkDlg.h"
 #include "CRadarChartWindow.h"
 #include "CompareFixture.h"
+#include "LegibilityProbe.h"
 #include "Messages.h"
 #include "ReportCharts.h"
 
@@ -12,6 +13,7 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -114,6 +116,7 @@ private slots:
     void overallScaleReachesTheLargestMark();
     void renderedChartHoldsBothSidesAndNames();
     void savesAPng();
+    void chartTextsReadOnItsPaper();
     void failedSaveSaysWhy();
     void closingTheDialogClosesTheChart();
     void chartIsNotBlockedByTheModalComparison();
@@ -417,6 +420,28 @@ void TestRadarChart::chartIsNotBlockedByTheModalComparison()
     dialog.exec();
     QVERIFY(shown);
     QVERIFY(!blocked);
+}
+
+void TestRadarChart::chartTextsReadOnItsPaper()
+{
+    // The chart draws its own white paper, so its fixed text colours read under any palette.
+    QVERIFY(Legibility::contrastRatio(ReportCharts::textColor(), ReportCharts::paperColor()) >=
+            Legibility::kMinimumContrast);
+    QVERIFY(Legibility::contrastRatio(ReportCharts::scaleTextColor(), ReportCharts::paperColor()) >=
+            Legibility::kMinimumContrast);
+
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    QApplication::setPalette(LegibilityProbe::darkPalette());
+    CRadarChartWindow chart(QStringLiteral("全面ＰＫ — 雷达图"));
+    chart.setFigures({{"容貌", "身材", "性格", "学历"},
+                      {10, 20, 30, 40},
+                      {40, 30, 20, 10},
+                      QStringLiteral("阿芳"),
+                      QStringLiteral("小雯")});
+    const QImage image = chart.render(QSize(720, 500));
+    QCOMPARE(image.pixelColor(1, 1), QColor(Qt::white));
+    QCOMPARE(image.pixelColor(719, 499), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestRadarChart)

@@ -1,7 +1,9 @@
 #include "CRankingDlg.h"
+#include "LegibilityProbe.h"
 #include "Messages.h"
 #include "OffscreenScreens.h"
 #include "Ranking.h"
+#include "Skin.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +11,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -171,6 +174,8 @@ private slots:
     void doubleClickChoosesTheSubject();
     void captionsFit();
     void narrowScreenScrollsSideways();
+    void tableReadsUnderAnyPalette_data();
+    void tableReadsUnderAnyPalette();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -420,6 +425,44 @@ void TestRankingDialog::narrowScreenScrollsSideways()
     // The window stays within the screen, frame included; the table scrolls instead.
     QVERIFY2(dialog.width() + 32 <= narrow->availableGeometry().width(), qPrintable(QString::number(dialog.width())));
     QTRY_VERIFY(child<QTableView>(&dialog, "rankingTable")->horizontalScrollBar()->isVisible());
+}
+
+void TestRankingDialog::tableReadsUnderAnyPalette_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("skin");
+    QTest::addRow("light") << false << false;
+    QTest::addRow("dark") << true << false;
+    QTest::addRow("Tessaly on a dark desktop") << true << true;
+}
+
+void TestRankingDialog::tableReadsUnderAnyPalette()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, skin);
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(saved);
+    });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+    if (skin)
+        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+
+    CRankingDlg dialog(fixtureRows());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QStringList bad = LegibilityProbe::illegibleTexts(&dialog);
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
+    // The cells: the table's text on its base, every cell in the palette's own colour.
+    auto* table = child<QTableView>(&dialog, "rankingTable");
+    QVERIFY(Legibility::contrastRatio(table->palette().color(QPalette::Text), table->palette().color(QPalette::Base)) >=
+            Legibility::kMinimumContrast);
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        for (int column = 0; column < table->model()->columnCount(); ++column)
+            QVERIFY(!table->model()->index(row, column).data(Qt::ForegroundRole).isValid());
+    }
 }
 
 int main(int argc, char** argv)

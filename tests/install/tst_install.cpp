@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,7 @@ private slots:
     void installedProgramFindsHelp();
     void launcherPreparesDataFolderAndStarts_data();
     void launcherPreparesDataFolderAndStarts();
+    void damagedSkinLeavesTheStandardLook();
 
 private:
     bool install(const QString& prefix, const QString& destDir);
@@ -166,6 +168,8 @@ QProcessEnvironment TestInstall::programEnvironment()
     env.remove(QStringLiteral("CORVALA_DB_PASSWORD"));
     env.remove(QStringLiteral("TESSALY_PRINT_HELP_PATH"));
     env.remove(QStringLiteral("TESSALY_EXIT_WHEN_IDLE"));
+    // The person's choices are read from the home each test makes, never the caller's.
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     return env;
 }
 
@@ -193,6 +197,8 @@ void TestInstall::installedFiles()
         const QString source = match.next().captured(1);
         QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(source));
     }
+    const QString skin = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
+    QCOMPARE(readAll(skin), readAll(QStringLiteral(TESSALY_RES_DIR "/skins/Tessaly/skin.qss")));
     const QString icon = root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tessaly.svg"));
     QVERIFY(QFileInfo::exists(icon));
     QCOMPARE(readAll(icon), readAll(QStringLiteral(TESSALY_RES_DIR "/images/tessaly-icon.svg")));
@@ -313,6 +319,8 @@ void TestInstall::launcherPreparesDataFolderAndStarts()
     const QString first = start();
     QVERIFY2(first.contains(QLatin1String("startup-report ")), qPrintable(first));
     QVERIFY2(first.contains(QLatin1String(" database=open")), qPrintable(first));
+    // A new user starts with the Tessaly skin, found where it was installed.
+    QVERIFY2(first.contains(QLatin1String(" look=tessaly")), qPrintable(first));
     const QString database = data.filePath(QStringLiteral("corvala.mdb"));
     const QString settings = data.filePath(QStringLiteral("corvala.ini"));
     QVERIFY(QFileInfo(database).isFile());
@@ -334,4 +342,50 @@ void TestInstall::launcherPreparesDataFolderAndStarts()
 }
 
 QTEST_GUILESS_MAIN(TestInstall)
+void TestInstall::damagedSkinLeavesTheStandardLook()
+{
+    const QDir root(layout(QStringLiteral("prefix")).root);
+    const QString sheet = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
+    const QByteArray original = readAll(sheet);
+    QVERIFY(!original.isEmpty());
+    const auto putBack = qScopeGuard([&] {
+        QFile file(sheet);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(original);
+    });
+    {
+        QFile file(sheet);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("QPushButton { image: url(gone.png); }\n");
+    }
+
+    QTemporaryDir user;
+    QVERIFY(user.isValid());
+    const QString home = user.filePath(QStringLiteral("home"));
+    QVERIFY(QDir().mkpath(home));
+    QProcessEnvironment env = programEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("TESSALY_EXIT_WHEN_IDLE"), QStringLiteral("1"));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setWorkingDirectory(user.path());
+    process.start(root.filePath(QStringLiteral("bin/tessaly")), {});
+    QVERIFY(process.waitForFinished(kTimeoutMs));
+    QCOMPARE(process.exitCode(), 0);
+
+    const QString out = QString::fromUtf8(process.readAllStandardOutput());
+    QVERIFY2(out.contains(QLatin1String(" database=open")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String(" look=standard")), qPrintable(out));
+    // One line says which skin was skipped and why; the program says nothing else of its own.
+    QStringList ownLines;
+    for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("corvala20:")))
+            ownLines << line;
+    }
+    QCOMPARE(ownLines.size(), 1);
+    QVERIFY2(ownLines.first().contains(QStringLiteral("外观")), qPrintable(ownLines.first()));
+    QVERIFY2(ownLines.first().endsWith(QStringLiteral("已跳过：找不到图片 gone.png。")), qPrintable(ownLines.first()));
+}
+
 #include "tst_install.moc"

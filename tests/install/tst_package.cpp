@@ -209,6 +209,7 @@ void TestPackage::fileList_data()
     QTest::newRow("database tool") << QStringLiteral("usr/bin/corvala20-makedb") << true;
     QTest::newRow("launcher") << QStringLiteral("usr/bin/tessaly") << true;
     QTest::newRow("help") << QStringLiteral("usr/share/corvala20/corvala20.html") << false;
+    QTest::newRow("skin") << QStringLiteral("usr/share/corvala20/skins/Tessaly/skin.qss") << false;
     // Loaded only when a report is written as PDF.
     QTest::newRow("PDF text module") << QStringLiteral("usr/" TESSALY_INSTALL_LIBDIR
                                                        "/tessaly/modules/libtessaly_pdftext.so")
@@ -357,6 +358,7 @@ void TestPackage::extractedLauncherStartsWithEmptyEncryptedDatabase()
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
     env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
     env.remove(QStringLiteral("CORVALA_DB_PASSWORD"));
     env.remove(QStringLiteral("TESSALY_PRINT_HELP_PATH"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -370,6 +372,7 @@ void TestPackage::extractedLauncherStartsWithEmptyEncryptedDatabase()
     const QString report = QString::fromUtf8(launcher.out);
     QVERIFY2(report.startsWith(QLatin1String("startup-report ")), qPrintable(report));
     QVERIFY2(report.contains(QLatin1String(" database=open")), qPrintable(report));
+    QVERIFY2(report.contains(QLatin1String(" look=tessaly")), qPrintable(report));
     // A first start tells the new user nothing: no error, no warning about the files.
     QVERIFY2(!launcher.err.contains("message: "), launcher.err.constData());
 

@@ -186,15 +186,16 @@ void TestBreakdownDialog::contributionsReadAsSignedColouredFigures()
     QCOMPARE(table->model()->index(1, 1).data().toString(), QStringLiteral("言谈举止 · 走相"));
     QCOMPARE(cells(table, 1), (QStringList{"", kMinus + "5", "", kMinus + "8", "+2", "", kMinus + "21", "", "", "+2"}));
 
-    // A rise in the red of the index-change dialog's up arrow, a fall in the green of its down arrow.
+    // A rise red and a fall green, as the index-change dialog's arrows, in the darker shades that read on the
+    // white cells of a light palette.
     const auto colour = [&](int row, int index) {
         return table->model()
             ->index(row, IndexBreakdownModel::kFirstIndexColumn + index)
             .data(Qt::ForegroundRole)
             .value<QColor>();
     };
-    QCOMPARE(colour(0, 3), QColor(QStringLiteral("#d23c32")));
-    QCOMPARE(colour(0, 4), QColor(QStringLiteral("#2f8f46")));
+    QCOMPARE(colour(0, 3), QColor(QStringLiteral("#b42d24")));
+    QCOMPARE(colour(0, 4), QColor(QStringLiteral("#23703a")));
     QVERIFY(!table->model()->index(0, IndexBreakdownModel::kFirstIndexColumn).data(Qt::ForegroundRole).isValid());
 
     // The header names the indices in their usual order.

@@ -1,0 +1,327 @@
+#include "CAboutDlg.h"
+#include "CCorvala20App.h"
+#include "CExitConfirmDlg.h"
+#include "CHintDlg.h"
+#include "CIndexBreakdownDlg.h"
+#include "CIndexChangeDlg.h"
+#include "CLifeIndexDlg.h"
+#include "CMainFrame.h"
+#include "COpenSubjectDlg.h"
+#include "COverallPkDlg.h"
+#include "CPhysiognomyPkDlg.h"
+#include "CRadarChartWindow.h"
+#include "CRankingDlg.h"
+#include "CSavePromptDlg.h"
+#include "CSaveSubjectDlg.h"
+#include "CSelectionResultsDlg.h"
+#include "CSetStartupPasswordDlg.h"
+#include "CStartupPasswordDlg.h"
+#include "CStoredSubjectsDlg.h"
+#include "CWeightsDlg.h"
+#include "Database.h"
+#include "LegibilityProbe.h"
+#include "Messages.h"
+#include "Selections.h"
+#include "Skin.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QRadioButton>
+#include <QScopeGuard>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionFrame>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+// Every window in both looks: the same size and arrangement, and no text wider than the widget that shows it.
+namespace {
+
+using Factory = std::function<QWidget*(Database&)>;
+
+struct Shape
+{
+    QSize size;
+    QHash<QString, QRect> children; // named children, in the window's coordinates
+};
+
+Shape shapeOf(QWidget* window)
+{
+    Shape shape{window->size(), {}};
+    for (QWidget* child : window->findChildren<QWidget*>()) {
+        if (!child->objectName().isEmpty() && !child->objectName().startsWith(QLatin1String("qt_")) &&
+            child->isVisibleTo(window))
+            shape.children.insert(child->objectName(), QRect(child->mapTo(window, QPoint()), child->size()));
+    }
+    return shape;
+}
+
+// Room a widget gives its text: a label its contents, a button what its style leaves beside the frame and
+// padding (a check box or radio button also beside its indicator).
+int textRoom(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->contentsRect().width() - 2 * label->margin() - 2 * label->indent() * (label->indent() > 0);
+    if (auto* button = qobject_cast<const QAbstractButton*>(w)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        if (qobject_cast<const QCheckBox*>(button) || qobject_cast<const QRadioButton*>(button))
+            return button->style()
+                ->subElementRect(qobject_cast<const QCheckBox*>(button) ? QStyle::SE_CheckBoxContents
+                                                                        : QStyle::SE_RadioButtonContents,
+                                 &option, button)
+                .width();
+        return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+    }
+    if (auto* field = qobject_cast<const QLineEdit*>(w)) {
+        QStyleOptionFrame option;
+        option.initFrom(field);
+        option.rect = field->rect();
+        option.lineWidth =
+            field->hasFrame() ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field) : 0;
+        option.state |= QStyle::State_Sunken;
+        const QMargins margins = field->textMargins();
+        // A line edit keeps two pixels free on either side of its text.
+        return field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field).width() - margins.left() -
+               margins.right() - 4;
+    }
+    return INT_MAX;
+}
+
+QString textOf(const QWidget* w)
+{
+    if (auto* label = qobject_cast<const QLabel*>(w))
+        return label->textFormat() == Qt::RichText || label->wordWrap() || label->text().contains(QLatin1Char('<'))
+                   ? QString()
+                   : label->text();
+    if (auto* button = qobject_cast<const QAbstractButton*>(w))
+        return button->text().remove(QLatin1Char('&'));
+    if (auto* field = qobject_cast<const QLineEdit*>(w))
+        return field->text();
+    return {};
+}
+
+QStringList cutTexts(QWidget* window)
+{
+    QStringList cut;
+    for (QWidget* w : window->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(window))
+            continue;
+        const QString text = textOf(w);
+        if (text.isEmpty())
+            continue;
+        int needed = 0;
+        for (const QString& line : text.split(QLatin1Char('\n')))
+            needed = qMax(needed, w->fontMetrics().horizontalAdvance(line));
+        const int room = textRoom(w);
+        if (needed > room)
+            cut << QStringLiteral("%1 \"%2\": %3 > %4").arg(w->objectName(), text).arg(needed).arg(room);
+    }
+    return cut;
+}
+
+// Every window of the program that can be built on its own, with what it needs to show.
+QList<std::pair<const char*, Factory>> windows()
+{
+    const LifeIndices indices{50, 45, 100, 0, 42, 70, 44, 45, 60, 52};
+    const Deltas deltas{5, -5, 0, 20, -20, 1, -1, 0, 3, -3};
+    const QStringList names{QStringLiteral("阿芳"), QStringLiteral("小雯")};
+    RankingRow row;
+    row.sequenceNumber = 1;
+    row.name = QStringLiteral("阿芳");
+    row.sex = QStringLiteral("小姐");
+    row.rank = 1;
+    row.physiognomyIndex = 53;
+    row.overallScore = 6;
+    row.indices.fill(50);
+    return {
+        {"main window", [](Database& db) { return new CMainFrame(db); }},
+        {"十大人生指数",
+         [indices](Database&) { return new CLifeIndexDlg(QStringLiteral("张三 — 十大人生指数"), indices); }},
+        {"当前指数", [deltas](Database&) { return new CIndexChangeDlg(QStringLiteral("当前指数 — 大眼睛"), deltas); }},
+        {"相理ＰＫ", [](Database& db) { return new CPhysiognomyPkDlg(db); }},
+        {"全面ＰＫ", [](Database& db) { return new COverallPkDlg(db); }},
+        {"雷达图", [](Database&) { return new CRadarChartWindow(QStringLiteral("雷达图")); }},
+        {"关于", [](Database&) { return new CAboutDlg; }},
+        {"是否退出", [](Database&) { return new CExitConfirmDlg; }},
+        {"保存对象", [](Database&) { return new CSaveSubjectDlg; }},
+        {"保存提问", [](Database&) { return new CSavePromptDlg; }},
+        {"打开对象", [names](Database&) { return new COpenSubjectDlg(names); }},
+        {"所有对象", [names](Database&) { return new CStoredSubjectsDlg(names); }},
+        {"所有选择结果",
+         [](Database&) {
+             return new CSelectionResultsDlg(QStringLiteral("所有选择结果"), {QStringLiteral("眼睛 · 大眼睛")});
+         }},
+        {"启动密码", [](Database&) { return new CStartupPasswordDlg(1); }},
+        {"指数明细",
+         [](Database&) {
+             FaceSelections face;
+             face.choose(1, 1, 1);
+             return new CIndexBreakdownDlg(QStringLiteral("张三"), face, MannerSelections());
+         }},
+        {"对象排行榜", [row](Database&) { return new CRankingDlg({row}); }},
+        {"相理ＰＫ重要值", [](Database& db) { return new CIndexWeightsDlg(db); }},
+        {"全面ＰＫ重要值", [](Database& db) { return new COverallWeightsDlg(db); }},
+        {"设置启动密码", [](Database& db) { return new CSetStartupPasswordDlg(db, QString()); }},
+        {"相理意义",
+         [](Database&) {
+             return new CHintDlg(QStringLiteral("相理意义 — 大眼睛"), QStringLiteral("\n    眼大而有神。"));
+         }},
+    };
+}
+
+} // namespace
+
+class TestLooks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void windowsKeepTheirShape_data();
+    void windowsKeepTheirShape();
+    void windowsReadOnADarkDesktop_data();
+    void windowsReadOnADarkDesktop();
+    void menuShowsAndSwitchesTheLook();
+
+private:
+    Database m_database;
+};
+
+void TestLooks::initTestCase()
+{
+    QVERIFY(!Skin::load(Skin::shippedFolder()).styleSheet.isEmpty());
+}
+
+void TestLooks::cleanup()
+{
+    qApp->setStyleSheet(QString());
+}
+
+void TestLooks::windowsKeepTheirShape_data()
+{
+    QTest::addColumn<Factory>("make");
+    for (const auto& [name, make] : windows())
+        QTest::addRow("%s", name) << make;
+}
+
+void TestLooks::windowsKeepTheirShape()
+{
+    QFETCH(Factory, make);
+    Messages::Recorder recorder;
+
+    qApp->setStyleSheet(QString());
+    std::unique_ptr<QWidget> standard(make(m_database));
+    standard->show();
+    QVERIFY(QTest::qWaitForWindowExposed(standard.get()));
+    const Shape standardShape = shapeOf(standard.get());
+    standard.reset();
+
+    QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    std::unique_ptr<QWidget> skinned(make(m_database));
+    skinned->show();
+    QVERIFY(QTest::qWaitForWindowExposed(skinned.get()));
+    const Shape skinnedShape = shapeOf(skinned.get());
+
+    QStringList moved;
+    for (auto it = standardShape.children.cbegin(); it != standardShape.children.cend(); ++it) {
+        if (skinnedShape.children.value(it.key()) != it.value())
+            moved << QStringLiteral("%1 %2,%3 %4×%5 → %6,%7 %8×%9")
+                         .arg(it.key())
+                         .arg(it.value().x())
+                         .arg(it.value().y())
+                         .arg(it.value().width())
+                         .arg(it.value().height())
+                         .arg(skinnedShape.children.value(it.key()).x())
+                         .arg(skinnedShape.children.value(it.key()).y())
+                         .arg(skinnedShape.children.value(it.key()).width())
+                         .arg(skinnedShape.children.value(it.key()).height());
+    }
+    // Under any application style sheet, Qt's style-sheet engine leaves out the base style's own allowance in a
+    // spin box's height: each weight field is a pixel lower and the dialog a few pixels shorter.
+    for (const char* row : {"相理ＰＫ重要值", "全面ＰＫ重要值"}) {
+        QEXPECT_FAIL(row, "a spin box is a pixel lower under any style sheet", Continue);
+    }
+    QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
+    for (const char* row : {"相理ＰＫ重要值", "全面ＰＫ重要值"}) {
+        QEXPECT_FAIL(row, "a spin box is a pixel lower under any style sheet", Continue);
+    }
+    QCOMPARE(skinnedShape.size, standardShape.size);
+    const QStringList cut = cutTexts(skinned.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+}
+
+void TestLooks::windowsReadOnADarkDesktop_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<bool>("skin");
+    for (const auto& [name, make] : windows()) {
+        QTest::addRow("%s, standard", name) << make << false;
+        QTest::addRow("%s, Tessaly", name) << make << true;
+    }
+}
+
+void TestLooks::windowsReadOnADarkDesktop()
+{
+    QFETCH(Factory, make);
+    QFETCH(bool, skin);
+    Messages::Recorder recorder;
+    const QPalette saved = QApplication::palette();
+    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
+    QApplication::setPalette(LegibilityProbe::darkPalette());
+    if (skin)
+        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+
+    std::unique_ptr<QWidget> window(make(m_database));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList bad = LegibilityProbe::illegibleTexts(window.get());
+    QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
+}
+
+void TestLooks::menuShowsAndSwitchesTheLook()
+{
+    Messages::Recorder recorder;
+    CMainFrame frame(m_database);
+    auto* standard = frame.findChild<QAction*>(QStringLiteral("standardLookAction"));
+    auto* tessaly = frame.findChild<QAction*>(QStringLiteral("tessalyLookAction"));
+    auto* menu = frame.findChild<QMenu*>(QStringLiteral("lookMenu"));
+    QVERIFY(standard && tessaly && menu);
+    QCOMPARE(menu->title(), QStringLiteral("外观"));
+    QVERIFY(standard->isChecked());
+
+    tessaly->trigger();
+    QVERIFY(tessaly->isChecked());
+    QVERIFY(!standard->isChecked());
+    QCOMPARE(Skin::currentLook(), Skin::Look::Tessaly);
+    QCOMPARE(Skin::chosenLook(), Skin::Look::Tessaly);
+
+    standard->trigger();
+    QVERIFY(standard->isChecked());
+    QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(Skin::chosenLook(), Skin::Look::Standard);
+    QVERIFY(recorder.texts().isEmpty());
+}
+
+int main(int argc, char* argv[])
+{
+    // The person's choices go to a configuration folder of the test's own.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    CCorvala20App app(argc, argv);
+    app.setQuitOnLastWindowClosed(false);
+    TestLooks test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_looks.moc"

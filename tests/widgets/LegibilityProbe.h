@@ -1,0 +1,66 @@
+#pragma once
+
+#include "Legibility.h"
+
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPalette>
+#include <QStringList>
+#include <QWidget>
+
+// Reads the colours a window's texts are shown in, and what they stand on, from the widgets themselves.
+namespace LegibilityProbe {
+
+inline QPalette darkPalette()
+{
+    QPalette dark(QColor(QStringLiteral("#2b2b2b")));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        dark.setColor(role, QColor(QStringLiteral("#e8e8e8")));
+    dark.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));
+    return dark;
+}
+
+// The colour a widget's text stands on: that of the nearest widget, itself included, that paints its own
+// background.
+inline QColor backgroundOf(const QWidget* widget)
+{
+    for (const QWidget* w = widget; w; w = w->parentWidget()) {
+        if (w->isWindow() || w->autoFillBackground() || w->testAttribute(Qt::WA_StyledBackground))
+            return w->palette().color(QPalette::Active, w->backgroundRole());
+    }
+    return {};
+}
+
+// Every shown label, text field and table header of the window whose text reads below 4.5:1, one entry each;
+// empty when all read well. Fields show their text on their own base.
+inline QStringList illegibleTexts(const QWidget* window)
+{
+    QStringList bad;
+    const auto check = [&](const QWidget* w, const QString& text, const QColor& ink, const QColor& face) {
+        if (text.isEmpty() || !w->isVisibleTo(window))
+            return;
+        const double ratio = Legibility::contrastRatio(ink, face);
+        if (ratio < Legibility::kMinimumContrast)
+            bad << QStringLiteral("%1 \"%2\": %3 on %4, %5:1")
+                       .arg(w->objectName(), text, ink.name(), face.name())
+                       .arg(ratio, 0, 'f', 2);
+    };
+    for (const QLabel* label : window->findChildren<QLabel*>())
+        check(label, label->text(), label->palette().color(QPalette::Active, label->foregroundRole()),
+              backgroundOf(label));
+    for (const QLineEdit* field : window->findChildren<QLineEdit*>())
+        check(field, field->text(), field->palette().color(QPalette::Active, QPalette::Text),
+              field->palette().color(QPalette::Active, QPalette::Base));
+    // A header's sections show their captions on the button colour.
+    for (const QHeaderView* header : window->findChildren<QHeaderView*>()) {
+        if (header->model() && header->count() > 0)
+            check(header, header->model()->headerData(0, header->orientation()).toString(),
+                  header->palette().color(QPalette::Active, QPalette::ButtonText),
+                  header->palette().color(QPalette::Active, QPalette::Button));
+    }
+    return bad;
+}
+
+} // namespace LegibilityProbe
