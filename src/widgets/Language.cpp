@@ -101,23 +101,9 @@ Id languageForLocale(const QLocale& locale)
 {
     if (locale.language() != QLocale::Chinese)
         return Id::English;
-    // The script decides where the locale names one; a bare region decides otherwise.
-    switch (locale.script()) {
-    case QLocale::TraditionalChineseScript:
-        return Id::TraditionalChinese;
-    case QLocale::SimplifiedChineseScript:
-        return Id::SimplifiedChinese;
-    default:
-        break;
-    }
-    switch (locale.territory()) {
-    case QLocale::Taiwan:
-    case QLocale::HongKong:
-    case QLocale::Macao:
-        return Id::TraditionalChinese;
-    default:
-        return Id::SimplifiedChinese;
-    }
+    // Qt completes a locale with its likely script: zh_TW, zh_HK and zh_MO are written in the traditional
+    // script, zh_CN and zh_SG in the simplified one, so the script alone decides.
+    return locale.script() == QLocale::TraditionalChineseScript ? Id::TraditionalChinese : Id::SimplifiedChinese;
 }
 
 Id startLanguage()

@@ -193,6 +193,15 @@ void TestInstall::installedFiles()
         const QString source = match.next().captured(1);
         QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(source));
     }
+    // The guide of each other language, where the sources have one, beside the Simplified one.
+    for (const char* page : {"corvala20_zh_TW.html", "corvala20_en.html"}) {
+        const QString source = QStringLiteral(TESSALY_RES_DIR "/help/") + QLatin1String(page);
+        if (!QFileInfo::exists(source))
+            continue;
+        const QString installed = helpDir.filePath(QLatin1String(page));
+        QVERIFY2(QFileInfo::exists(installed), page);
+        QCOMPARE(readAll(installed), readAll(source));
+    }
     const QString icon = root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tessaly.svg"));
     QVERIFY(QFileInfo::exists(icon));
     QCOMPARE(readAll(icon), readAll(QStringLiteral(TESSALY_RES_DIR "/images/tessaly-icon.svg")));

@@ -209,6 +209,10 @@ void TestPackage::fileList_data()
     QTest::newRow("database tool") << QStringLiteral("usr/bin/corvala20-makedb") << true;
     QTest::newRow("launcher") << QStringLiteral("usr/bin/tessaly") << true;
     QTest::newRow("help") << QStringLiteral("usr/share/corvala20/corvala20.html") << false;
+    // The guide of each other language, where the sources have one.
+    for (const char* page : {"corvala20_zh_TW.html", "corvala20_en.html"})
+        if (QFileInfo::exists(QStringLiteral(TESSALY_RES_DIR "/help/") + QLatin1String(page)))
+            QTest::newRow(page) << QStringLiteral("usr/share/corvala20/") + QLatin1String(page) << false;
     // Loaded only when a report is written as PDF.
     QTest::newRow("PDF text module") << QStringLiteral("usr/" TESSALY_INSTALL_LIBDIR
                                                        "/tessaly/modules/libtessaly_pdftext.so")
