@@ -251,7 +251,7 @@
     <name>CHelpWindow</name>
     <message>
         <source>Tessaly 帮助</source>
-        <translation>Tessaly 幫助</translation>
+        <translation>Tessaly 說明</translation>
     </message>
 </context>
 <context>
@@ -281,7 +281,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>新建对象</source>
@@ -356,7 +356,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>上升</source>
@@ -419,7 +419,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>明 细</source>
@@ -534,11 +534,11 @@
     </message>
     <message>
         <source>帮助(&amp;H)</source>
-        <translation>幫助(&amp;H)</translation>
+        <translation>說明(&amp;H)</translation>
     </message>
     <message>
         <source>帮助主题</source>
-        <translation>幫助主題</translation>
+        <translation>說明主題</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
@@ -600,7 +600,7 @@
     </message>
     <message>
         <source>帮  助</source>
-        <translation>幫  助</translation>
+        <translation>說  明</translation>
     </message>
     <message>
         <source>未选择一个名字！</source>
@@ -691,7 +691,7 @@
     </message>
     <message>
         <source>帮  助</source>
-        <translation>幫  助</translation>
+        <translation>說  明</translation>
     </message>
     <message>
         <source>关  闭</source>
@@ -749,7 +749,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -826,7 +826,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -941,7 +941,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -972,7 +972,7 @@
     </message>
     <message>
         <source>帮 助</source>
-        <translation>幫 助</translation>
+        <translation>說 明</translation>
     </message>
     <message>
         <source>重要值之和不能为零！</source>
