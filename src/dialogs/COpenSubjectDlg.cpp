@@ -1,5 +1,7 @@
 #include "COpenSubjectDlg.h"
+#include "FormWidgets.h"
 #include "ui_COpenSubjectDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "Messages.h"
@@ -58,4 +60,12 @@ void COpenSubjectDlg::onOk()
     }
     m_chosenName = text;
     accept();
+}
+
+void COpenSubjectDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
 }

@@ -1,5 +1,7 @@
 #include "CRankingDlg.h"
+#include "FormWidgets.h"
 #include "ui_CRankingDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "Messages.h"
@@ -140,4 +142,16 @@ void CRankingDlg::onExport()
     QString reason;
     if (!writeWholeFile(path, csv, &reason))
         Messages::show(Messages::translated(Ranking::kExportFailed) + reason);
+}
+
+void CRankingDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
+    // The captions are the model's, read in the new language.
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, Ranking::ColumnCount - 1);
+    m_ui->rankingTable->resizeColumnsToContents();
+    fitTableWidth();
 }

@@ -1,5 +1,7 @@
 #include "CSaveSubjectDlg.h"
+#include "FormWidgets.h"
 #include "ui_CSaveSubjectDlg.h"
+#include <QEvent>
 
 #include "Messages.h"
 #include "Subject.h"
@@ -43,4 +45,12 @@ void CSaveSubjectDlg::onOk()
     m_name = name;
     m_sex = m_sexIndex == kMale ? Subject::male() : Subject::female();
     accept();
+}
+
+void CSaveSubjectDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, true, {});
 }

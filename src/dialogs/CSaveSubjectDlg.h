@@ -30,6 +30,9 @@ public:
     QString sex() const { return m_sex; }
     int sexIndex() const { return m_sexIndex; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onOk();
 

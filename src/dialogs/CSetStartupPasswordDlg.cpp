@@ -1,5 +1,7 @@
 #include "CSetStartupPasswordDlg.h"
+#include "FormWidgets.h"
 #include "ui_CSetStartupPasswordDlg.h"
+#include <QEvent>
 
 #include "Backup.h"
 #include "Database.h"
@@ -116,4 +118,12 @@ void CSetStartupPasswordDlg::accept()
         Messages::show(problem.isEmpty() ? tr("现在无法更改启动密码。") : problem);
         return;
     }
+}
+
+void CSetStartupPasswordDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
 }

@@ -1,5 +1,7 @@
 #include "CIndexBreakdownDlg.h"
+#include "FormWidgets.h"
 #include "ui_CIndexBreakdownDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "CHintDlg.h"
@@ -81,4 +83,12 @@ void CIndexBreakdownDlg::fitTable()
     table->setMinimumWidth(header->length() + frame + scrollBar);
     table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame);
     adjustSize();
+}
+
+void CIndexBreakdownDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, true, {});
 }

@@ -27,6 +27,9 @@ public:
 
     static QString titleFor(const QString& name);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void showText(const QModelIndex& index);
     void fitTable();

@@ -1,5 +1,8 @@
 #include "CIndexChangeDlg.h"
+#include "FormWidgets.h"
 #include "ui_CIndexChangeDlg.h"
+#include <QEvent>
+#include <QRegularExpression>
 
 #include "CClippedPicture.h"
 #include "CHelpWindow.h"
@@ -43,3 +46,13 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
 }
 
 CIndexChangeDlg::~CIndexChangeDlg() = default;
+
+void CIndexChangeDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(
+        this, [this] { m_ui->retranslateUi(this); }, true,
+        findChildren<QLabel*>(QRegularExpression(QStringLiteral("^changeLabel\\d+$"))));
+}

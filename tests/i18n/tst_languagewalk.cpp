@@ -371,6 +371,11 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("[700]\n　　走路把腿抬得高高的人（繁體測試）。\n");
     }
+    LifeIndices values{};
+    values.fill(0);
+    values[0] = 137;
+    CLifeIndexDlg indices(QStringLiteral("Alice — indices"), values);
+    indices.show();
     CHintDlg hint([] { return std::pair{QStringLiteral("hint"), InterpretationTexts::text(700)}; });
     hint.show();
     auto* hintText = hint.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
@@ -398,6 +403,10 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
     QCOMPARE(topics->currentItem(), topics->topLevelItem(0));
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("okButton"))->text(), QStringLiteral("確定"));
     QCOMPARE(hintText->toPlainText(), QStringLiteral("\n　　走路把腿抬得高高的人（繁體測試）。"));
+    // A form of Qt Designer: its own texts change, what the program wrote over them stays.
+    QCOMPARE(indices.findChild<QLabel*>(QStringLiteral("captionLabel0"))->text(), QStringLiteral("健康指數"));
+    QCOMPARE(indices.findChild<QLabel*>(QStringLiteral("valueLabel0"))->text(), QStringLiteral("137"));
+    QCOMPARE(indices.windowTitle(), QStringLiteral("Alice — indices"));
 
     frame->findChild<QAction*>(QStringLiteral("simplifiedChineseAction"))->trigger();
     QTRY_COMPARE(subjectMenu->title(), QStringLiteral("人物对象"));
