@@ -6,9 +6,12 @@
 
 #include <QCoreApplication>
 
+// The texts are read again at every call, in the language current then; the one object of each set lives
+// on, so the references that dialogs hold stay valid.
 const WeightSet& WeightSet::indexWeights()
 {
-    static const WeightSet set = [] {
+    static WeightSet set;
+    set = [] {
         WeightSet s;
         s.title = QCoreApplication::translate("WeightSet", "设定十大指数重要值");
         s.kind = WeightSetKind::IndexWeights;
@@ -24,7 +27,8 @@ const WeightSet& WeightSet::indexWeights()
 
 const WeightSet& WeightSet::overallWeights()
 {
-    static const WeightSet set = [] {
+    static WeightSet set;
+    set = [] {
         WeightSet s;
         s.title = QCoreApplication::translate("WeightSet", "设定全面ＰＫ重要值");
         s.kind = WeightSetKind::OverallWeights;

@@ -58,6 +58,19 @@ const QStringList kSameInEveryLanguage = {
     QStringLiteral("Alice"),           QStringLiteral("Bob"),
 };
 
+// Common characters that only Simplified Chinese writes: a Traditional window showing one of them shows a
+// text the translation did not reach.
+const QString kSimplifiedOnly = QStringLiteral("这们为对设据库资导选项择关闭帮确数标题图报显复删码启动备开结"
+                                               "综赢输释义恋爱当态齿说话声语谈举征视线级称键");
+
+bool hasSimplifiedOnly(const QString& text)
+{
+    for (const QChar c : text)
+        if (kSimplifiedOnly.contains(c))
+            return true;
+    return false;
+}
+
 bool hasChinese(const QString& text)
 {
     static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
@@ -171,6 +184,7 @@ private slots:
     void everyWindow_data();
     void everyWindow();
     void switchingRetranslatesOpenWindows();
+    void windowsOpenedAfterASwitch();
 
 private:
     // Opens every window the program has, as its menus and buttons would, shown side by side.
@@ -337,6 +351,9 @@ void TestLanguageWalk::everyWindow()
             if (language == Language::Id::English && hasChinese(original) && !kSameInEveryLanguage.contains(original) &&
                 (s.text == original || hasChinese(s.text)))
                 problems << QStringLiteral("%1: %2 is not English: \"%3\"").arg(it.key(), s.where, s.text);
+            if (language == Language::Id::TraditionalChinese && !kSameInEveryLanguage.contains(original) &&
+                hasSimplifiedOnly(s.text))
+                problems << QStringLiteral("%1: %2 is not Traditional: \"%3\"").arg(it.key(), s.where, s.text);
             if (!s.cut.isEmpty())
                 problems << QStringLiteral("%1: %2 \"%3\" is cut: %4").arg(it.key(), s.where, s.text, s.cut);
         }
@@ -412,6 +429,27 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
     QTRY_COMPARE(subjectMenu->title(), QStringLiteral("人物对象"));
     QCOMPARE(thirdOption->text(), QStringLiteral("细长眼睛"));
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("okButton"))->text(), QStringLiteral("确定"));
+}
+
+void TestLanguageWalk::windowsOpenedAfterASwitch()
+{
+    // Opened once in Simplified Chinese first, so that nothing read then is kept for later.
+    {
+        CIndexWeightsDlg indexWeights(m_fixture->db());
+        COverallWeightsDlg overallWeights(m_fixture->db());
+        QCOMPARE(indexWeights.windowTitle(), QStringLiteral("设定十大指数重要值"));
+    }
+    Language::apply(Language::Id::TraditionalChinese);
+    CIndexWeightsDlg indexWeights(m_fixture->db());
+    COverallWeightsDlg overallWeights(m_fixture->db());
+    QCOMPARE(indexWeights.windowTitle(), QStringLiteral("設定十大指數重要值"));
+    QCOMPARE(overallWeights.windowTitle(), QStringLiteral("設定全面ＰＫ重要值"));
+    QStringList labels;
+    for (const QLabel* label : overallWeights.findChildren<QLabel*>())
+        labels << label->text();
+    QVERIFY2(labels.contains(QStringLiteral("經濟狀況")), qPrintable(labels.join(QLatin1Char(','))));
+    QVERIFY2(labels.contains(QStringLiteral("（總值最高為80，每項平均值為10）")),
+             qPrintable(labels.join(QLatin1Char(','))));
 }
 
 int main(int argc, char* argv[])
