@@ -31,6 +31,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -43,6 +44,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTreeWidget>
 
@@ -399,6 +401,11 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
     QVERIFY(hintText);
     QVERIFY(hintText->toPlainText().startsWith(QStringLiteral("\n　　走路把腿抬得高高的人，多半心气高")));
 
+    ShowHelp();
+    CHelpWindow* help = CHelpWindow::instance();
+    QVERIFY(help->isVisible());
+    QCOMPARE(help->windowTitle(), QStringLiteral("Tessaly 帮助"));
+
     // Through the menu, as the user chooses it.
     QAction* traditional = frame->findChild<QAction*>(QStringLiteral("traditionalChineseAction"));
     QVERIFY(traditional);
@@ -420,6 +427,14 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
     QCOMPARE(topics->currentItem(), topics->topLevelItem(0));
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("okButton"))->text(), QStringLiteral("確定"));
     QCOMPARE(hintText->toPlainText(), QStringLiteral("\n　　走路把腿抬得高高的人（繁體測試）。"));
+    // The open help window turns to the Traditional guide, or stays with the Simplified one where the build
+    // has no Traditional guide.
+    QCOMPARE(help->windowTitle(), QStringLiteral("Tessaly 說明"));
+    const bool traditionalGuide = QFileInfo::exists(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("corvala20_zh_TW.html")));
+    QCOMPARE(QFileInfo(help->browser()->source().toLocalFile()).fileName(),
+             traditionalGuide ? QStringLiteral("corvala20_zh_TW.html") : QStringLiteral("corvala20.html"));
+    help->hide();
     // A form of Qt Designer: its own texts change, what the program wrote over them stays.
     QCOMPARE(indices.findChild<QLabel*>(QStringLiteral("captionLabel0"))->text(), QStringLiteral("健康指數"));
     QCOMPARE(indices.findChild<QLabel*>(QStringLiteral("valueLabel0"))->text(), QStringLiteral("137"));
