@@ -1,5 +1,7 @@
 #include "COpenSubjectDlg.h"
+#include "FormWidgets.h"
 #include "ui_COpenSubjectDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "Messages.h"
@@ -53,9 +55,17 @@ void COpenSubjectDlg::onOk()
 {
     const QString text = m_ui->nameEdit->text();
     if (text.isEmpty()) {
-        Messages::show(QStringLiteral("未选择一个名字！"));
+        Messages::show(tr("未选择一个名字！"));
         return;
     }
     m_chosenName = text;
     accept();
+}
+
+void COpenSubjectDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
 }

@@ -22,6 +22,9 @@ public:
     // The text that stood in the name field at 确  定; empty before that.
     QString chosenName() const { return m_chosenName; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void onCurrentRowChanged(int row);
     void onNameEdited(const QString& text);

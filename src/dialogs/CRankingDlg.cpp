@@ -1,5 +1,7 @@
 #include "CRankingDlg.h"
+#include "FormWidgets.h"
 #include "ui_CRankingDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "Messages.h"
@@ -7,6 +9,7 @@
 #include "ReportContent.h"
 #include "WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +25,8 @@ constexpr int kFrameAllowance = 32;
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
-    QFileDialog dialog(parent, QStringLiteral("导出CSV"), suggestedPath, QStringLiteral("CSV 文件 (*.csv)"));
+    QFileDialog dialog(parent, QCoreApplication::translate("CRankingDlg", "导出CSV"), suggestedPath,
+                       QCoreApplication::translate("CRankingDlg", "CSV 文件 (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(suggestedPath);
@@ -137,5 +141,17 @@ void CRankingDlg::onExport()
     const QByteArray csv = Ranking::csvText(header(), visibleRows(), {Ranking::NameColumn, Ranking::SexColumn});
     QString reason;
     if (!writeWholeFile(path, csv, &reason))
-        Messages::show(Ranking::kExportFailed + reason);
+        Messages::show(Messages::translated(Ranking::kExportFailed) + reason);
+}
+
+void CRankingDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
+    // The captions are the model's, read in the new language.
+    emit m_model->headerDataChanged(Qt::Horizontal, 0, Ranking::ColumnCount - 1);
+    m_ui->rankingTable->resizeColumnsToContents();
+    fitTableWidth();
 }

@@ -37,6 +37,9 @@ public:
     using PathAsker = std::function<QString(QWidget* parent, const QString& suggestedPath)>;
     static void setPathAsker(PathAsker asker);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void fitTableWidth();
     void onCurrentRowChanged();

@@ -1,5 +1,7 @@
 #include "CSavePromptDlg.h"
+#include "FormWidgets.h"
 #include "ui_CSavePromptDlg.h"
+#include <QEvent>
 
 #include <QPushButton>
 
@@ -21,4 +23,12 @@ void CSavePromptDlg::setPromptText(const QString& text)
 QString CSavePromptDlg::promptText() const
 {
     return m_ui->promptLabel->text();
+}
+
+void CSavePromptDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {m_ui->promptLabel});
 }

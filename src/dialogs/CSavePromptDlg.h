@@ -22,6 +22,9 @@ public:
     void setPromptText(const QString& text);
     QString promptText() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QScopedPointer<Ui::CSavePromptDlg> m_ui;
 };

@@ -1,5 +1,7 @@
 #include "CSelectionResultsDlg.h"
+#include "FormWidgets.h"
 #include "ui_CSelectionResultsDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 
@@ -45,4 +47,12 @@ void CSelectionResultsDlg::onDelete()
     for (int row = 0; row < m_ui->resultList->count(); ++row)
         m_marks[row] = m_ui->resultList->item(row)->isSelected();
     accept();
+}
+
+void CSelectionResultsDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, true, {});
 }

@@ -25,6 +25,7 @@ public:
     bool removed() const { return m_removed; }
 
 protected:
+    void changeEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

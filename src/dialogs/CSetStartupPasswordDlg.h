@@ -28,6 +28,9 @@ public:
 
     void accept() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateFields();
     void clearFields();

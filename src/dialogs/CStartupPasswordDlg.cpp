@@ -1,5 +1,7 @@
 #include "CStartupPasswordDlg.h"
+#include "FormWidgets.h"
 #include "ui_CStartupPasswordDlg.h"
+#include <QEvent>
 
 #include <QPushButton>
 
@@ -33,4 +35,12 @@ QString CStartupPasswordDlg::ask(int attempt, QWidget* parent, const QString& pr
     // The field lets go of its copy, so the caller's is the only one left to wipe.
     dialog.m_ui->passwordEdit->clear();
     return password;
+}
+
+void CStartupPasswordDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {m_ui->promptLabel});
 }

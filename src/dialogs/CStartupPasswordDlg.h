@@ -22,6 +22,9 @@ public:
     // The password typed, taken out of the field, which is left empty; empty when cancelled.
     static QString ask(int attempt, QWidget* parent = nullptr, const QString& prompt = {});
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateOkButton();
 

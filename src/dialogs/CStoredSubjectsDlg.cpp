@@ -1,5 +1,7 @@
 #include "CStoredSubjectsDlg.h"
+#include "FormWidgets.h"
 #include "ui_CStoredSubjectsDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 
@@ -30,4 +32,12 @@ void CStoredSubjectsDlg::onDelete()
     for (int row = 0; row < m_ui->subjectList->count(); ++row)
         m_marks[row] = m_ui->subjectList->item(row)->isSelected();
     accept();
+}
+
+void CStoredSubjectsDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
 }

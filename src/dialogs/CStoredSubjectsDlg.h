@@ -23,6 +23,9 @@ public:
     // One mark per name, in the order given; set only by 删 除.
     const QList<bool>& marks() const { return m_marks; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void updateDeleteButton();
     void onDelete();

@@ -1,5 +1,7 @@
 #include "CIndexBreakdownDlg.h"
+#include "FormWidgets.h"
 #include "ui_CIndexBreakdownDlg.h"
+#include <QEvent>
 
 #include "CHelpWindow.h"
 #include "CHintDlg.h"
@@ -59,7 +61,7 @@ bool CIndexBreakdownDlg::eventFilter(QObject* watched, QEvent* event)
 
 QString CIndexBreakdownDlg::titleFor(const QString& name)
 {
-    return (name.isEmpty() ? QStringLiteral("新建对象") : name) + QStringLiteral(" — 指数明细");
+    return (name.isEmpty() ? tr("新建对象") : name) + tr(" — 指数明细");
 }
 
 void CIndexBreakdownDlg::showText(const QModelIndex& index)
@@ -67,8 +69,8 @@ void CIndexBreakdownDlg::showText(const QModelIndex& index)
     const Contribution* row = m_model->contribution(m_sorted->mapToSource(index).row());
     if (!row)
         return;
-    const QString kind = row->side == Contribution::Side::Face ? QStringLiteral("相理意义") : QStringLiteral("性情");
-    CHintDlg dialog(kind + QStringLiteral(" — ") + row->label, InterpretationTexts::text(row->textId), this);
+    const QString kind = row->side == Contribution::Side::Face ? tr("相理意义") : tr("性情");
+    CHintDlg dialog(kind + tr(" — ") + row->label, InterpretationTexts::text(row->textId), this);
     dialog.exec();
 }
 
@@ -91,4 +93,12 @@ void CIndexBreakdownDlg::fitTable()
     table->setMinimumWidth(header->length() + frame + scrollBar);
     table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame);
     adjustSize();
+}
+
+void CIndexBreakdownDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, true, {});
 }

@@ -1,5 +1,8 @@
 #include "CIndexChangeDlg.h"
+#include "FormWidgets.h"
 #include "ui_CIndexChangeDlg.h"
+#include <QEvent>
+#include <QRegularExpression>
 
 #include "CClippedPicture.h"
 #include "CHelpWindow.h"
@@ -23,8 +26,8 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
         up->setSource(QStringLiteral(":/pages/arrow-up.svg"));
         down->setSource(QStringLiteral(":/pages/arrow-down.svg"));
         // The arrow carries the sign, which the number leaves out; say it to assistive tools too.
-        up->setAccessibleName(QStringLiteral("上升"));
-        down->setAccessibleName(QStringLiteral("下降"));
+        up->setAccessibleName(tr("上升"));
+        down->setAccessibleName(tr("下降"));
         for (CClippedPicture* arrow : {up, down}) {
             arrow->setFixedSize(IndexFigures::kArrowWidth, IndexFigures::kArrowHeight);
             // A column without any arrow would otherwise lose its spacing, moving the figures beside it.
@@ -43,3 +46,13 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
 }
 
 CIndexChangeDlg::~CIndexChangeDlg() = default;
+
+void CIndexChangeDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(
+        this, [this] { m_ui->retranslateUi(this); }, true,
+        findChildren<QLabel*>(QRegularExpression(QStringLiteral("^changeLabel\\d+$"))));
+}

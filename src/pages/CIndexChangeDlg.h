@@ -19,6 +19,9 @@ public:
     CIndexChangeDlg(const QString& title, const Deltas& deltas, QWidget* parent = nullptr);
     ~CIndexChangeDlg() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QScopedPointer<Ui::CIndexChangeDlg> m_ui;
 };

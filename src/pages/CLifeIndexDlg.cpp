@@ -1,5 +1,8 @@
 #include "CLifeIndexDlg.h"
+#include "FormWidgets.h"
 #include "ui_CLifeIndexDlg.h"
+#include <QEvent>
+#include <QRegularExpression>
 
 #include "CClippedPicture.h"
 #include "CHelpWindow.h"
@@ -29,3 +32,13 @@ CLifeIndexDlg::CLifeIndexDlg(const QString& title, const LifeIndices& values, QW
 }
 
 CLifeIndexDlg::~CLifeIndexDlg() = default;
+
+void CLifeIndexDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    FormWidgets::retranslateForm(
+        this, [this] { m_ui->retranslateUi(this); }, true,
+        findChildren<QLabel*>(QRegularExpression(QStringLiteral("^valueLabel\\d+$"))));
+}

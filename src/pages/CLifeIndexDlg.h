@@ -23,6 +23,9 @@ public:
 signals:
     void detailRequested();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QScopedPointer<Ui::CLifeIndexDlg> m_ui;
 };

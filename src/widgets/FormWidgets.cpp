@@ -1,5 +1,7 @@
 #include "FormWidgets.h"
 
+#include <QLabel>
+
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
@@ -32,6 +34,20 @@ QFrame* dashedLine(QWidget* parent)
     line->setStyleSheet(QStringLiteral("border: none; border-top: 1px dashed #808080;"));
     line->setFixedHeight(2);
     return line;
+}
+
+void retranslateForm(QWidget* window, const std::function<void()>& retranslateUi, bool keepTitle,
+                     const QList<QLabel*>& keptLabels)
+{
+    const QString title = window->windowTitle();
+    QStringList texts;
+    for (const QLabel* label : keptLabels)
+        texts << label->text();
+    retranslateUi();
+    if (keepTitle)
+        window->setWindowTitle(title);
+    for (int i = 0; i < keptLabels.size(); ++i)
+        keptLabels[i]->setText(texts[i]);
 }
 
 } // namespace FormWidgets

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 
+#include <functional>
+
 class QFrame;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QWidget;
@@ -19,5 +23,11 @@ QLineEdit* readOnlyField(const QString& objectName, int width, QWidget* parent =
 
 // A thin grey dashed rule between two parts of a form.
 QFrame* dashedLine(QWidget* parent = nullptr);
+
+// Puts a Qt Designer form into the current language: runs its retranslateUi, then writes back what the code
+// wrote over the form after setupUi, which retranslateUi would otherwise reset: the window title when the
+// caller chose it, and the texts of these labels.
+void retranslateForm(QWidget* window, const std::function<void()>& retranslateUi, bool keepTitle,
+                     const QList<QLabel*>& keptLabels = {});
 
 } // namespace FormWidgets

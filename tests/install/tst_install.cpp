@@ -199,6 +199,13 @@ void TestInstall::installedFiles()
     }
     const QString skin = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
     QCOMPARE(readAll(skin), readAll(QStringLiteral(TESSALY_RES_DIR "/skins/Tessaly/skin.qss")));
+    // The guide of each other language beside the Simplified one.
+    for (const char* page : {"corvala20_zh_TW.html", "corvala20_en.html"}) {
+        const QString source = QStringLiteral(TESSALY_RES_DIR "/help/") + QLatin1String(page);
+        const QString installed = helpDir.filePath(QLatin1String(page));
+        QVERIFY2(QFileInfo::exists(installed), page);
+        QCOMPARE(readAll(installed), readAll(source));
+    }
     const QString icon = root.filePath(QStringLiteral("share/icons/hicolor/scalable/apps/tessaly.svg"));
     QVERIFY(QFileInfo::exists(icon));
     QCOMPARE(readAll(icon), readAll(QStringLiteral(TESSALY_RES_DIR "/images/tessaly-icon.svg")));
