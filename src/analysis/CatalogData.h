@@ -10,7 +10,7 @@ struct FaceOptionRow
     int region;
     int topic;
     int option;
-    const char16_t* label;
+    const char* label;
     Deltas deltas;
 };
 
@@ -18,7 +18,7 @@ struct FaceTopicRow
 {
     int region;
     int topic;
-    const char16_t* name;
+    const char* name;
     int optionCount;
     int textBase;
 };
@@ -27,14 +27,14 @@ struct MannerOptionRow
 {
     int topic;
     int option;
-    const char16_t* label;
+    const char* label;
     Deltas deltas;
 };
 
 struct MannerTopicRow
 {
     int topic;
-    const char16_t* name;
+    const char* name;
     int optionCount;
     int textBase;
 };

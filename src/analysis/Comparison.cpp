@@ -1,5 +1,7 @@
 #include "Comparison.h"
 
+#include <QCoreApplication>
+
 PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
                     int scoreA, int scoreB)
 {
@@ -11,13 +13,13 @@ PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString&
     }
     out.title = baseTitle + QStringLiteral(" — ") + nameA + QStringLiteral(" VS ") + nameB;
     if (scoreA == scoreB) {
-        out.winner = out.loser = QStringLiteral("势均力敌");
+        out.winner = out.loser = QCoreApplication::translate("Comparison", "势均力敌");
         out.gap = QStringLiteral("0");
     } else {
         const bool aWins = scoreA > scoreB;
         out.winner = aWins ? nameA : nameB;
         out.loser = aWins ? nameB : nameA;
-        out.gap = QStringLiteral("%1 分").arg(aWins ? scoreA - scoreB : scoreB - scoreA);
+        out.gap = QCoreApplication::translate("Comparison", "%1 分").arg(aWins ? scoreA - scoreB : scoreB - scoreA);
     }
     return out;
 }

@@ -2,13 +2,17 @@
 
 #include "CatalogData.h"
 
+#include <QCoreApplication>
+
 #include <array>
 
 namespace FeatureCatalog {
 namespace {
 
-constexpr std::array<const char16_t*, kRegionCount> kRegionNames = {
-    u"眼睛", u"眉毛", u"鼻子", u"耳朵", u"嘴巴", u"人中", u"牙齿", u"下巴", u"脖子",
+constexpr std::array<const char*, kRegionCount> kRegionNames = {
+    QT_TRANSLATE_NOOP("Catalog", "眼睛"), QT_TRANSLATE_NOOP("Catalog", "眉毛"), QT_TRANSLATE_NOOP("Catalog", "鼻子"),
+    QT_TRANSLATE_NOOP("Catalog", "耳朵"), QT_TRANSLATE_NOOP("Catalog", "嘴巴"), QT_TRANSLATE_NOOP("Catalog", "人中"),
+    QT_TRANSLATE_NOOP("Catalog", "牙齿"), QT_TRANSLATE_NOOP("Catalog", "下巴"), QT_TRANSLATE_NOOP("Catalog", "脖子"),
 };
 constexpr std::array<int, kRegionCount> kTopicsPerRegion = {11, 5, 8, 4, 6, 3, 4, 3, 4};
 
@@ -55,7 +59,7 @@ QString regionName(int region)
 {
     if (region < 1 || region > kRegionCount)
         return {};
-    return QString::fromUtf16(kRegionNames[region - 1]);
+    return QString::fromUtf8(kRegionNames[region - 1]);
 }
 
 int topicCount(int region)
@@ -68,7 +72,7 @@ int topicCount(int region)
 QString topicName(int region, int topic)
 {
     const auto* row = faceTopic(region, topic);
-    return row ? QString::fromUtf16(row->name) : QString();
+    return row ? QString::fromUtf8(row->name) : QString();
 }
 
 bool isFaceTopic(int region, int topic)
@@ -86,7 +90,7 @@ QString optionLabel(int region, int topic, int option)
 {
     for (const auto& row : CatalogData::kFaceOptions) {
         if (row.region == region && row.topic == topic && row.option == option)
-            return QString::fromUtf16(row.label);
+            return QString::fromUtf8(row.label);
     }
     return {};
 }
@@ -117,7 +121,7 @@ int mannerTopicCount()
 QString mannerTopicName(int topic)
 {
     const auto* row = mannerTopic(topic);
-    return row ? QString::fromUtf16(row->name) : QString();
+    return row ? QString::fromUtf8(row->name) : QString();
 }
 
 int mannerOptionCount(int topic)
@@ -130,7 +134,7 @@ QString mannerOptionLabel(int topic, int option)
 {
     for (const auto& row : CatalogData::kMannerOptions) {
         if (row.topic == topic && row.option == option)
-            return QString::fromUtf16(row.label);
+            return QString::fromUtf8(row.label);
     }
     return {};
 }
@@ -145,6 +149,11 @@ int fateId(int topic, int option)
 {
     const auto* row = mannerTopic(topic);
     return row && option >= 1 && option <= row->optionCount ? row->textBase + 2 * option - 1 : 0;
+}
+
+QString shown(const QString& text)
+{
+    return QCoreApplication::translate("Catalog", text.toUtf8().constData());
 }
 
 } // namespace FeatureCatalog

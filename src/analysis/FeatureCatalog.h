@@ -36,4 +36,8 @@ QString mannerOptionLabel(int topic, int option);
 int temperamentId(int topic, int option);
 int fateId(int topic, int option);
 
+// A name or label of the catalog (region, topic, option, life index) in the current language. The names
+// themselves stay Chinese: they are keys and database columns; only what is shown is translated.
+QString shown(const QString& text);
+
 } // namespace FeatureCatalog

@@ -4,6 +4,8 @@
 #include "LifeIndexComputation.h"
 #include "Selections.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace IndexBreakdown {
@@ -32,9 +34,9 @@ QList<Contribution> contributions(const FaceSelections& face, const MannerSelect
             row.region = r;
             row.topic = t;
             row.option = e.selection;
-            row.label = FeatureCatalog::optionLabel(r, t, e.selection);
-            row.group = FeatureCatalog::regionName(r) + QString::fromUtf16(kSeparator) +
-                        shownName(FeatureCatalog::topicName(r, t));
+            row.label = FeatureCatalog::shown(FeatureCatalog::optionLabel(r, t, e.selection));
+            row.group = FeatureCatalog::shown(FeatureCatalog::regionName(r)) + QString::fromUtf16(kSeparator) +
+                        shownName(FeatureCatalog::shown(FeatureCatalog::topicName(r, t)));
             // The entry's own deltas, as the computation adds them, not a fresh look-up in the table.
             row.deltas = e.deltas;
             row.textId = FeatureCatalog::meaningId(r, t, e.selection);
@@ -49,9 +51,9 @@ QList<Contribution> contributions(const FaceSelections& face, const MannerSelect
             row.side = Contribution::Side::Manner;
             row.topic = t;
             row.option = k;
-            row.label = FeatureCatalog::mannerOptionLabel(t, k);
-            row.group = QStringLiteral("言谈举止") + QString::fromUtf16(kSeparator) +
-                        shownName(FeatureCatalog::mannerTopicName(t));
+            row.label = FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(t, k));
+            row.group = QCoreApplication::translate("IndexBreakdown", "言谈举止") + QString::fromUtf16(kSeparator) +
+                        shownName(FeatureCatalog::shown(FeatureCatalog::mannerTopicName(t)));
             row.deltas = e.deltas;
             row.textId = FeatureCatalog::temperamentId(t, k);
             rows << row;

@@ -52,31 +52,71 @@ void parse(const QString& content, QHash<int, QString>& texts)
         addEntry(texts, current, lines);
 }
 
+QHash<int, QString> load(const QString& folder)
+{
+    QHash<int, QString> result;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            parse(QString::fromUtf8(file.readAll()), result);
+    }
+    return result;
+}
+
+// The Simplified texts, which every language falls back to.
 const QHash<int, QString>& store()
 {
-    static const QHash<int, QString> texts = [] {
-        QHash<int, QString> result;
-        const QDir dir(QStringLiteral(":/texts"));
-        for (const QString& name : dir.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
-            QFile file(dir.filePath(name));
-            if (file.open(QIODevice::ReadOnly))
-                parse(QString::fromUtf8(file.readAll()), result);
-        }
-        return result;
-    }();
+    static const QHash<int, QString> texts = load(QStringLiteral(":/texts"));
+    return texts;
+}
+
+QString& currentLanguage()
+{
+    static QString language;
+    return language;
+}
+
+// The current language's own texts, loaded when the language is set; empty for the source language.
+QHash<int, QString>& languageStore()
+{
+    static QHash<int, QString> texts;
     return texts;
 }
 
 } // namespace
 
+void setLanguage(const QString& code)
+{
+    setLanguage(code, QStringLiteral(":/texts/") + code);
+}
+
+void setLanguage(const QString& code, const QString& folder)
+{
+    currentLanguage() = code;
+    languageStore() = code.isEmpty() || code == QLatin1String(kSourceLanguage) ? QHash<int, QString>() : load(folder);
+}
+
+QString language()
+{
+    return currentLanguage().isEmpty() ? QString::fromLatin1(kSourceLanguage) : currentLanguage();
+}
+
+bool hasOwnText(int id)
+{
+    return languageStore().contains(id);
+}
+
 QString text(int id)
 {
-    return store().value(id);
+    // A text this language lacks is shown in Simplified Chinese rather than as an empty window.
+    const auto own = languageStore().constFind(id);
+    return own != languageStore().constEnd() ? *own : store().value(id);
 }
 
 bool contains(int id)
 {
-    return store().contains(id);
+    return store().contains(id) || languageStore().contains(id);
 }
 
 QList<int> identifiers()

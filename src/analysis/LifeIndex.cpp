@@ -1,9 +1,23 @@
 #include "LifeIndex.h"
 
+#include <QCoreApplication>
+
 namespace {
 
-constexpr const char16_t* kNames[kLifeIndexCount] = {
-    u"健康", u"财富", u"智力", u"诚信", u"勤俭", u"浪漫", u"温柔", u"贞洁", u"魅力", u"性能力",
+constexpr const char* kNames[kLifeIndexCount] = {
+    QT_TRANSLATE_NOOP("Catalog", "健康"),   QT_TRANSLATE_NOOP("Catalog", "财富"), QT_TRANSLATE_NOOP("Catalog", "智力"),
+    QT_TRANSLATE_NOOP("Catalog", "诚信"),   QT_TRANSLATE_NOOP("Catalog", "勤俭"), QT_TRANSLATE_NOOP("Catalog", "浪漫"),
+    QT_TRANSLATE_NOOP("Catalog", "温柔"),   QT_TRANSLATE_NOOP("Catalog", "贞洁"), QT_TRANSLATE_NOOP("Catalog", "魅力"),
+    QT_TRANSLATE_NOOP("Catalog", "性能力"),
+};
+
+// Written out whole rather than built from the name, so that a language can word each caption its own way.
+constexpr const char* kCaptions[kLifeIndexCount] = {
+    QT_TRANSLATE_NOOP("Catalog", "健康指数"), QT_TRANSLATE_NOOP("Catalog", "财富指数"),
+    QT_TRANSLATE_NOOP("Catalog", "智力指数"), QT_TRANSLATE_NOOP("Catalog", "诚信指数"),
+    QT_TRANSLATE_NOOP("Catalog", "勤俭指数"), QT_TRANSLATE_NOOP("Catalog", "浪漫指数"),
+    QT_TRANSLATE_NOOP("Catalog", "温柔指数"), QT_TRANSLATE_NOOP("Catalog", "贞洁指数"),
+    QT_TRANSLATE_NOOP("Catalog", "魅力指数"), QT_TRANSLATE_NOOP("Catalog", "性能力指数"),
 };
 
 } // namespace
@@ -12,12 +26,19 @@ QString lifeIndexName(int i)
 {
     if (i < 0 || i >= kLifeIndexCount)
         return {};
-    return QString::fromUtf16(kNames[i]);
+    return QString::fromUtf8(kNames[i]);
+}
+
+QString lifeIndexShownName(int i)
+{
+    if (i < 0 || i >= kLifeIndexCount)
+        return {};
+    return QCoreApplication::translate("Catalog", kNames[i]);
 }
 
 QString lifeIndexCaption(int i)
 {
     if (i < 0 || i >= kLifeIndexCount)
         return {};
-    return lifeIndexName(i) + QStringLiteral("指数");
+    return QCoreApplication::translate("Catalog", kCaptions[i]);
 }

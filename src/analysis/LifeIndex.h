@@ -13,5 +13,8 @@ using LifeIndices = std::array<int, kLifeIndexCount>;
 
 // Short name of index i ("健康"), which is also its database column; empty outside 0..9.
 QString lifeIndexName(int i);
-// Caption of index i as the dialogs show it ("健康指数"); empty outside 0..9.
+// Short name of index i in the current language, for display only; empty outside 0..9.
+QString lifeIndexShownName(int i);
+
+// Caption of index i as the dialogs show it ("健康指数"), in the current language; empty outside 0..9.
 QString lifeIndexCaption(int i);

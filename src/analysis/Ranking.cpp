@@ -3,6 +3,8 @@
 #include "LifeIndexComputation.h"
 #include "WeightRules.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -49,15 +51,15 @@ QString columnCaption(int column)
 {
     switch (column) {
     case RankColumn:
-        return QStringLiteral("排名");
+        return QCoreApplication::translate("Ranking", "排名");
     case NameColumn:
-        return QStringLiteral("姓名");
+        return QCoreApplication::translate("Ranking", "姓名");
     case SexColumn:
-        return QStringLiteral("性别");
+        return QCoreApplication::translate("Ranking", "性别");
     case PhysiognomyColumn:
-        return QStringLiteral("相理指数");
+        return QCoreApplication::translate("Ranking", "相理指数");
     case OverallColumn:
-        return QStringLiteral("全面综合");
+        return QCoreApplication::translate("Ranking", "全面综合");
     default:
         return lifeIndexCaption(column - FirstIndexColumn);
     }
@@ -130,8 +132,9 @@ QString cellText(const RankingRow& row, int column)
 {
     if (column == NameColumn)
         return row.name;
+    // The sex is stored as the Simplified word; it is shown in the current language.
     if (column == SexColumn)
-        return row.sex;
+        return QCoreApplication::translate("Subject", row.sex.toUtf8().constData());
     const std::optional<int> value = figure(row, column);
     return value ? QString::number(*value) : QString();
 }
@@ -165,7 +168,8 @@ QByteArray csvText(const QStringList& header, const QList<QStringList>& rows, co
 
 QString csvFileName(const QDate& date)
 {
-    return kTitle + QLatin1Char('-') + date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");
+    return QCoreApplication::translate("Ranking", kTitle.toUtf8().constData()) + QLatin1Char('-') +
+           date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".csv");
 }
 
 } // namespace Ranking

@@ -52,9 +52,9 @@ enum Column
     ColumnCount = FirstIndexColumn + kLifeIndexCount,
 };
 
-inline const QString kTitle = QStringLiteral("对象排行榜");
-inline const QString kNothingStored = QStringLiteral("尚无保存的对象。");
-inline const QString kExportFailed = QStringLiteral("导出失败：");
+inline const QString kTitle = QStringLiteral(QT_TRANSLATE_NOOP("Ranking", "对象排行榜"));
+inline const QString kNothingStored = QStringLiteral(QT_TRANSLATE_NOOP("Ranking", "尚无保存的对象。"));
+inline const QString kExportFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "导出失败："));
 
 // 排名, 姓名, 性别, 相理指数, 全面综合, then the ten index captions; empty outside the columns.
 QString columnCaption(int column);

@@ -8,6 +8,7 @@
 #include "Secrets.h"
 #include "StartupPassword.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -15,18 +16,20 @@
 QString BackupLocations::newBackupFolder(QWidget* parent, const QString& suggested)
 {
     // The backup is a folder; the save dialog lets the user name one that does not exist yet.
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("备份数据库"), suggested, QString(), nullptr,
-                                        QFileDialog::DontConfirmOverwrite);
+    return QFileDialog::getSaveFileName(parent, QCoreApplication::translate("BackupCommands", "备份数据库"), suggested,
+                                        QString(), nullptr, QFileDialog::DontConfirmOverwrite);
 }
 
 QString BackupLocations::backupToRestore(QWidget* parent)
 {
-    return QFileDialog::getExistingDirectory(parent, QStringLiteral("选择要恢复的备份文件夹"), QDir::homePath());
+    return QFileDialog::getExistingDirectory(
+        parent, QCoreApplication::translate("BackupCommands", "选择要恢复的备份文件夹"), QDir::homePath());
 }
 
 QString BackupLocations::backupPassword(QWidget* parent, int attempt)
 {
-    return CStartupPasswordDlg::ask(attempt, parent, QStringLiteral("这个备份设有启动密码，请输入备份的启动密码："));
+    return CStartupPasswordDlg::ask(
+        attempt, parent, QCoreApplication::translate("BackupCommands", "这个备份设有启动密码，请输入备份的启动密码："));
 }
 
 BackupCommands::BackupCommands(Database& database, CCorvala20View* view, QWidget* dialogParent)
@@ -43,7 +46,7 @@ void BackupCommands::setLocations(std::unique_ptr<BackupLocations> locations)
 
 QString BackupCommands::suggestedBackupFolder()
 {
-    return QDir::home().filePath(QStringLiteral("Tessaly备份-") +
+    return QDir::home().filePath(QCoreApplication::translate("BackupCommands", "Tessaly备份-") +
                                  QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")));
 }
 
@@ -61,7 +64,8 @@ bool BackupCommands::OnBackupDatabase()
         Messages::show(reason);
         return false;
     }
-    Messages::show(QStringLiteral("数据库已备份到：%1").arg(QDir::toNativeSeparators(folder)));
+    Messages::show(
+        QCoreApplication::translate("BackupCommands", "数据库已备份到：%1").arg(QDir::toNativeSeparators(folder)));
     return true;
 }
 
@@ -86,8 +90,9 @@ bool BackupCommands::OnRestoreDatabase()
             Messages::show(reason);
         return false;
     }
-    if (!Messages::ask(QStringLiteral("恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
-                                      "%1.bak-<日期时间>。\n确定要恢复吗？")
+    if (!Messages::ask(QCoreApplication::translate(
+                           "BackupCommands", "恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
+                                             "%1.bak-<日期时间>。\n确定要恢复吗？")
                            .arg(databaseFileName())))
         return false;
     const QString dataDir = databaseFolder(m_database);
@@ -102,16 +107,19 @@ bool BackupCommands::OnRestoreDatabase()
             Messages::show(reason);
         return false;
     }
-    QString done = kept.isEmpty() ? QStringLiteral("数据库已从备份恢复。")
-                                  : QStringLiteral("数据库已从备份恢复。原来的数据库保存为 %1。")
-                                        .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(kept)));
+    QString done = kept.isEmpty()
+                       ? QCoreApplication::translate("BackupCommands", "数据库已从备份恢复。")
+                       : QCoreApplication::translate("BackupCommands", "数据库已从备份恢复。原来的数据库保存为 %1。")
+                             .arg(QDir::toNativeSeparators(QDir(dataDir).filePath(kept)));
     // The restored file is keyed with the backup's own key, which the settings file now holds: the user
     // must not go on believing the data is behind the start-up password.
     if (hadStartupPassword && !hasStartupPassword(dataDir))
-        done += QStringLiteral("\n恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。");
+        done += QCoreApplication::translate(
+            "BackupCommands", "\n恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。");
     // Taken along with the file, the backup's password is the one the next start asks for.
     else if (hadStartupPassword && backupHasStartupPassword(folder))
-        done += QStringLiteral("\n恢复的数据库使用这个备份的启动密码，以后启动时请输入它。");
+        done +=
+            QCoreApplication::translate("BackupCommands", "\n恢复的数据库使用这个备份的启动密码，以后启动时请输入它。");
     Messages::show(done);
     return true;
 }

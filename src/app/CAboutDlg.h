@@ -15,6 +15,11 @@ public:
     explicit CAboutDlg(QWidget* parent = nullptr);
     ~CAboutDlg() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void retranslate();
+
     QScopedPointer<Ui::CAboutDlg> m_ui;
 };

@@ -24,6 +24,7 @@
 #include "SubjectRanking.h"
 
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -44,6 +45,30 @@ CCorvala20View::CCorvala20View(Database& database, QWidget* parent)
 {
     setObjectName(QStringLiteral("mainView"));
     buildForm();
+    retranslate();
+}
+
+void CCorvala20View::retranslate()
+{
+    m_emblemPicture->setAccessibleName(tr("恋"));
+    m_facePageButton->setText(tr("相貌特征"));
+    m_mannerPageButton->setText(tr("言谈举止"));
+    m_selectionResultsButton->setText(tr("查看所有选择"));
+    m_lifeIndicesButton->setText(tr("十大人生指数"));
+    m_physiognomyPkButton->setText(tr("相理ＰＫ"));
+    m_overallPkButton->setText(tr("全面ＰＫ"));
+    m_nameLabel->setText(tr("姓名:"));
+    m_sexLabel->setText(tr("性别:"));
+}
+
+void CCorvala20View::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    retranslate();
+    showSubjectFields();
+    emit captionChanged(m_subject.sequenceNumber != 0 ? storedSubjectTitle(m_subject.name) : newSubjectTitle());
 }
 
 void CCorvala20View::buildForm()
@@ -61,7 +86,6 @@ void CCorvala20View::buildForm()
     m_productPicture->hide();
     m_emblemPicture = new CSvgPicture(Artwork::emblemPath(), kPictureSize, pictures);
     m_emblemPicture->setObjectName(QStringLiteral("emblemPicture"));
-    m_emblemPicture->setAccessibleName(QStringLiteral("恋"));
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 0, 0, 0);
     top->addWidget(pictures);
@@ -73,13 +97,13 @@ void CCorvala20View::buildForm()
     m_pagePanel->setMinimumSize(kPanelSize);
     root->addWidget(m_pagePanel, 1);
 
-    m_facePageButton = FormWidgets::button(QStringLiteral("相貌特征"), QStringLiteral("facePageButton"));
-    m_mannerPageButton = FormWidgets::button(QStringLiteral("言谈举止"), QStringLiteral("mannerPageButton"));
-    m_selectionResultsButton =
-        FormWidgets::button(QStringLiteral("查看所有选择"), QStringLiteral("selectionResultsButton"));
-    m_lifeIndicesButton = FormWidgets::button(QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesButton"));
-    m_physiognomyPkButton = FormWidgets::button(QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkButton"));
-    m_overallPkButton = FormWidgets::button(QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkButton"));
+    // The texts are set by retranslate(), now and at every change of language.
+    m_facePageButton = FormWidgets::button(QString(), QStringLiteral("facePageButton"));
+    m_mannerPageButton = FormWidgets::button(QString(), QStringLiteral("mannerPageButton"));
+    m_selectionResultsButton = FormWidgets::button(QString(), QStringLiteral("selectionResultsButton"));
+    m_lifeIndicesButton = FormWidgets::button(QString(), QStringLiteral("lifeIndicesButton"));
+    m_physiognomyPkButton = FormWidgets::button(QString(), QStringLiteral("physiognomyPkButton"));
+    m_overallPkButton = FormWidgets::button(QString(), QStringLiteral("overallPkButton"));
     // The buttons with the longer texts are wider, so the row keeps its proportions under any font.
     for (QPushButton* button : {m_facePageButton, m_mannerPageButton, m_physiognomyPkButton, m_overallPkButton})
         button->setMinimumWidth(80);
@@ -101,16 +125,18 @@ void CCorvala20View::buildForm()
 
     m_nameEdit = FormWidgets::readOnlyField(QStringLiteral("nameEdit"), 110);
     m_sexEdit = FormWidgets::readOnlyField(QStringLiteral("sexEdit"), 64);
-    auto* nameLabel = new QLabel(QStringLiteral("姓名:"));
-    nameLabel->setBuddy(m_nameEdit);
-    auto* sexLabel = new QLabel(QStringLiteral("性别:"));
-    sexLabel->setBuddy(m_sexEdit);
+    m_nameLabel = new QLabel;
+    m_nameLabel->setObjectName(QStringLiteral("nameLabel"));
+    m_nameLabel->setBuddy(m_nameEdit);
+    m_sexLabel = new QLabel;
+    m_sexLabel->setObjectName(QStringLiteral("sexLabel"));
+    m_sexLabel->setBuddy(m_sexEdit);
     auto* fields = new QHBoxLayout;
     fields->setSpacing(6);
-    fields->addWidget(nameLabel);
+    fields->addWidget(m_nameLabel);
     fields->addWidget(m_nameEdit);
     fields->addSpacing(60);
-    fields->addWidget(sexLabel);
+    fields->addWidget(m_sexLabel);
     fields->addWidget(m_sexEdit);
     fields->addStretch();
     root->addSpacing(4);
@@ -254,7 +280,7 @@ void CCorvala20View::OnSubjectRanking()
 void CCorvala20View::openListedSubject(int index)
 {
     if (index < 0) {
-        Messages::show(QStringLiteral("找不到此人的信息！"));
+        Messages::show(tr("找不到此人的信息！"));
         return;
     }
     const SubjectListEntry entry = m_subjectList.at(index);
@@ -363,7 +389,7 @@ bool CCorvala20View::OnExportPdfReport()
 void CCorvala20View::OnLifeIndices()
 {
     m_subject.indices = ComputeLifeIndices(m_subject.face, m_subject.manner);
-    CLifeIndexDlg dialog(m_subject.name + QStringLiteral(" — 十大人生指数"), m_subject.indices, this);
+    CLifeIndexDlg dialog(m_subject.name + tr(" — 十大人生指数"), m_subject.indices, this);
     connect(&dialog, &CLifeIndexDlg::detailRequested, this, [this, &dialog] { showIndexBreakdown(&dialog); });
     dialog.exec();
 }
@@ -417,7 +443,10 @@ void CCorvala20View::showSubjectFields()
 {
     const QSignalBlocker nameBlocker(m_nameEdit);
     const QSignalBlocker sexBlocker(m_sexEdit);
-    m_nameEdit->setText(m_subject.name);
+    // An unsaved subject's name is the program's own word, shown in the current language; a stored name is
+    // the user's and stays as typed.
+    m_nameEdit->setText(m_subject.sequenceNumber == 0 && m_subject.name == Subject::newName() ? Subject::shownNewName()
+                                                                                              : m_subject.name);
     m_nameEdit->setCursorPosition(0); // a long name shows its start, not its end
-    m_sexEdit->setText(m_subject.sex);
+    m_sexEdit->setText(Subject::shownSex(m_subject.sex));
 }

@@ -12,6 +12,7 @@ class CMannerPage;
 class CPageTabCtrl;
 class CSvgPicture;
 class Database;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -79,8 +80,12 @@ public:
 signals:
     void captionChanged(const QString& caption);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void buildForm();
+    void retranslate();
     void showIndexBreakdown(QWidget* parent);
     void createPages();
     void swapPictures();
@@ -103,6 +108,8 @@ private:
     CMannerPage* m_mannerPage = nullptr;
     QLineEdit* m_nameEdit = nullptr;
     QLineEdit* m_sexEdit = nullptr;
+    QLabel* m_nameLabel = nullptr;
+    QLabel* m_sexLabel = nullptr;
     CSvgPicture* m_productPicture = nullptr;
     CSvgPicture* m_emblemPicture = nullptr;
     QTimer* m_pictureTimer = nullptr;

@@ -1,6 +1,7 @@
 #include "CExitConfirmDlg.h"
 #include "ui_CExitConfirmDlg.h"
 
+#include <QEvent>
 #include <QPushButton>
 
 CExitConfirmDlg::CExitConfirmDlg(QWidget* parent) : QDialog(parent), m_ui(new Ui::CExitConfirmDlg)
@@ -12,3 +13,15 @@ CExitConfirmDlg::CExitConfirmDlg(QWidget* parent) : QDialog(parent), m_ui(new Ui
 }
 
 CExitConfirmDlg::~CExitConfirmDlg() = default;
+
+void CExitConfirmDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange) {
+        m_ui->retranslateUi(this);
+        // A fixed size would keep the window as small as the last language needed.
+        setMinimumSize(0, 0);
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setFixedSize(sizeHint());
+    }
+}

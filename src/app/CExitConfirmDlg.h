@@ -16,6 +16,9 @@ public:
     explicit CExitConfirmDlg(QWidget* parent = nullptr);
     ~CExitConfirmDlg() override;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     QScopedPointer<Ui::CExitConfirmDlg> m_ui;
 };

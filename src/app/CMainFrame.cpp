@@ -7,9 +7,12 @@
 #include "CExitConfirmDlg.h"
 #include "CHelpWindow.h"
 #include "CSetStartupPasswordDlg.h"
+#include "Language.h"
 #include "SubjectLifecycle.h"
 
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QLayout>
 #include <QMenuBar>
 #include <QToolBar>
@@ -37,6 +40,7 @@ CMainFrame::CMainFrame(Database& database, QWidget* parent)
     setCentralWidget(m_view);
     setContextMenuPolicy(Qt::NoContextMenu);
     createMenu();
+    retranslate();
 
     connect(m_view, &CCorvala20View::captionChanged, this, &QWidget::setWindowTitle);
     m_view->OnInitialUpdate();
@@ -44,65 +48,69 @@ CMainFrame::CMainFrame(Database& database, QWidget* parent)
     move(60, 20);
 }
 
-QAction* CMainFrame::addCommand(QMenu* menu, const QString& text, const QString& objectName)
+QAction* CMainFrame::addCommand(QMenu* menu, const char* text, const QString& objectName)
 {
-    QAction* action = menu->addAction(text);
+    QAction* action = menu->addAction(QString());
     action->setObjectName(objectName);
+    m_commandTexts.append({action, text});
     return action;
+}
+
+QMenu* CMainFrame::addMenu(const char* title, const QString& objectName)
+{
+    QMenu* menu = menuBar()->addMenu(QString());
+    menu->setObjectName(objectName);
+    m_commandTexts.append({menu->menuAction(), title});
+    return menu;
 }
 
 void CMainFrame::createMenu()
 {
-    QMenu* subjectMenu = menuBar()->addMenu(QStringLiteral("人物对象"));
-    subjectMenu->setObjectName(QStringLiteral("subjectMenu"));
-    QAction* open = addCommand(subjectMenu, QStringLiteral("打开对象"), QStringLiteral("openSubjectAction"));
-    QAction* save = addCommand(subjectMenu, QStringLiteral("保存对象"), QStringLiteral("saveSubjectAction"));
-    QAction* saveAs = addCommand(subjectMenu, QStringLiteral("另存为对象"), QStringLiteral("saveSubjectAsAction"));
-    QAction* create = addCommand(subjectMenu, QStringLiteral("新建对象"), QStringLiteral("newSubjectAction"));
-    QAction* printReport = addCommand(subjectMenu, QStringLiteral("打印报告..."), QStringLiteral("printReportAction"));
+    // The texts are marked here and set by retranslate(), now and at every change of language.
+    QMenu* subjectMenu = addMenu(QT_TR_NOOP("人物对象"), QStringLiteral("subjectMenu"));
+    QAction* open = addCommand(subjectMenu, QT_TR_NOOP("打开对象"), QStringLiteral("openSubjectAction"));
+    QAction* save = addCommand(subjectMenu, QT_TR_NOOP("保存对象"), QStringLiteral("saveSubjectAction"));
+    QAction* saveAs = addCommand(subjectMenu, QT_TR_NOOP("另存为对象"), QStringLiteral("saveSubjectAsAction"));
+    QAction* create = addCommand(subjectMenu, QT_TR_NOOP("新建对象"), QStringLiteral("newSubjectAction"));
+    QAction* printReport = addCommand(subjectMenu, QT_TR_NOOP("打印报告..."), QStringLiteral("printReportAction"));
     QAction* exportReport =
-        addCommand(subjectMenu, QStringLiteral("导出PDF报告..."), QStringLiteral("exportPdfReportAction"));
+        addCommand(subjectMenu, QT_TR_NOOP("导出PDF报告..."), QStringLiteral("exportPdfReportAction"));
     subjectMenu->addSeparator();
-    QAction* backup = addCommand(subjectMenu, QStringLiteral("备份数据库..."), QStringLiteral("backupDatabaseAction"));
-    QAction* restore =
-        addCommand(subjectMenu, QStringLiteral("恢复数据库..."), QStringLiteral("restoreDatabaseAction"));
+    QAction* backup = addCommand(subjectMenu, QT_TR_NOOP("备份数据库..."), QStringLiteral("backupDatabaseAction"));
+    QAction* restore = addCommand(subjectMenu, QT_TR_NOOP("恢复数据库..."), QStringLiteral("restoreDatabaseAction"));
     QAction* startupPassword =
-        addCommand(subjectMenu, QStringLiteral("设置启动密码..."), QStringLiteral("startupPasswordAction"));
+        addCommand(subjectMenu, QT_TR_NOOP("设置启动密码..."), QStringLiteral("startupPasswordAction"));
     subjectMenu->addSeparator();
-    QAction* exit = addCommand(subjectMenu, QStringLiteral("退出(&X)"), QStringLiteral("exitAction"));
+    QAction* exit = addCommand(subjectMenu, QT_TR_NOOP("退出(&X)"), QStringLiteral("exitAction"));
 
-    QMenu* analysisMenu = menuBar()->addMenu(QStringLiteral("相学分析"));
-    analysisMenu->setObjectName(QStringLiteral("analysisMenu"));
-    QAction* facePage = addCommand(analysisMenu, QStringLiteral("相貌特征"), QStringLiteral("facePageAction"));
-    QAction* mannerPage = addCommand(analysisMenu, QStringLiteral("言谈举止"), QStringLiteral("mannerPageAction"));
+    QMenu* analysisMenu = addMenu(QT_TR_NOOP("相学分析"), QStringLiteral("analysisMenu"));
+    QAction* facePage = addCommand(analysisMenu, QT_TR_NOOP("相貌特征"), QStringLiteral("facePageAction"));
+    QAction* mannerPage = addCommand(analysisMenu, QT_TR_NOOP("言谈举止"), QStringLiteral("mannerPageAction"));
 
-    QMenu* pkMenu = menuBar()->addMenu(QStringLiteral("对象ＰＫ"));
-    pkMenu->setObjectName(QStringLiteral("pkMenu"));
-    QAction* physiognomyPk = addCommand(pkMenu, QStringLiteral("相理ＰＫ"), QStringLiteral("physiognomyPkAction"));
-    QAction* overallPk = addCommand(pkMenu, QStringLiteral("全面ＰＫ"), QStringLiteral("overallPkAction"));
+    QMenu* pkMenu = addMenu(QT_TR_NOOP("对象ＰＫ"), QStringLiteral("pkMenu"));
+    QAction* physiognomyPk = addCommand(pkMenu, QT_TR_NOOP("相理ＰＫ"), QStringLiteral("physiognomyPkAction"));
+    QAction* overallPk = addCommand(pkMenu, QT_TR_NOOP("全面ＰＫ"), QStringLiteral("overallPkAction"));
 
-    QMenu* viewMenu = menuBar()->addMenu(QStringLiteral("查看"));
-    viewMenu->setObjectName(QStringLiteral("viewMenu"));
-    QAction* lifeIndices = addCommand(viewMenu, QStringLiteral("十大人生指数"), QStringLiteral("lifeIndicesAction"));
-    QAction* indexBreakdown = addCommand(viewMenu, QStringLiteral("指数明细"), QStringLiteral("indexBreakdownAction"));
+    QMenu* viewMenu = addMenu(QT_TR_NOOP("查看"), QStringLiteral("viewMenu"));
+    QAction* lifeIndices = addCommand(viewMenu, QT_TR_NOOP("十大人生指数"), QStringLiteral("lifeIndicesAction"));
+    QAction* indexBreakdown = addCommand(viewMenu, QT_TR_NOOP("指数明细"), QStringLiteral("indexBreakdownAction"));
     QAction* selectionResults =
-        addCommand(viewMenu, QStringLiteral("所有选择结果"), QStringLiteral("selectionResultsAction"));
+        addCommand(viewMenu, QT_TR_NOOP("所有选择结果"), QStringLiteral("selectionResultsAction"));
     viewMenu->addSeparator();
-    QAction* allSubjects = addCommand(viewMenu, QStringLiteral("所有对象"), QStringLiteral("allSubjectsAction"));
-    QAction* ranking = addCommand(viewMenu, QStringLiteral("对象排行榜"), QStringLiteral("subjectRankingAction"));
+    QAction* allSubjects = addCommand(viewMenu, QT_TR_NOOP("所有对象"), QStringLiteral("allSubjectsAction"));
+    QAction* ranking = addCommand(viewMenu, QT_TR_NOOP("对象排行榜"), QStringLiteral("subjectRankingAction"));
 
-    QMenu* weightsMenu = menuBar()->addMenu(QStringLiteral("重要值设定"));
-    weightsMenu->setObjectName(QStringLiteral("weightsMenu"));
-    QAction* indexWeights =
-        addCommand(weightsMenu, QStringLiteral("相理ＰＫ重要值"), QStringLiteral("indexWeightsAction"));
+    QMenu* weightsMenu = addMenu(QT_TR_NOOP("重要值设定"), QStringLiteral("weightsMenu"));
+    QAction* indexWeights = addCommand(weightsMenu, QT_TR_NOOP("相理ＰＫ重要值"), QStringLiteral("indexWeightsAction"));
     QAction* overallWeights =
-        addCommand(weightsMenu, QStringLiteral("全面ＰＫ重要值"), QStringLiteral("overallWeightsAction"));
+        addCommand(weightsMenu, QT_TR_NOOP("全面ＰＫ重要值"), QStringLiteral("overallWeightsAction"));
 
-    QMenu* helpMenu = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
-    helpMenu->setObjectName(QStringLiteral("helpMenu"));
-    QAction* helpTopics = addCommand(helpMenu, QStringLiteral("帮助主题"), QStringLiteral("helpTopicsAction"));
+    createLanguageMenu();
+
+    QMenu* helpMenu = addMenu(QT_TR_NOOP("帮助(&H)"), QStringLiteral("helpMenu"));
+    QAction* helpTopics = addCommand(helpMenu, QT_TR_NOOP("帮助主题"), QStringLiteral("helpTopicsAction"));
     helpMenu->addSeparator();
-    QAction* about = addCommand(helpMenu, QStringLiteral("关于Tessaly"), QStringLiteral("aboutAction"));
+    QAction* about = addCommand(helpMenu, QT_TR_NOOP("关于Tessaly"), QStringLiteral("aboutAction"));
 
     helpTopics->setShortcut(QKeySequence(Qt::Key_F1));
     create->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
@@ -135,8 +143,48 @@ void CMainFrame::createMenu()
     connect(about, &QAction::triggered, this, &CMainFrame::OnAbout);
 }
 
+void CMainFrame::createLanguageMenu()
+{
+    // Read in every language alike, so its title and entries are never translated: each entry names its
+    // language in that language.
+    QMenu* menu = menuBar()->addMenu(QStringLiteral("语言 / Language"));
+    menu->setObjectName(QStringLiteral("languageMenu"));
+    auto* group = new QActionGroup(this);
+    group->setExclusive(true);
+    for (const Language::Id language : Language::all()) {
+        QAction* action = menu->addAction(Language::nativeName(language));
+        action->setObjectName(Language::actionName(language));
+        action->setCheckable(true);
+        action->setChecked(language == Language::current());
+        group->addAction(action);
+        connect(action, &QAction::triggered, this, [language] { Language::choose(language); });
+    }
+    m_languageGroup = group;
+}
+
+void CMainFrame::retranslate()
+{
+    for (const CommandText& command : m_commandTexts)
+        command.action->setText(tr(command.source));
+    const QList<QAction*> languages = m_languageGroup->actions();
+    for (int i = 0; i < languages.size() && i < Language::all().size(); ++i)
+        languages[i]->setChecked(Language::all()[i] == Language::current());
+}
+
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::LanguageChange && m_languageGroup) {
+        retranslate();
+        fitToForm();
+    }
+}
+
 void CMainFrame::fitToForm()
 {
+    // A fixed size would keep the window as small as the last language needed.
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     layout()->activate();
     setFixedSize(sizeHint());
 }

@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QMainWindow>
 
 class BackupCommands;
 class CCorvala20View;
 class Database;
 class QAction;
+class QActionGroup;
+class QMenu;
 class QToolBar;
 
 // The main window: caption, menu, the empty toolbar strip and the form. Its size follows the form and
@@ -24,10 +27,20 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    struct CommandText
+    {
+        QAction* action;
+        const char* source;
+    };
+
     void createMenu();
-    QAction* addCommand(QMenu* menu, const QString& text, const QString& objectName);
+    void createLanguageMenu();
+    void retranslate();
+    QMenu* addMenu(const char* title, const QString& objectName);
+    QAction* addCommand(QMenu* menu, const char* text, const QString& objectName);
     void fitToForm();
     void OnAbout();
 
@@ -35,4 +48,6 @@ private:
     QToolBar* m_toolBar;
     BackupCommands* m_backupCommands;
     Database& m_database;
+    QList<CommandText> m_commandTexts;
+    QActionGroup* m_languageGroup = nullptr;
 };

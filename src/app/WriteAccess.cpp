@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryFile>
 
@@ -13,14 +14,17 @@ QString warningText(const Facts& facts)
     if (!facts.databaseOpen)
         return {};
     if (facts.connectionReadOnly && !facts.folderAcceptsFiles)
-        return QStringLiteral("数据库文件 %1 和数据文件夹都不允许写入，本次所做的修改将无法保存。"
-                              "请检查该文件及其所在文件夹的权限。")
+        return QCoreApplication::translate("WriteAccess",
+                                           "数据库文件 %1 和数据文件夹都不允许写入，本次所做的修改将无法保存。"
+                                           "请检查该文件及其所在文件夹的权限。")
             .arg(databaseFileName());
     if (facts.connectionReadOnly)
-        return QStringLiteral("数据库文件 %1 是只读的，本次所做的修改将无法保存。请检查该文件的权限。")
+        return QCoreApplication::translate("WriteAccess",
+                                           "数据库文件 %1 是只读的，本次所做的修改将无法保存。请检查该文件的权限。")
             .arg(databaseFileName());
     if (!facts.folderAcceptsFiles)
-        return QStringLiteral("数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。");
+        return QCoreApplication::translate("WriteAccess",
+                                           "数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。");
     return {};
 }
 

@@ -1,6 +1,7 @@
 #include "CCorvala20App.h"
 #include "CHelpWindow.h"
 #include "CMainFrame.h"
+#include "Language.h"
 #include "Messages.h"
 #include "Secrets.h"
 #include "SingleInstance.h"
@@ -44,6 +45,7 @@ int main(int argc, char* argv[])
 
     CCorvala20App app(argc, argv);
     reportMessagesIfRequested();
+    Language::apply(Language::startLanguage());
 
     // Without a font for Chinese every label would be an empty box and nothing would say why. A font compiled
     // in could carry the program's own texts but never the names users type, so the program asks for the
@@ -59,7 +61,7 @@ int main(int argc, char* argv[])
     SingleInstance single(QDir::currentPath());
     if (single.claim() == SingleInstance::Claim::HeldByAnother) {
         if (!single.askRunningToActivate())
-            Messages::show(QStringLiteral("Tessaly 已在运行。"));
+            Messages::show(QCoreApplication::translate("main", "Tessaly 已在运行。"));
         return 0;
     }
 

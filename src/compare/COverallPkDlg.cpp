@@ -1,6 +1,7 @@
 #include "COverallPkDlg.h"
 
 #include "CWeightsDlg.h"
+#include "FeatureCatalog.h"
 #include "FormWidgets.h"
 #include "Messages.h"
 #include "Schema.h"
@@ -40,10 +41,11 @@ public:
 CPkDlgBase::Form COverallPkDlg::overallForm()
 {
     Form form;
-    form.title = QStringLiteral("全面ＰＫ");
-    form.resultTitle = QStringLiteral("全面PK结果");
-    form.captions = Schema::overallColumns();
-    form.compositeCaption = QStringLiteral("综合得分");
+    form.title = tr("全面ＰＫ");
+    form.resultTitle = tr("全面PK结果");
+    for (const QString& column : Schema::overallColumns())
+        form.captions << FeatureCatalog::shown(column);
+    form.compositeCaption = tr("综合得分");
     form.figureFieldName = QStringLiteral("ScoreField%1");
     form.compositeFieldName = QStringLiteral("OverallField");
     form.weightSetKind = WeightSetKind::OverallWeights;
@@ -83,11 +85,10 @@ void COverallPkDlg::addSideControls(Side& side, QGridLayout* grid, int row)
 {
     Side* s = &side;
     QPushButton*& save = saveButtonOf(side);
-    save = FormWidgets::button(QStringLiteral("保存修改"), side.prefix + QStringLiteral("SaveButton"), this);
+    save = FormWidgets::button(tr("保存修改"), side.prefix + QStringLiteral("SaveButton"), this);
     save->setEnabled(false);
-    auto* reset = FormWidgets::button(QStringLiteral("重置为零"), side.prefix + QStringLiteral("ResetButton"), this);
-    auto* restore =
-        FormWidgets::button(QStringLiteral("恢复上次保存"), side.prefix + QStringLiteral("RestoreButton"), this);
+    auto* reset = FormWidgets::button(tr("重置为零"), side.prefix + QStringLiteral("ResetButton"), this);
+    auto* restore = FormWidgets::button(tr("恢复上次保存"), side.prefix + QStringLiteral("RestoreButton"), this);
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(save);
     buttons->addWidget(reset);

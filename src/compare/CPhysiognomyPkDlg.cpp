@@ -9,11 +9,11 @@
 CPkDlgBase::Form CPhysiognomyPkDlg::physiognomyForm()
 {
     Form form;
-    form.title = QStringLiteral("相理ＰＫ");
-    form.resultTitle = QStringLiteral("相理PK结果");
+    form.title = tr("相理ＰＫ");
+    form.resultTitle = tr("相理PK结果");
     for (int i = 0; i < kLifeIndexCount; ++i)
         form.captions << lifeIndexCaption(i);
-    form.compositeCaption = QStringLiteral("综合指数");
+    form.compositeCaption = tr("综合指数");
     form.figureFieldName = QStringLiteral("IndexField%1");
     form.compositeFieldName = QStringLiteral("CompositeField");
     form.weightSetKind = WeightSetKind::IndexWeights;

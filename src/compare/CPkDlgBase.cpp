@@ -141,7 +141,7 @@ void CPkDlgBase::onRadar()
     // One window per comparison, shown again when asked again; it stays open beside the dialog and is
     // closed with it.
     if (!m_radar)
-        m_radar = new CRadarChartWindow(m_form.title + QStringLiteral(" — 雷达图"), this);
+        m_radar = new CRadarChartWindow(m_form.title + tr(" — 雷达图"), this);
     m_radar->setFigures(radarFigures());
     m_radar->show();
     m_radar->raise();

@@ -42,18 +42,18 @@ CPkResultPanel::CPkResultPanel(const QString& resultTitle, QWidget* parent) : QW
     m_gap = resultLabel(QStringLiteral("gapLabel"), group);
     auto* form = new QFormLayout(group);
     form->setVerticalSpacing(14);
-    form->addRow(QStringLiteral("赢家："), m_winner);
-    form->addRow(QStringLiteral("输家："), m_loser);
-    form->addRow(QStringLiteral("差距："), m_gap);
+    form->addRow(tr("赢家："), m_winner);
+    form->addRow(tr("输家："), m_loser);
+    form->addRow(tr("差距："), m_gap);
 
     // Above the others, in the space the stretch leaves, so the existing buttons keep their places.
-    m_reportButton = FormWidgets::button(QStringLiteral("导出报告"), QStringLiteral("reportButton"), this);
+    m_reportButton = FormWidgets::button(tr("导出报告"), QStringLiteral("reportButton"), this);
     m_reportButton->setEnabled(false);
-    m_radarButton = FormWidgets::button(QStringLiteral("雷达图"), QStringLiteral("radarButton"), this);
+    m_radarButton = FormWidgets::button(tr("雷达图"), QStringLiteral("radarButton"), this);
     m_radarButton->setEnabled(false);
-    auto* weightsButton = FormWidgets::button(QStringLiteral("重要值设定"), QStringLiteral("weightsButton"), this);
-    auto* helpButton = FormWidgets::button(QStringLiteral("帮  助"), QStringLiteral("helpButton"), this);
-    auto* closeButton = FormWidgets::button(QStringLiteral("关  闭"), QStringLiteral("closeButton"), this);
+    auto* weightsButton = FormWidgets::button(tr("重要值设定"), QStringLiteral("weightsButton"), this);
+    auto* helpButton = FormWidgets::button(tr("帮  助"), QStringLiteral("helpButton"), this);
+    auto* closeButton = FormWidgets::button(tr("关  闭"), QStringLiteral("closeButton"), this);
     closeButton->setDefault(true);
 
     auto* column = new QVBoxLayout(this);

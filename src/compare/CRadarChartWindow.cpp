@@ -32,7 +32,7 @@ public:
     {
         setObjectName(QStringLiteral("radarChart"));
         setMinimumSize(kChartMinimumSize);
-        setAccessibleName(QStringLiteral("雷达图"));
+        setAccessibleName(CRadarChartWindow::tr("雷达图"));
     }
 
 protected:
@@ -54,7 +54,8 @@ ReportOutput::PathAsker& pathAsker()
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
-    QFileDialog dialog(parent, QStringLiteral("保存图片"), suggestedPath, QStringLiteral("PNG 图片 (*.png)"));
+    QFileDialog dialog(parent, CRadarChartWindow::tr("保存图片"), suggestedPath,
+                       CRadarChartWindow::tr("PNG 图片 (*.png)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("png"));
     dialog.selectFile(suggestedPath);
@@ -70,8 +71,8 @@ CRadarChartWindow::CRadarChartWindow(const QString& title, QWidget* parent) : QW
     setWindowTitle(title);
     m_chart = new RadarChartView(m_figures, this);
 
-    auto* save = FormWidgets::button(QStringLiteral("保存图片"), QStringLiteral("saveImageButton"), this);
-    auto* close = FormWidgets::button(QStringLiteral("关  闭"), QStringLiteral("closeButton"), this);
+    auto* save = FormWidgets::button(tr("保存图片"), QStringLiteral("saveImageButton"), this);
+    auto* close = FormWidgets::button(tr("关  闭"), QStringLiteral("closeButton"), this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(save);
@@ -109,7 +110,7 @@ bool CRadarChartWindow::writePng(const QString& path, QString* reason) const
     QBuffer png;
     png.open(QIODevice::WriteOnly);
     if (!render(m_chart->size()).save(&png, "PNG")) {
-        *reason = QStringLiteral("无法生成图片。");
+        *reason = tr("无法生成图片。");
         return false;
     }
     return writeWholeFile(path, png.data(), reason);
@@ -123,12 +124,12 @@ void CRadarChartWindow::setPathAsker(ReportOutput::PathAsker asker)
 void CRadarChartWindow::onSave()
 {
     const QString fileName = ReportFiles::fileNamePart(m_figures.nameA) + QStringLiteral("-VS-") +
-                             ReportFiles::fileNamePart(m_figures.nameB) + QStringLiteral("-雷达图.png");
+                             ReportFiles::fileNamePart(m_figures.nameB) + tr("-雷达图.png");
     const QString suggested = QDir(ReportFiles::reportFolder()).filePath(fileName);
     const QString path = pathAsker() ? pathAsker()(this, suggested) : askWithDialog(this, suggested);
     if (path.isEmpty())
         return;
     QString reason;
     if (!writePng(path, &reason))
-        Messages::show(kSaveFailed + reason);
+        Messages::show(Messages::translated(kSaveFailed) + reason);
 }

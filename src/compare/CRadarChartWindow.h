@@ -14,7 +14,7 @@ class CRadarChartWindow : public QWidget
     Q_OBJECT
 
 public:
-    static inline const QString kSaveFailed = QStringLiteral("保存图片失败：");
+    static inline const QString kSaveFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存图片失败："));
 
     CRadarChartWindow(const QString& title, QWidget* parent = nullptr);
 

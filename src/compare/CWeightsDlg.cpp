@@ -89,19 +89,19 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
 
     m_sumEdit = FormWidgets::readOnlyField(QStringLiteral("sumEdit"), 72, this);
     auto* sumRow = new QHBoxLayout;
-    sumRow->addWidget(new QLabel(QStringLiteral("当前重要值之和："), this));
+    sumRow->addWidget(new QLabel(tr("当前重要值之和："), this));
     sumRow->addWidget(m_sumEdit);
     sumRow->addStretch();
     auto* note = new QLabel(set.note, this);
 
-    auto* defaultsButton = FormWidgets::button(QStringLiteral("恢复默认值"), QStringLiteral("defaultsButton"), this);
-    auto* zeroButton = FormWidgets::button(QStringLiteral("全部置为零"), QStringLiteral("zeroButton"), this);
-    auto* saveButton = FormWidgets::button(QStringLiteral("保存并退出"), QStringLiteral("saveButton"), this);
+    auto* defaultsButton = FormWidgets::button(tr("恢复默认值"), QStringLiteral("defaultsButton"), this);
+    auto* zeroButton = FormWidgets::button(tr("全部置为零"), QStringLiteral("zeroButton"), this);
+    auto* saveButton = FormWidgets::button(tr("保存并退出"), QStringLiteral("saveButton"), this);
     // Enter stores the weights, whichever button was clicked last.
     saveButton->setAutoDefault(true);
     saveButton->setDefault(true);
-    auto* cancelButton = FormWidgets::button(QStringLiteral("取消"), QStringLiteral("cancelButton"), this);
-    auto* helpButton = FormWidgets::button(QStringLiteral("帮 助"), QStringLiteral("helpButton"), this);
+    auto* cancelButton = FormWidgets::button(tr("取消"), QStringLiteral("cancelButton"), this);
+    auto* helpButton = FormWidgets::button(tr("帮 助"), QStringLiteral("helpButton"), this);
 
     auto* buttons = new QVBoxLayout;
     for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton})
@@ -208,7 +208,7 @@ void CWeightsDlg::onSave()
         return;
     }
     if (weightSum() == 0) {
-        Messages::show(QStringLiteral("重要值之和不能为零！"));
+        Messages::show(tr("重要值之和不能为零！"));
         return;
     }
     // A failed write has shown its message; the dialog still ends with OK so a caller works with the

@@ -53,7 +53,7 @@ void COpenSubjectDlg::onOk()
 {
     const QString text = m_ui->nameEdit->text();
     if (text.isEmpty()) {
-        Messages::show(QStringLiteral("未选择一个名字！"));
+        Messages::show(tr("未选择一个名字！"));
         return;
     }
     m_chosenName = text;

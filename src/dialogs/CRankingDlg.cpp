@@ -7,6 +7,7 @@
 #include "ReportContent.h"
 #include "WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
@@ -22,7 +23,8 @@ constexpr int kFrameAllowance = 32;
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
-    QFileDialog dialog(parent, QStringLiteral("导出CSV"), suggestedPath, QStringLiteral("CSV 文件 (*.csv)"));
+    QFileDialog dialog(parent, QCoreApplication::translate("CRankingDlg", "导出CSV"), suggestedPath,
+                       QCoreApplication::translate("CRankingDlg", "CSV 文件 (*.csv)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("csv"));
     dialog.selectFile(suggestedPath);
@@ -137,5 +139,5 @@ void CRankingDlg::onExport()
     const QByteArray csv = Ranking::csvText(header(), visibleRows(), {Ranking::NameColumn, Ranking::SexColumn});
     QString reason;
     if (!writeWholeFile(path, csv, &reason))
-        Messages::show(Ranking::kExportFailed + reason);
+        Messages::show(Messages::translated(Ranking::kExportFailed) + reason);
 }

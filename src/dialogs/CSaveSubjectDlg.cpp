@@ -5,13 +5,15 @@
 #include "Subject.h"
 
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QPushButton>
 
 CSaveSubjectDlg::CSaveSubjectDlg(const QString& caption, QWidget* parent)
     : QDialog(parent), m_ui(new Ui::CSaveSubjectDlg), m_sexGroup(new QButtonGroup(this))
 {
     m_ui->setupUi(this);
-    setWindowTitle(caption);
+    // The caption is one of the store's two, in the source language.
+    setWindowTitle(QCoreApplication::translate("SubjectStore", caption.toUtf8().constData()));
     m_sexGroup->addButton(m_ui->maleRadio, kMale);
     m_sexGroup->addButton(m_ui->femaleRadio, kFemale);
 
@@ -31,11 +33,11 @@ void CSaveSubjectDlg::onOk()
     // The name is tested first: with neither given, only the name is asked for.
     const QString name = m_ui->nameEdit->text();
     if (name.isEmpty()) {
-        Messages::show(QStringLiteral("未输入姓名！"));
+        Messages::show(tr("未输入姓名！"));
         return;
     }
     if (m_sexIndex == kNoSex) {
-        Messages::show(QStringLiteral("未选择性别！"));
+        Messages::show(tr("未选择性别！"));
         return;
     }
     m_name = name;

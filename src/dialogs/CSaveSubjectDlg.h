@@ -21,7 +21,8 @@ public:
     static constexpr int kFemale = 1;
 
     // caption: "保存对象" for a first save, "另存为对象" for a copy of a stored subject.
-    explicit CSaveSubjectDlg(const QString& caption = QStringLiteral("保存对象"), QWidget* parent = nullptr);
+    explicit CSaveSubjectDlg(const QString& caption = QStringLiteral(QT_TRANSLATE_NOOP("SubjectStore", "保存对象")),
+                             QWidget* parent = nullptr);
     ~CSaveSubjectDlg() override;
 
     // Valid once the dialog was accepted: the name exactly as typed, and "先生" or "小姐".

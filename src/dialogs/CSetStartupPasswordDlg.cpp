@@ -32,11 +32,11 @@ CSetStartupPasswordDlg::~CSetStartupPasswordDlg() = default;
 bool CSetStartupPasswordDlg::run(Database& database, QWidget* parent)
 {
     if (!database.isOpen()) {
-        Messages::show(QStringLiteral("没有连接数据库，无法设置启动密码。"));
+        Messages::show(tr("没有连接数据库，无法设置启动密码。"));
         return false;
     }
     if (keyFromEnvironment()) {
-        Messages::show(QStringLiteral("数据库的密码来自环境变量 CORVALA_DB_PASSWORD，无法在这里设置启动密码。"));
+        Messages::show(tr("数据库的密码来自环境变量 CORVALA_DB_PASSWORD，无法在这里设置启动密码。"));
         return false;
     }
     CSetStartupPasswordDlg dialog(database, databaseFolder(database), parent);
@@ -68,11 +68,11 @@ void CSetStartupPasswordDlg::accept()
 
     QString problem;
     if (m_passwordSet && current.isEmpty())
-        problem = QStringLiteral("请输入当前的启动密码。");
+        problem = tr("请输入当前的启动密码。");
     else if (!removing && next.size() < kMinimumStartupPasswordLength)
-        problem = QStringLiteral("新密码至少要有 %1 个字符。").arg(kMinimumStartupPasswordLength);
+        problem = tr("新密码至少要有 %1 个字符。").arg(kMinimumStartupPasswordLength);
     else if (!removing && next != confirmed)
-        problem = QStringLiteral("两次输入的新密码不一致。");
+        problem = tr("两次输入的新密码不一致。");
     wipeSecret(confirmed);
 
     KeyChange result = KeyChange::Refused;
@@ -95,27 +95,25 @@ void CSetStartupPasswordDlg::accept()
     switch (result) {
     case KeyChange::Done: {
         clearFields();
-        QString done = !m_passwordSet
-                           ? QStringLiteral("启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。")
-                       : removing ? QStringLiteral("启动密码已删除。")
-                                  : QStringLiteral("启动密码已修改。");
+        QString done = !m_passwordSet ? tr("启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。")
+                       : removing ? tr("启动密码已删除。")
+                                  : tr("启动密码已修改。");
         if (backupsLeft > 0)
-            done += QStringLiteral("\n有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。")
-                        .arg(backupsLeft);
+            done += tr("\n有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。").arg(backupsLeft);
         Messages::show(done);
         QDialog::accept();
         return;
     }
     case KeyChange::WrongPassword:
         m_ui->currentEdit->clear();
-        Messages::show(QStringLiteral("当前密码不正确。"));
+        Messages::show(tr("当前密码不正确。"));
         m_ui->currentEdit->setFocus();
         return;
     case KeyChange::Failed:
-        Messages::show(QStringLiteral("无法更改启动密码：数据库没有改变，启动方式照旧。"));
+        Messages::show(tr("无法更改启动密码：数据库没有改变，启动方式照旧。"));
         return;
     case KeyChange::Refused:
-        Messages::show(problem.isEmpty() ? QStringLiteral("现在无法更改启动密码。") : problem);
+        Messages::show(problem.isEmpty() ? tr("现在无法更改启动密码。") : problem);
         return;
     }
 }

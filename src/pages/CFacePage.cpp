@@ -24,7 +24,7 @@ QStringList regionNames()
 {
     QStringList names;
     for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
-        names << FeatureCatalog::regionName(r);
+        names << FeatureCatalog::shown(FeatureCatalog::regionName(r));
     return names;
 }
 
@@ -32,7 +32,7 @@ QStringList topicNames(int region)
 {
     QStringList names;
     for (int t = 1; t <= FeatureCatalog::topicCount(region); ++t)
-        names << FeatureCatalog::topicName(region, t);
+        names << FeatureCatalog::shown(FeatureCatalog::topicName(region, t));
     return names;
 }
 
@@ -50,7 +50,7 @@ QStringList allOptionLabels()
     for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
         for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t)
             for (int k = 1; k <= FeatureCatalog::optionCount(r, t); ++k)
-                labels << FeatureCatalog::optionLabel(r, t, k);
+                labels << FeatureCatalog::shown(FeatureCatalog::optionLabel(r, t, k));
     return labels;
 }
 
@@ -69,21 +69,25 @@ void CFacePage::buildForm()
 {
     m_regionTree = PageWidgets::createList(QStringLiteral("regionTree"), this);
     m_topicTree = PageWidgets::createList(QStringLiteral("topicTree"), this);
-    auto* regionCaption = new QLabel(QStringLiteral("部位："), this);
-    auto* topicCaption = new QLabel(QStringLiteral("项目："), this);
-    auto* descriptionButton =
-        FormWidgets::button(QStringLiteral("项目释义"), QStringLiteral("descriptionButton"), this);
+    // The texts are set by retranslate(), now and at every change of language.
+    auto* regionCaption = m_regionCaption = new QLabel(this);
+    regionCaption->setObjectName(QStringLiteral("regionCaptionLabel"));
+    auto* topicCaption = m_topicCaption = new QLabel(this);
+    topicCaption->setObjectName(QStringLiteral("topicCaptionLabel"));
+    auto* descriptionButton = m_descriptionButton =
+        FormWidgets::button(QString(), QStringLiteral("descriptionButton"), this);
 
-    auto* optionGroup = new QGroupBox(QStringLiteral("   选择项   "), this);
+    auto* optionGroup = m_optionGroup = new QGroupBox(this);
     optionGroup->setObjectName(QStringLiteral("optionGroupBox"));
     m_rows = new COptionRows(COptionRows::Mode::ExclusiveRadios, kFaceOptionRows, optionGroup);
     m_rows->setRowSpacing(4, 8);
     // Sized for the longest label of the whole catalog.
     m_rows->fitLabelWidth(allOptionLabels());
-    QPushButton* meaningButton = m_rows->addTextButton(QStringLiteral("相理意义"), QStringLiteral("meaningButton"));
-    QPushButton* strategyButton = m_rows->addTextButton(QStringLiteral("恋爱策略"), QStringLiteral("strategyButton"));
-    QPushButton* indexChangeButton =
-        m_rows->addTextButton(QStringLiteral("当前指数"), QStringLiteral("indexChangeButton"));
+    QPushButton* meaningButton = m_meaningButton = m_rows->addTextButton(QString(), QStringLiteral("meaningButton"));
+    QPushButton* strategyButton = m_strategyButton = m_rows->addTextButton(QString(), QStringLiteral("strategyButton"));
+    QPushButton* indexChangeButton = m_indexChangeButton =
+        m_rows->addTextButton(QString(), QStringLiteral("indexChangeButton"));
+    retranslate();
 
     auto* groupLayout = new QHBoxLayout(optionGroup);
     groupLayout->setContentsMargins(8, 8, 10, 8);
@@ -127,11 +131,40 @@ void CFacePage::fitListWidths()
     PageWidgets::fitListWidth(m_topicTree, fontMetrics(), allTopicNames());
 }
 
+void CFacePage::retranslate()
+{
+    m_regionCaption->setText(tr("部位："));
+    m_topicCaption->setText(tr("项目："));
+    m_descriptionButton->setText(tr("项目释义"));
+    m_optionGroup->setTitle(tr("   选择项   "));
+    m_meaningButton->setText(tr("相理意义"));
+    m_strategyButton->setText(tr("恋爱策略"));
+    m_indexChangeButton->setText(tr("当前指数"));
+}
+
 void CFacePage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_regionTree)
         fitListWidths();
+    if (event->type() == QEvent::LanguageChange && m_regionTree) {
+        retranslate();
+        // In place, so the region, topic and current row chosen stay as they are.
+        PageWidgets::renameItems(m_regionTree, regionNames());
+        if (m_topicTree->topLevelItemCount() > 0)
+            PageWidgets::renameItems(m_topicTree, topicNames(m_region));
+        m_rows->fitLabelWidth(allOptionLabels());
+        fitListWidths();
+        // The rows and texts stay those of the topic last shown, also while another region's list is up.
+        if (FeatureCatalog::isFaceTopic(m_contentRegion, m_contentTopic)) {
+            QStringList labels;
+            for (int k = 1;
+                 k <= std::min(FeatureCatalog::optionCount(m_contentRegion, m_contentTopic), kFaceOptionRows); ++k)
+                labels << FeatureCatalog::shown(FeatureCatalog::optionLabel(m_contentRegion, m_contentTopic, k));
+            m_rows->relabelRows(labels);
+            m_content = loadFaceTopic(m_contentRegion, m_contentTopic);
+        }
+    }
 }
 
 int CFacePage::currentOption() const
@@ -181,11 +214,13 @@ void CFacePage::ShowCurrentTopic()
 
     QStringList labels;
     for (int k = 1; k <= count; ++k)
-        labels << FeatureCatalog::optionLabel(m_region, m_topic, k);
+        labels << FeatureCatalog::shown(FeatureCatalog::optionLabel(m_region, m_topic, k));
     m_rows->showRows(labels);
     markSelection();
 
     m_content = loadFaceTopic(m_region, m_topic);
+    m_contentRegion = m_region;
+    m_contentTopic = m_topic;
 }
 
 void CFacePage::markSelection()
@@ -213,27 +248,41 @@ void CFacePage::showDescription()
 {
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     const QString topicName = selected.isEmpty() ? QString() : selected.first()->text(0);
-    CHintDlg dialog(QStringLiteral("项目释义 — ") + topicName, m_content.description, this);
+    CHintDlg dialog(tr("项目释义 — ") + topicName, m_content.description, this);
     dialog.exec();
 }
 
 void CFacePage::showMeaning()
 {
-    const QString text = currentOption() >= 1 ? m_content.meanings[currentOption() - 1] : QString();
-    CHintDlg dialog(QStringLiteral("相理意义 — ") + m_rows->currentText(), text, this);
+    const int region = m_contentRegion, topic = m_contentTopic, option = currentOption();
+    CHintDlg dialog(
+        [region, topic, option] {
+            const FaceTopicContent content = loadFaceTopic(region, topic);
+            return std::pair{tr("相理意义 — ") +
+                                 FeatureCatalog::shown(FeatureCatalog::optionLabel(region, topic, option)),
+                             option >= 1 ? content.meanings[option - 1] : QString()};
+        },
+        this);
     dialog.exec();
 }
 
 void CFacePage::showStrategy()
 {
-    const QString text = currentOption() >= 1 ? m_content.strategies[currentOption() - 1] : QString();
-    CHintDlg dialog(QStringLiteral("恋爱策略 — ") + m_rows->currentText(), text, this);
+    const int region = m_contentRegion, topic = m_contentTopic, option = currentOption();
+    CHintDlg dialog(
+        [region, topic, option] {
+            const FaceTopicContent content = loadFaceTopic(region, topic);
+            return std::pair{tr("恋爱策略 — ") +
+                                 FeatureCatalog::shown(FeatureCatalog::optionLabel(region, topic, option)),
+                             option >= 1 ? content.strategies[option - 1] : QString()};
+        },
+        this);
     dialog.exec();
 }
 
 void CFacePage::showIndexChange()
 {
     const Deltas deltas = currentOption() >= 1 ? m_content.deltas[currentOption() - 1] : Deltas{};
-    CIndexChangeDlg dialog(QStringLiteral("当前指数 — ") + m_rows->currentText(), deltas, this);
+    CIndexChangeDlg dialog(tr("当前指数 — ") + m_rows->currentText(), deltas, this);
     dialog.exec();
 }

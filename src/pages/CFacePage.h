@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class COptionRows;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 // The face-feature page: the user browses regions and topics, reads the interpretation texts and
@@ -39,6 +42,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void buildForm();
     void fitListWidths();
     void onRegionSelected();
@@ -59,4 +63,14 @@ private:
     QTreeWidget* m_regionTree = nullptr;
     QTreeWidget* m_topicTree = nullptr;
     COptionRows* m_rows = nullptr;
+    // The topic whose rows and texts are loaded: the text buttons read it until another topic is shown.
+    int m_contentRegion = 0;
+    int m_contentTopic = 0;
+    QLabel* m_regionCaption = nullptr;
+    QLabel* m_topicCaption = nullptr;
+    QPushButton* m_descriptionButton = nullptr;
+    QGroupBox* m_optionGroup = nullptr;
+    QPushButton* m_meaningButton = nullptr;
+    QPushButton* m_strategyButton = nullptr;
+    QPushButton* m_indexChangeButton = nullptr;
 };

@@ -49,7 +49,7 @@ CIndexBreakdownDlg::~CIndexBreakdownDlg() = default;
 
 QString CIndexBreakdownDlg::titleFor(const QString& name)
 {
-    return (name.isEmpty() ? QStringLiteral("新建对象") : name) + QStringLiteral(" — 指数明细");
+    return (name.isEmpty() ? tr("新建对象") : name) + tr(" — 指数明细");
 }
 
 void CIndexBreakdownDlg::showText(const QModelIndex& index)
@@ -57,8 +57,8 @@ void CIndexBreakdownDlg::showText(const QModelIndex& index)
     const Contribution* row = m_model->contribution(m_sorted->mapToSource(index).row());
     if (!row)
         return;
-    const QString kind = row->side == Contribution::Side::Face ? QStringLiteral("相理意义") : QStringLiteral("性情");
-    CHintDlg dialog(kind + QStringLiteral(" — ") + row->label, InterpretationTexts::text(row->textId), this);
+    const QString kind = row->side == Contribution::Side::Face ? tr("相理意义") : tr("性情");
+    CHintDlg dialog(kind + tr(" — ") + row->label, InterpretationTexts::text(row->textId), this);
     dialog.exec();
 }
 

@@ -23,8 +23,8 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
         up->setSource(QStringLiteral(":/pages/arrow-up.svg"));
         down->setSource(QStringLiteral(":/pages/arrow-down.svg"));
         // The arrow carries the sign, which the number leaves out; say it to assistive tools too.
-        up->setAccessibleName(QStringLiteral("上升"));
-        down->setAccessibleName(QStringLiteral("下降"));
+        up->setAccessibleName(tr("上升"));
+        down->setAccessibleName(tr("下降"));
         for (CClippedPicture* arrow : {up, down}) {
             arrow->setFixedSize(IndexFigures::kArrowWidth, IndexFigures::kArrowHeight);
             // A column without any arrow would otherwise lose its spacing, moving the figures beside it.

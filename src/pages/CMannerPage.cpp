@@ -22,7 +22,7 @@ QStringList topicNames()
 {
     QStringList names;
     for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
-        names << FeatureCatalog::mannerTopicName(t);
+        names << FeatureCatalog::shown(FeatureCatalog::mannerTopicName(t));
     return names;
 }
 
@@ -31,7 +31,7 @@ QStringList allOptionLabels()
     QStringList labels;
     for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
         for (int k = 1; k <= FeatureCatalog::mannerOptionCount(t); ++k)
-            labels << FeatureCatalog::mannerOptionLabel(t, k);
+            labels << FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(t, k));
     return labels;
 }
 
@@ -68,19 +68,22 @@ void CMannerPage::setVisible(bool visible)
 void CMannerPage::buildForm()
 {
     m_topicTree = PageWidgets::createList(QStringLiteral("topicTree"), this);
-    auto* topicCaption = new QLabel(QStringLiteral("项目："), this);
+    // The texts are set by retranslate(), now and at every change of language.
+    auto* topicCaption = m_topicCaption = new QLabel(this);
+    topicCaption->setObjectName(QStringLiteral("topicCaptionLabel"));
 
-    auto* optionGroup = new QGroupBox(QStringLiteral("   选择项   "), this);
+    auto* optionGroup = m_optionGroup = new QGroupBox(this);
     optionGroup->setObjectName(QStringLiteral("optionGroupBox"));
     m_rows = new COptionRows(COptionRows::Mode::CheckBoxes, kMannerOptionRows, optionGroup);
     // Ten rows have to fit the panel's height: they sit closer than the face page's six.
     m_rows->setRowSpacing(1, 3);
     m_rows->fitLabelWidth(allOptionLabels());
-    QPushButton* temperamentButton =
-        m_rows->addTextButton(QStringLiteral("性 情"), QStringLiteral("temperamentButton"));
-    QPushButton* fateButton = m_rows->addTextButton(QStringLiteral("命 运"), QStringLiteral("fateButton"));
-    QPushButton* indexChangeButton =
-        m_rows->addTextButton(QStringLiteral("指 数"), QStringLiteral("indexChangeButton"));
+    QPushButton* temperamentButton = m_temperamentButton =
+        m_rows->addTextButton(QString(), QStringLiteral("temperamentButton"));
+    QPushButton* fateButton = m_fateButton = m_rows->addTextButton(QString(), QStringLiteral("fateButton"));
+    QPushButton* indexChangeButton = m_indexChangeButton =
+        m_rows->addTextButton(QString(), QStringLiteral("indexChangeButton"));
+    retranslate();
 
     auto* groupLayout = new QHBoxLayout(optionGroup);
     groupLayout->setContentsMargins(8, 2, 10, 4);
@@ -113,11 +116,34 @@ void CMannerPage::fitListWidths()
     PageWidgets::fitListWidth(m_topicTree, fontMetrics(), topicNames());
 }
 
+void CMannerPage::retranslate()
+{
+    m_topicCaption->setText(tr("项目："));
+    m_optionGroup->setTitle(tr("   选择项   "));
+    m_temperamentButton->setText(tr("性 情"));
+    m_fateButton->setText(tr("命 运"));
+    m_indexChangeButton->setText(tr("指 数"));
+}
+
 void CMannerPage::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange && m_topicTree)
         fitListWidths();
+    if (event->type() == QEvent::LanguageChange && m_topicTree) {
+        retranslate();
+        // In place, so the topic and current row chosen stay as they are.
+        PageWidgets::renameItems(m_topicTree, topicNames());
+        m_rows->fitLabelWidth(allOptionLabels());
+        fitListWidths();
+        if (m_topic >= 1 && m_topic <= FeatureCatalog::mannerTopicCount()) {
+            QStringList labels;
+            for (int k = 1; k <= std::min(FeatureCatalog::mannerOptionCount(m_topic), kMannerOptionRows); ++k)
+                labels << FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(m_topic, k));
+            m_rows->relabelRows(labels);
+            m_content = loadMannerTopic(m_topic);
+        }
+    }
 }
 
 int CMannerPage::currentOption() const
@@ -142,7 +168,7 @@ void CMannerPage::ShowCurrentTopic()
     const int count = std::min(FeatureCatalog::mannerOptionCount(m_topic), kMannerOptionRows);
     QStringList labels;
     for (int k = 1; k <= count; ++k)
-        labels << FeatureCatalog::mannerOptionLabel(m_topic, k);
+        labels << FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(m_topic, k));
     m_rows->showRows(labels);
     markTicks();
     m_content = loadMannerTopic(m_topic);
@@ -175,21 +201,33 @@ void CMannerPage::clearTicks()
 
 void CMannerPage::showTemperament()
 {
-    const QString text = currentOption() >= 1 ? m_content.temperaments[currentOption() - 1] : QString();
-    CHintDlg dialog(QStringLiteral("性情 — ") + m_rows->currentText(), text, this);
+    const int topic = m_topic, option = currentOption();
+    CHintDlg dialog(
+        [topic, option] {
+            const MannerTopicContent content = loadMannerTopic(topic);
+            return std::pair{tr("性情 — ") + FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(topic, option)),
+                             option >= 1 ? content.temperaments[option - 1] : QString()};
+        },
+        this);
     dialog.exec();
 }
 
 void CMannerPage::showFate()
 {
-    const QString text = currentOption() >= 1 ? m_content.fates[currentOption() - 1] : QString();
-    CHintDlg dialog(QStringLiteral("命运 — ") + m_rows->currentText(), text, this);
+    const int topic = m_topic, option = currentOption();
+    CHintDlg dialog(
+        [topic, option] {
+            const MannerTopicContent content = loadMannerTopic(topic);
+            return std::pair{tr("命运 — ") + FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(topic, option)),
+                             option >= 1 ? content.fates[option - 1] : QString()};
+        },
+        this);
     dialog.exec();
 }
 
 void CMannerPage::showIndexChange()
 {
-    CIndexChangeDlg dialog(QStringLiteral("当前指数 — ") + m_rows->currentText(),
+    CIndexChangeDlg dialog(tr("当前指数 — ") + m_rows->currentText(),
                            m_selections.entry(m_topic, currentOption()).deltas, this);
     dialog.exec();
 }

@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class COptionRows;
+class QGroupBox;
+class QLabel;
+class QPushButton;
 class QTreeWidget;
 
 // The demeanour page: the user browses the five demeanour topics, reads the temperament and fate texts
@@ -49,6 +52,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void retranslate();
     void buildForm();
     void fitListWidths();
     void onOptionToggled(int option);
@@ -65,4 +69,9 @@ private:
 
     QTreeWidget* m_topicTree = nullptr;
     COptionRows* m_rows = nullptr;
+    QLabel* m_topicCaption = nullptr;
+    QGroupBox* m_optionGroup = nullptr;
+    QPushButton* m_temperamentButton = nullptr;
+    QPushButton* m_fateButton = nullptr;
+    QPushButton* m_indexChangeButton = nullptr;
 };

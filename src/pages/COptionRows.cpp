@@ -62,7 +62,7 @@ COptionRows::COptionRows(Mode mode, int rowCount, QWidget* parent) : QWidget(par
     }
     connect(m_choiceGroup, &QButtonGroup::idClicked, this, &COptionRows::rowClicked);
 
-    auto* clearButton = FormWidgets::button(QStringLiteral("清除所选"), QStringLiteral("clearButton"), this);
+    auto* clearButton = m_clearButton = FormWidgets::button(tr("清除所选"), QStringLiteral("clearButton"), this);
     m_grid->addWidget(clearButton, rowCount + 1, 1, Qt::AlignLeft);
     connect(clearButton, &QPushButton::clicked, this, &COptionRows::clearClicked);
 
@@ -109,6 +109,18 @@ void COptionRows::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::FontChange)
         applyLabelWidth();
+    if (event->type() == QEvent::LanguageChange)
+        m_clearButton->setText(tr("清除所选"));
+}
+
+void COptionRows::relabelRows(const QStringList& texts)
+{
+    for (int k = 0; k < int(m_labels.size()) && k < texts.size(); ++k) {
+        m_labels[k]->setText(texts.at(k));
+        m_choices[k]->setAccessibleName(texts.at(k));
+    }
+    if (m_currentRow >= 1 && m_currentRow <= int(m_labels.size()))
+        m_currentText = m_labels[m_currentRow - 1]->text();
 }
 
 QPushButton* COptionRows::addTextButton(const QString& text, const QString& objectName)

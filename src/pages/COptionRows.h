@@ -43,6 +43,9 @@ public:
 
     // Shows one row per text, the first of them current, and hides the rest; marks are left as they are.
     void showRows(const QStringList& texts);
+    // Gives the rows shown these texts (the same options in another language), keeping the current row and
+    // the marks.
+    void relabelRows(const QStringList& texts);
     // Hides every row; its texts and the current row stay, so the text buttons still read them.
     void hideRows();
 
@@ -72,6 +75,7 @@ private:
     QStringList m_widthTexts;
     QGridLayout* m_grid = nullptr;
     QVBoxLayout* m_textColumn = nullptr;
+    QPushButton* m_clearButton = nullptr;
     QButtonGroup* m_choiceGroup = nullptr;
     std::vector<QAbstractButton*> m_choices;
     std::vector<COptionButton*> m_labels;

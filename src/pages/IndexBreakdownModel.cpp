@@ -72,8 +72,8 @@ QVariant IndexBreakdownModel::data(const QModelIndex& index, int role) const
     if (role == kSummaryRole)
         return summary;
     if (summary != OptionRow) {
-        static const QString kSummaryNames[] = {QString(), QStringLiteral("基准"), QStringLiteral("合计"),
-                                                QStringLiteral("结果")};
+        // Looked up at each call, so the rows follow a change of language.
+        const QString kSummaryNames[] = {QString(), tr("基准"), tr("合计"), tr("结果")};
         switch (role) {
         case Qt::DisplayRole:
             if (column == kLabelColumn)
@@ -101,8 +101,7 @@ QVariant IndexBreakdownModel::data(const QModelIndex& index, int role) const
         if (role == Qt::DisplayRole || role == kSortRole)
             return text;
         if (role == Qt::ToolTipRole && column == kLabelColumn)
-            return row.side == Contribution::Side::Face ? QStringLiteral("双击查看相理意义")
-                                                        : QStringLiteral("双击查看性情");
+            return row.side == Contribution::Side::Face ? tr("双击查看相理意义") : tr("双击查看性情");
         return {};
     }
     const int value = row.deltas[lifeIndex];
@@ -127,10 +126,10 @@ QVariant IndexBreakdownModel::headerData(int section, Qt::Orientation orientatio
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
     if (section == kLabelColumn)
-        return QStringLiteral("选项");
+        return tr("选项");
     if (section == kGroupColumn)
-        return QStringLiteral("所属");
-    return lifeIndexName(section - kFirstIndexColumn);
+        return tr("所属");
+    return lifeIndexShownName(section - kFirstIndexColumn);
 }
 
 IndexBreakdownSortModel::IndexBreakdownSortModel(QObject* parent) : QSortFilterProxyModel(parent)

@@ -29,6 +29,12 @@ void fillList(QTreeWidget* list, const QStringList& texts)
         list->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
 }
 
+void renameItems(QTreeWidget* list, const QStringList& texts)
+{
+    for (int i = 0; i < list->topLevelItemCount() && i < texts.size(); ++i)
+        list->topLevelItem(i)->setText(0, texts.at(i));
+}
+
 int widestAdvance(const QFontMetrics& metrics, const QStringList& texts)
 {
     auto isFullWidth = [](char32_t c) {

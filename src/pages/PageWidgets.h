@@ -9,6 +9,9 @@ class QWidget;
 // Pieces the two trait pages build alike.
 namespace PageWidgets {
 
+// Gives the items of a filled list these texts, in order, keeping the selection and the current item.
+void renameItems(QTreeWidget* list, const QStringList& texts);
+
 // A flat list made of top-level tree items, one selectable at a time.
 QTreeWidget* createList(const QString& objectName, QWidget* parent);
 void fillList(QTreeWidget* list, const QStringList& texts);

@@ -216,7 +216,7 @@ std::unique_ptr<QTextDocument> laidOutWhole(std::unique_ptr<QTextDocument> docum
 
 QString dateText(const QDate& date)
 {
-    return date.toString(QStringLiteral("yyyy年M月d日"));
+    return date.toString(QCoreApplication::translate("ReportDocument", "yyyy年M月d日"));
 }
 
 QStringList figureCaptions(const QList<ReportFigure>& figures)
@@ -255,7 +255,8 @@ void traitSection(Writer& w, const QString& heading, const QList<ReportTraitRow>
             group = row.group;
             w.subheading(group);
         }
-        w.paragraph(faceSide ? row.topic + QStringLiteral("：") + row.label : row.label, 10.5, kInk, 2.2, 2, true);
+        w.paragraph(faceSide ? row.topic + QCoreApplication::translate("ReportDocument", "：") + row.label : row.label,
+                    10.5, kInk, 2.2, 2, true);
         w.labelled(first, row.firstText, 6);
         w.labelled(second, row.secondText, 6);
     }
@@ -274,38 +275,50 @@ void setUpPage(QPagedPaintDevice* device)
 
 QString pageText(int page, int pageCount)
 {
-    return QStringLiteral("第 %1 页 / 共 %2 页").arg(page).arg(pageCount);
+    return QCoreApplication::translate("ReportDocument", "第 %1 页 / 共 %2 页").arg(page).arg(pageCount);
 }
 
 std::unique_ptr<QTextDocument> partner(const PartnerReport& report, QPagedPaintDevice* device)
 {
     auto document = newDocument(device);
     Writer w(*document);
-    const QString who = report.sex.isEmpty() ? report.name : report.name + QStringLiteral("　") + report.sex;
-    w.title(kReportTitle, who + QStringLiteral("　·　") + dateText(report.date));
+    const QString who = report.sex.isEmpty()
+                            ? report.name
+                            : report.name + QCoreApplication::translate("ReportDocument", "　") + report.sex;
+    w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
+            who + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
-    w.heading(QStringLiteral("十大人生指数"));
+    w.heading(QCoreApplication::translate("ReportDocument", "十大人生指数"));
     w.object(ReportCharts::barChart(figureCaptions(report.indices), figureValues(report.indices)));
-    w.table({QStringLiteral("人生指数"), QStringLiteral("数值"), QStringLiteral("相理ＰＫ重要值")},
+    w.table({QCoreApplication::translate("ReportDocument", "人生指数"),
+             QCoreApplication::translate("ReportDocument", "数值"),
+             QCoreApplication::translate("ReportDocument", "相理ＰＫ重要值")},
             figureRows(report.indices),
-            {QStringLiteral("相理指数"), QString::number(report.physiognomyIndex), QString()});
+            {QCoreApplication::translate("ReportDocument", "相理指数"), QString::number(report.physiognomyIndex),
+             QString()});
 
-    w.heading(QStringLiteral("全面评分"));
+    w.heading(QCoreApplication::translate("ReportDocument", "全面评分"));
     if (report.stored)
-        w.table({QStringLiteral("评分项目"), QStringLiteral("得分"), QStringLiteral("全面ＰＫ重要值")},
+        w.table({QCoreApplication::translate("ReportDocument", "评分项目"),
+                 QCoreApplication::translate("ReportDocument", "得分"),
+                 QCoreApplication::translate("ReportDocument", "全面ＰＫ重要值")},
                 figureRows(report.overallScores),
-                {QStringLiteral("综合得分"), QString::number(report.overallComposite), QString()});
+                {QCoreApplication::translate("ReportDocument", "综合得分"), QString::number(report.overallComposite),
+                 QString()});
     else
-        w.paragraph(QStringLiteral("对象尚未保存，保存后才有全面ＰＫ的评分。"), kBodyPointSize, kMuted);
+        w.paragraph(QCoreApplication::translate("ReportDocument", "对象尚未保存，保存后才有全面ＰＫ的评分。"),
+                    kBodyPointSize, kMuted);
 
     if (!report.hasTraits()) {
-        w.heading(QStringLiteral("特征与解读"));
-        w.paragraph(kNothingChosen);
+        w.heading(QCoreApplication::translate("ReportDocument", "特征与解读"));
+        w.paragraph(QCoreApplication::translate("ReportDocument", kNothingChosen.toUtf8().constData()));
     } else {
-        traitSection(w, QStringLiteral("相貌特征"), report.faceRows, QStringLiteral("相理意义："),
-                     QStringLiteral("恋爱策略："), true);
-        traitSection(w, QStringLiteral("言谈举止"), report.mannerRows, QStringLiteral("性情："),
-                     QStringLiteral("命运："), false);
+        traitSection(w, QCoreApplication::translate("ReportDocument", "相貌特征"), report.faceRows,
+                     QCoreApplication::translate("ReportDocument", "相理意义："),
+                     QCoreApplication::translate("ReportDocument", "恋爱策略："), true);
+        traitSection(w, QCoreApplication::translate("ReportDocument", "言谈举止"), report.mannerRows,
+                     QCoreApplication::translate("ReportDocument", "性情："),
+                     QCoreApplication::translate("ReportDocument", "命运："), false);
     }
     return laidOutWhole(std::move(document));
 }
@@ -314,11 +327,12 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
 {
     auto document = newDocument(device);
     Writer w(*document);
-    w.title(kReportTitle, report.title + QStringLiteral("　·　") + dateText(report.date));
+    w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
+            report.title + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
     w.heading(report.nameA + QStringLiteral(" VS ") + report.nameB);
     // The outcome first, as the dialog's result box reads.
-    w.paragraph(QStringLiteral("赢家：%1　　输家：%2　　差距：%3")
+    w.paragraph(QCoreApplication::translate("ReportDocument", "赢家：%1　　输家：%2　　差距：%3")
                     .arg(report.outcome.winner.trimmed(), report.outcome.loser.trimmed(), report.outcome.gap.trimmed()),
                 11, kAccent, 1.5, 0, true);
     w.object(ReportCharts::radarChart(report.captions, report.valuesA, report.valuesB, report.nameA, report.nameB));
@@ -328,7 +342,7 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
         rows << QStringList{report.captions[i], QString::number(report.valuesA.value(i)),
                             QString::number(report.valuesB.value(i)), QString::number(report.weights.value(i))};
     w.table(
-        {QString(), report.nameA, report.nameB, QStringLiteral("重要值")}, rows,
+        {QString(), report.nameA, report.nameB, QCoreApplication::translate("ReportDocument", "重要值")}, rows,
         {report.compositeCaption, QString::number(report.compositeA), QString::number(report.compositeB), QString()});
     return laidOutWhole(std::move(document));
 }

@@ -15,8 +15,8 @@ class QTextDocument;
 // device's printable area less the footer.
 namespace ReportDocument {
 
-inline const QString kReportTitle = QStringLiteral("Tessaly 恋爱相学报告");
-inline const QString kNothingChosen = QStringLiteral("尚未选择任何特征。");
+inline const QString kReportTitle = QStringLiteral(QT_TRANSLATE_NOOP("ReportDocument", "Tessaly 恋爱相学报告"));
+inline const QString kNothingChosen = QStringLiteral(QT_TRANSLATE_NOOP("ReportDocument", "尚未选择任何特征。"));
 
 std::unique_ptr<QTextDocument> partner(const PartnerReport& report, QPagedPaintDevice* device);
 std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPagedPaintDevice* device);

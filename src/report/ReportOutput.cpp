@@ -5,6 +5,7 @@
 #include "WholeFile.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QFont>
@@ -19,7 +20,8 @@ namespace {
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
-    QFileDialog dialog(parent, QStringLiteral("导出PDF报告"), suggestedPath, QStringLiteral("PDF 文件 (*.pdf)"));
+    QFileDialog dialog(parent, QCoreApplication::translate("ReportOutput", "导出PDF报告"), suggestedPath,
+                       QCoreApplication::translate("ReportOutput", "PDF 文件 (*.pdf)"));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.selectFile(suggestedPath);
@@ -67,12 +69,13 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
         QPdfWriter writer(&pdf);
         writer.setResolution(kLayoutDpi);
         writer.setCreator(QStringLiteral("Tessaly"));
-        writer.setTitle(ReportDocument::kReportTitle);
+        writer.setTitle(
+            QCoreApplication::translate("ReportDocument", ReportDocument::kReportTitle.toUtf8().constData()));
         ReportDocument::setUpPage(&writer);
         const std::unique_ptr<QTextDocument> document = maker(&writer);
         QPainter painter;
         if (!painter.begin(&writer)) {
-            *reason = QStringLiteral("无法生成PDF。");
+            *reason = QCoreApplication::translate("ReportOutput", "无法生成PDF。");
             return false;
         }
         ReportDocument::paintPages(*document, &writer, painter);
@@ -90,7 +93,7 @@ bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::M
         return false;
     QString reason;
     if (!writePdf(maker, path, &reason)) {
-        Messages::show(kExportFailed + reason);
+        Messages::show(Messages::translated(kExportFailed) + reason);
         return false;
     }
     return true;
@@ -103,7 +106,7 @@ void preview(QWidget* parent, const ReportDocument::Maker& maker)
     printer.setResolution(kLayoutDpi);
     ReportDocument::setUpPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(QStringLiteral("打印报告"));
+    dialog.setWindowTitle(QCoreApplication::translate("ReportOutput", "打印报告"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&maker](QPrinter* target) {
         const std::unique_ptr<QTextDocument> document = maker(target);
         QPainter painter(target);

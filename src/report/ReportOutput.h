@@ -11,7 +11,7 @@ class QWidget;
 // Where a report goes: a PDF file through the save dialog, or the printer through the print preview.
 namespace ReportOutput {
 
-inline const QString kExportFailed = QStringLiteral("导出报告失败：");
+inline const QString kExportFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "导出报告失败："));
 
 // Writes the report as a PDF through QSaveFile: on failure the file at path is as it was (or absent) and
 // reason says why.

@@ -7,6 +7,7 @@
 #include "Secrets.h"
 #include "StartupPassword.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -34,7 +35,7 @@ const QString kStampFormat = QStringLiteral("yyyyMMdd-HHmmss");
 const QStringList kCompanionSuffixes = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
 constexpr int kKeptAutomaticBackups = 5;
 
-const QString kCannotWriteBackup = QStringLiteral("写入备份失败，备份没有完成。");
+const QString kCannotWriteBackup = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "写入备份失败，备份没有完成。"));
 
 bool fail(QString* reason, const QString& text)
 {
@@ -139,7 +140,7 @@ QString examine(sqlite3* db)
     sqlite3_stmt* statement = nullptr;
     if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &statement, nullptr) != SQLITE_OK) {
         sqlite3_finalize(statement);
-        return QStringLiteral("备份数据库已损坏，无法检查。");
+        return QCoreApplication::translate("Backup", "备份数据库已损坏，无法检查。");
     }
     QStringList lines;
     int rc;
@@ -147,7 +148,7 @@ QString examine(sqlite3* db)
         lines << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE || lines != QStringList{QStringLiteral("ok")})
-        return QStringLiteral("备份数据库已损坏，完整性检查没有通过。");
+        return QCoreApplication::translate("Backup", "备份数据库已损坏，完整性检查没有通过。");
 
     QStringList tables;
     if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) ==
@@ -159,7 +160,7 @@ QString examine(sqlite3* db)
     for (const QString& table : {Schema::kPerson, Schema::kSelection, Schema::kExponent, Schema::kAllPK,
                                  Schema::kExponentImportant, Schema::kAllPKImportant}) {
         if (!tables.contains(table))
-            return QStringLiteral("备份数据库缺少数据表 %1，不是本程序的数据库。").arg(table);
+            return QCoreApplication::translate("Backup", "备份数据库缺少数据表 %1，不是本程序的数据库。").arg(table);
     }
     return {};
 }
@@ -266,9 +267,12 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
         return fail(reason, Messages::kNotConnectedForBackup);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
-        return fail(reason, QStringLiteral("%1 已经存在，请另选一个名字。").arg(QDir::toNativeSeparators(folder)));
+        return fail(reason, QCoreApplication::translate("Backup", "%1 已经存在，请另选一个名字。")
+                                .arg(QDir::toNativeSeparators(folder)));
     if (!makePrivateFolder(folder))
-        return fail(reason, QStringLiteral("无法创建备份文件夹 %1。").arg(QDir::toNativeSeparators(folder)));
+        return fail(
+            reason,
+            QCoreApplication::translate("Backup", "无法创建备份文件夹 %1。").arg(QDir::toNativeSeparators(folder)));
 
     const QDir dir(folder);
     const QString databasePath = dir.filePath(databaseFileName());
@@ -299,12 +303,12 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
 {
     const QString shown = QDir::toNativeSeparators(folder);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
-        fail(reason, QStringLiteral("找不到备份文件夹 %1。").arg(shown));
+        fail(reason, QCoreApplication::translate("Backup", "找不到备份文件夹 %1。").arg(shown));
         return {};
     }
     const QString databasePath = QDir(folder).filePath(databaseFileName());
     if (!QFileInfo(databasePath).isFile()) {
-        fail(reason, QStringLiteral("备份文件夹中没有数据库文件 %1。").arg(databaseFileName()));
+        fail(reason, QCoreApplication::translate("Backup", "备份文件夹中没有数据库文件 %1。").arg(databaseFileName()));
         return {};
     }
     keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName()));
@@ -312,7 +316,8 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
     const WipeOnExit wipeKey(keys.key);
     const WipeOnExit wipeNextKey(keys.nextKey);
     if (keys.key.isEmpty() && keys.nextKey.isEmpty() && !keys.startupPassword) {
-        fail(reason, QStringLiteral("备份文件夹中没有打开备份所需的密钥（%1）。").arg(settingsFileName()));
+        fail(reason, QCoreApplication::translate("Backup", "备份文件夹中没有打开备份所需的密钥（%1）。")
+                         .arg(settingsFileName()));
         return {};
     }
     // A key left in the file by an interrupted change of the start-up password may still be the one.
@@ -324,7 +329,7 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
     }
     if (!db && keys.startupPassword) {
         if (!ask) {
-            fail(reason, QStringLiteral("这个备份设有启动密码，输入密码才能打开。"));
+            fail(reason, QCoreApplication::translate("Backup", "这个备份设有启动密码，输入密码才能打开。"));
             return {};
         }
         for (int attempt = 1; !db && attempt <= kStartupPasswordTries; ++attempt) {
@@ -338,12 +343,13 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
                 wipeSecret(key);
         }
         if (!db) {
-            fail(reason, QStringLiteral("密码错误。"));
+            fail(reason, QCoreApplication::translate("Backup", "密码错误。"));
             return {};
         }
     }
     if (!db) {
-        fail(reason, QStringLiteral("备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。"));
+        fail(reason,
+             QCoreApplication::translate("Backup", "备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。"));
         return {};
     }
     const QString problem = examine(db);
@@ -430,7 +436,8 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         return opened;
     };
 
-    const QString cannotWrite = QStringLiteral("无法在数据文件夹中写入恢复的数据库，什么都没有改变。");
+    const QString cannotWrite =
+        QCoreApplication::translate("Backup", "无法在数据文件夹中写入恢复的数据库，什么都没有改变。");
     QByteArray pattern = QFile::encodeName(databasePath + QStringLiteral(".restore-XXXXXX"));
     const int fd = ::mkstemp(pattern.data());
     if (fd < 0)
@@ -506,7 +513,7 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
     if (keptAs)
         *keptAs = kept;
     if (!reopen())
-        return fail(reason, QStringLiteral("备份已经恢复，但恢复后的数据库无法打开。"));
+        return fail(reason, QCoreApplication::translate("Backup", "备份已经恢复，但恢复后的数据库无法打开。"));
     return true;
 }
 
@@ -520,11 +527,13 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     const QString root = data.filePath(kAutomaticFolderName);
     const QFileInfo rootInfo(root);
     if (rootInfo.isSymLink() || (rootInfo.exists() && !rootInfo.isDir())) {
-        fail(reason, QStringLiteral("%1 不是文件夹，无法保存自动备份。").arg(QDir::toNativeSeparators(root)));
+        fail(reason, QCoreApplication::translate("Backup", "%1 不是文件夹，无法保存自动备份。")
+                         .arg(QDir::toNativeSeparators(root)));
         return AutomaticBackup::Failed;
     }
     if (!rootInfo.exists() && !makePrivateFolder(root)) {
-        fail(reason, QStringLiteral("无法创建自动备份文件夹 %1。").arg(QDir::toNativeSeparators(root)));
+        fail(reason,
+             QCoreApplication::translate("Backup", "无法创建自动备份文件夹 %1。").arg(QDir::toNativeSeparators(root)));
         return AutomaticBackup::Failed;
     }
     ::chmod(QFile::encodeName(root).constData(), 0700);

@@ -6,6 +6,7 @@
 #include "Secrets.h"
 #include "TableWalk.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
@@ -288,7 +289,9 @@ bool clearLeftovers(const FolderFiles& files, QString* reason, QStringList* note
         aside = files.settings + QStringLiteral(".orphan-%1-%2").arg(stamp).arg(n);
     }
     if (notes)
-        *notes << QStringLiteral("设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。")
+        *notes << QCoreApplication::translate(
+                      "DeliveredDatabase",
+                      "设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。")
                       .arg(QFileInfo(files.settings).fileName(), QFileInfo(aside).fileName());
     return true;
 }

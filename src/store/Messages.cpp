@@ -1,5 +1,7 @@
 #include "Messages.h"
 
+#include <QCoreApplication>
+
 namespace Messages {
 namespace {
 
@@ -17,15 +19,20 @@ Questioner& questioner()
 
 } // namespace
 
+QString translated(const QString& text)
+{
+    return QCoreApplication::translate("Messages", text.toUtf8().constData());
+}
+
 void show(const QString& text)
 {
     if (presenter())
-        presenter()(text);
+        presenter()(translated(text));
 }
 
 bool ask(const QString& text)
 {
-    return questioner() ? questioner()(text) : false;
+    return questioner() ? questioner()(translated(text)) : false;
 }
 
 Questioner setQuestioner(Questioner next)

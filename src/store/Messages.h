@@ -19,13 +19,20 @@ inline QString caption()
     return QStringLiteral("corvala20");
 }
 
-// Fixed messages, written here once for every place that shows one.
-inline const QString kReadFailed = QStringLiteral("读取数据库失败!");
-inline const QString kSaveFailed = QStringLiteral("保存数据失败!");
-inline const QString kConnectFailed = QStringLiteral("连接数据库失败!");
-inline const QString kNotConnectedForBackup = QStringLiteral("没有连接数据库，无法备份。");
-inline const QString kTypeAnInteger = QStringLiteral("请键入一个整数。");
+// Fixed messages, written here once for every place that shows one. They stay in the source language here;
+// show() and ask() put them into the current language, so a test compares them with or without a translation.
+inline const QString kReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "读取数据库失败!"));
+inline const QString kSaveFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据失败!"));
+inline const QString kConnectFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "连接数据库失败!"));
+inline const QString kNotConnectedForBackup =
+    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "没有连接数据库，无法备份。"));
+inline const QString kTypeAnInteger = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "请键入一个整数。"));
 
+// A fixed message marked with QT_TRANSLATE_NOOP("Messages", ...) in the current language; any other text
+// (already translated, or built with arguments) comes back unchanged.
+QString translated(const QString& text);
+
+// Shows the text, translated as translated() does.
 void show(const QString& text);
 
 // A yes/no question (是/否). True only for 是; with no questioner installed the answer is 否, so nothing

@@ -8,6 +8,7 @@
 #include "WeightRules.h"
 #include "Weights.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -47,8 +48,8 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
 {
     PartnerReport report;
     report.stored = subject.sequenceNumber != 0;
-    report.name = report.stored && !subject.name.isEmpty() ? subject.name : Subject::newName();
-    report.sex = report.stored ? subject.sex : QString();
+    report.name = report.stored && !subject.name.isEmpty() ? subject.name : Subject::shownNewName();
+    report.sex = report.stored ? Subject::shownSex(subject.sex) : QString();
     report.date = date;
 
     const LifeIndices indices = ComputeLifeIndices(subject.face, subject.manner);
@@ -69,7 +70,10 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
         readOverallScores(db, subject.sequenceNumber, scores);
         QList<int> overallWeights(Schema::kOverallCount, 0);
         loadCurrentWeights(db, WeightSetKind::OverallWeights, overallWeights);
-        report.overallScores = figures(Schema::overallColumns(), scores, overallWeights);
+        QStringList overallCaptions;
+        for (const QString& column : Schema::overallColumns())
+            overallCaptions << FeatureCatalog::shown(column);
+        report.overallScores = figures(overallCaptions, scores, overallWeights);
         report.overallComposite = WeightedComposite(scores, overallWeights, weightSum(overallWeights));
     }
 
@@ -79,16 +83,17 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
             const int option = subject.face.selection(region, topic);
             if (option < 1 || option > optionCount(region, topic))
                 continue;
-            report.faceRows.append({unpadded(regionName(region)), unpadded(topicName(region, topic)),
-                                    optionLabel(region, topic, option), paragraphs(meaningId(region, topic, option)),
+            report.faceRows.append({unpadded(shown(regionName(region))), unpadded(shown(topicName(region, topic))),
+                                    shown(optionLabel(region, topic, option)),
+                                    paragraphs(meaningId(region, topic, option)),
                                     paragraphs(strategyId(region, topic, option))});
         }
     for (int topic = 1; topic <= mannerTopicCount(); ++topic)
         for (int option = 1; option <= mannerOptionCount(topic); ++option) {
             if (!subject.manner.isTicked(topic, option))
                 continue;
-            report.mannerRows.append({unpadded(mannerTopicName(topic)), unpadded(mannerTopicName(topic)),
-                                      mannerOptionLabel(topic, option), paragraphs(temperamentId(topic, option)),
+            report.mannerRows.append({unpadded(shown(mannerTopicName(topic))), unpadded(shown(mannerTopicName(topic))),
+                                      shown(mannerOptionLabel(topic, option)), paragraphs(temperamentId(topic, option)),
                                       paragraphs(fateId(topic, option))});
         }
     return report;
@@ -113,13 +118,13 @@ QString fileNamePart(const QString& name)
         }
     }
     const QString out = QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
-    return out.trimmed().isEmpty() ? Subject::newName() : out;
+    return out.trimmed().isEmpty() ? Subject::shownNewName() : out;
 }
 
 QString partnerReportFileName(const QString& name, const QDate& date)
 {
-    return fileNamePart(name) + QStringLiteral("-相学报告-") + date.toString(QStringLiteral("yyyy-MM-dd")) +
-           QStringLiteral(".pdf");
+    return fileNamePart(name) + QCoreApplication::translate("ReportFiles", "-相学报告-") +
+           date.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(".pdf");
 }
 
 QString comparisonReportFileName(const QString& nameA, const QString& nameB, const QDate& date)

@@ -28,8 +28,14 @@ const QStringList& indexColumns()
 const QStringList& overallColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("相理指数"), QStringLiteral("身体健康"), QStringLiteral("文化程度"), QStringLiteral("外形相貌"),
-        QStringLiteral("品质性情"), QStringLiteral("经济状况"), QStringLiteral("职业状况"), QStringLiteral("性格相配"),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "相理指数")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "身体健康")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "文化程度")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "外形相貌")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "品质性情")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "经济状况")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "职业状况")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "性格相配")),
     };
     return columns;
 }

@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,7 +64,7 @@ KeyFilePrivacy keepKeyFilePrivate(const QString& settingsPath)
 
 QString keyFileNotPrivateText(const QString& settingsPath)
 {
-    return QStringLiteral("密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。")
+    return QCoreApplication::translate("Secrets", "密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。")
         .arg(QDir::toNativeSeparators(QFileInfo(settingsPath).absoluteFilePath()));
 }
 

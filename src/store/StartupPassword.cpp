@@ -204,6 +204,6 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
             writeKeySettings(folder, KeySettings{{}, {}, true});
         return StartupOpen::Opened;
     }
-    Messages::show(QStringLiteral("密码错误。"));
+    Messages::show(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。")));
     return StartupOpen::WrongPassword;
 }

@@ -3,14 +3,23 @@
 #include "LifeIndex.h"
 #include "Selections.h"
 
+#include <QCoreApplication>
 #include <QString>
 
 // The current analysis subject held by the main view. The trait pages work on its selection states.
 struct Subject
 {
-    static QString newName() { return QStringLiteral("新建对象"); }
-    static QString male() { return QStringLiteral("先生"); }
-    static QString female() { return QStringLiteral("小姐"); }
+    // These stay as they are in every language: the sex is stored as this text and compared with it.
+    static QString newName() { return QStringLiteral(QT_TRANSLATE_NOOP("Subject", "新建对象")); }
+    static QString male() { return QStringLiteral(QT_TRANSLATE_NOOP("Subject", "先生")); }
+    static QString female() { return QStringLiteral(QT_TRANSLATE_NOOP("Subject", "小姐")); }
+    // What the windows show for them in the current language. A stored sex other than the two shows as stored.
+    static QString shownNewName() { return QCoreApplication::translate("Subject", "新建对象"); }
+    static QString shownSex(const QString& sex)
+    {
+        return sex == male() || sex == female() ? QCoreApplication::translate("Subject", sex.toUtf8().constData())
+                                                : sex;
+    }
 
     QString name = newName();
     QString sex = male();

@@ -4,6 +4,7 @@
 #include "ProgramVersion.h"
 #include "Selections.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 #include <algorithm>
@@ -28,20 +29,20 @@ QString programCaption()
 QString savePromptText(PromptReason reason, int sequenceNumber)
 {
     if (reason == PromptReason::General)
-        return QStringLiteral("    是否保存当前对象?");
+        return QCoreApplication::translate("SubjectLifecycle", "    是否保存当前对象?");
     if (sequenceNumber == 0)
-        return QStringLiteral("    是否保存当前对象,以便进入PK?");
-    return QStringLiteral("    是否保存当前对象,使其以新修改的数据进入PK?");
+        return QCoreApplication::translate("SubjectLifecycle", "    是否保存当前对象,以便进入PK?");
+    return QCoreApplication::translate("SubjectLifecycle", "    是否保存当前对象,使其以新修改的数据进入PK?");
 }
 
 QString newSubjectTitle()
 {
-    return titlePrefix() + Subject::newName();
+    return titlePrefix() + Subject::shownNewName();
 }
 
 QString storedSubjectTitle(const QString& name)
 {
-    return titlePrefix() + QStringLiteral("当前人物：") + name;
+    return titlePrefix() + QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(name);
 }
 
 int findSubjectByName(const SubjectList& list, const QString& name)
@@ -94,7 +95,7 @@ QStringList selectionResultLabels(const QList<SelectionResult>& results)
     QStringList labels;
     labels.reserve(results.size());
     for (const SelectionResult& result : results)
-        labels.append(result.label);
+        labels.append(FeatureCatalog::shown(result.label));
     return labels;
 }
 
@@ -124,5 +125,5 @@ int removeSelectionResults(const QList<SelectionResult>& results, const QList<bo
 
 QString selectionResultsTitle(const QString& name)
 {
-    return name + QStringLiteral(" — 选择结果");
+    return QCoreApplication::translate("SubjectLifecycle", "%1 — 选择结果").arg(name);
 }

@@ -16,16 +16,18 @@ namespace {
 
 using Messages::kReadFailed;
 using Messages::kSaveFailed;
-const QString kPersonFailed = QStringLiteral("保存数据到表person失败!");
-const QString kSelectionFailed = QStringLiteral("保存数据到表selection失败!");
-const QString kExponentFailed = QStringLiteral("保存数据到表exponent失败!");
-const QString kAllPKFailed = QStringLiteral("保存数据到表allPK失败!");
-const QString kDeleteFailed = QStringLiteral("删除失败！");
-const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
-const QString kSubjectChanged = QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。");
-const QString kDeleteChanged = QStringLiteral("删除失败：该对象已被删除或更改。");
-const QString kSaveCaption = QStringLiteral("保存对象");
-const QString kSaveAsCaption = QStringLiteral("另存为对象");
+const QString kPersonFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表person失败!"));
+const QString kSelectionFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表selection失败!"));
+const QString kExponentFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表exponent失败!"));
+const QString kAllPKFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表allPK失败!"));
+const QString kDeleteFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "删除失败！"));
+const QString kDatabaseFull =
+    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "数据库已满！最多可保存49个分析对象，请先删除旧对象。"));
+const QString kSubjectChanged =
+    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。"));
+const QString kDeleteChanged = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "删除失败：该对象已被删除或更改。"));
+const QString kSaveCaption = QStringLiteral(QT_TRANSLATE_NOOP("SubjectStore", "保存对象"));
+const QString kSaveAsCaption = QStringLiteral(QT_TRANSLATE_NOOP("SubjectStore", "另存为对象"));
 
 // A step of a write that failed; it carries the message of that step. Only the first one is shown.
 struct StepFailed

@@ -1,5 +1,6 @@
 #include "WholeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -11,19 +12,21 @@ QString writeFailureReason(const QString& path, const QString& systemText, qint6
     const QFileInfo folder(target.absolutePath());
     const QString shownFolder = QDir::toNativeSeparators(folder.absoluteFilePath());
     if (!folder.exists())
-        return QStringLiteral("文件夹 %1 不存在。").arg(shownFolder);
+        return QCoreApplication::translate("WholeFile", "文件夹 %1 不存在。").arg(shownFolder);
     if (!folder.isDir())
-        return QStringLiteral("%1 不是文件夹。").arg(shownFolder);
+        return QCoreApplication::translate("WholeFile", "%1 不是文件夹。").arg(shownFolder);
     if (target.isDir())
-        return QStringLiteral("%1 是一个文件夹。").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+        return QCoreApplication::translate("WholeFile", "%1 是一个文件夹。")
+            .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
     if (!folder.isWritable())
-        return QStringLiteral("没有在文件夹 %1 中写入的权限。").arg(shownFolder);
+        return QCoreApplication::translate("WholeFile", "没有在文件夹 %1 中写入的权限。").arg(shownFolder);
     if (target.exists() && !target.isWritable())
-        return QStringLiteral("文件 %1 不允许写入。").arg(QDir::toNativeSeparators(target.absoluteFilePath()));
+        return QCoreApplication::translate("WholeFile", "文件 %1 不允许写入。")
+            .arg(QDir::toNativeSeparators(target.absoluteFilePath()));
     const QStorageInfo volume(folder.absoluteFilePath());
     if (bytesNeeded > 0 && volume.isValid() && volume.bytesAvailable() < bytesNeeded)
-        return QStringLiteral("磁盘空间不足。");
-    return QStringLiteral("写入 %1 时出错（%2）。")
+        return QCoreApplication::translate("WholeFile", "磁盘空间不足。");
+    return QCoreApplication::translate("WholeFile", "写入 %1 时出错（%2）。")
         .arg(QDir::toNativeSeparators(target.absoluteFilePath()), systemText);
 }
 

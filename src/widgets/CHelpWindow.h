@@ -20,15 +20,25 @@ public:
 
     QTextBrowser* browser() const { return m_browser; }
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     explicit CHelpWindow(QWidget* parent = nullptr);
 
     QTextBrowser* m_browser;
 };
 
-// Where the help file lies, whatever the current folder: beside the executable, else in the installed
-// help folder relative to the executable's folder. When neither holds it, the path beside the executable.
+// The help file's name for a language code: corvala20.html for Simplified Chinese, corvala20_<code>.html
+// for the others.
+QString helpFileName(const QString& languageCode);
+
+// Where the help file of the current language lies, whatever the current folder: beside the executable,
+// else in the installed help folder relative to the executable's folder. A language without its own file
+// gets the Simplified one; when no file is found, the Simplified one's path beside the executable.
 QString helpFilePath();
+// The same for a language code and a program folder.
+QString helpFilePath(const QString& languageCode, const QString& programFolder);
 
 // Opens the help at its default topic. Reports nothing: without a help file nothing happens.
 void ShowHelp();

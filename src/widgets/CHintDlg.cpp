@@ -1,6 +1,7 @@
 #include "CHintDlg.h"
 #include "ui_CHintDlg.h"
 
+#include <QEvent>
 #include <QPushButton>
 #include <QTextDocument>
 
@@ -10,13 +11,39 @@ CHintDlg::CHintDlg(const QString& caption, const QString& text, QWidget* parent)
     : QDialog(parent), m_ui(new Ui::CHintDlg)
 {
     m_ui->setupUi(this);
+    showContent(caption, text);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->closeButton->setFocus();
+}
+
+CHintDlg::CHintDlg(Content content, QWidget* parent) : QDialog(parent), m_ui(new Ui::CHintDlg), m_content(content)
+{
+    m_ui->setupUi(this);
+    const auto [caption, text] = m_content();
+    showContent(caption, text);
+    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_ui->closeButton->setFocus();
+}
+
+void CHintDlg::showContent(const QString& caption, const QString& text)
+{
     setWindowTitle(caption);
     m_ui->textEdit->setPlainText(text);
     fitToText();
-    connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     // The text is for reading: keep the caret at the start so a long text opens at its top.
     m_ui->textEdit->moveCursor(QTextCursor::Start);
-    m_ui->closeButton->setFocus();
+}
+
+void CHintDlg::changeEvent(QEvent* event)
+{
+    QDialog::changeEvent(event);
+    if (event->type() != QEvent::LanguageChange)
+        return;
+    m_ui->retranslateUi(this);
+    if (m_content) {
+        const auto [caption, text] = m_content();
+        showContent(caption, text);
+    }
 }
 
 CHintDlg::~CHintDlg() = default;

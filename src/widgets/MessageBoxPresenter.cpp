@@ -1,31 +1,11 @@
 #include "MessageBoxPresenter.h"
 
+#include "Language.h"
 #include "Messages.h"
 
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTranslator>
-
-namespace {
-
-void installQtTranslation()
-{
-    static bool installed = false;
-    if (installed)
-        return;
-    installed = true;
-    auto* translator = new QTranslator(qApp);
-    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"), QStringLiteral("_"),
-                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(translator);
-    else
-        delete translator;
-}
-
-} // namespace
 
 void showMessageBox(const QString& text)
 {
@@ -39,15 +19,16 @@ bool askYesNo(const QString& text)
     QMessageBox box(QMessageBox::Question, Messages::caption(), text, QMessageBox::Yes | QMessageBox::No,
                     QApplication::activeWindow());
     box.setObjectName(QStringLiteral("questionBox"));
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
+    box.button(QMessageBox::Yes)->setText(QCoreApplication::translate("MessageBoxPresenter", "是"));
+    box.button(QMessageBox::No)->setText(QCoreApplication::translate("MessageBoxPresenter", "否"));
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
 void installMessageBoxPresenter()
 {
-    installQtTranslation();
+    // Qt's own translation, so that the standard buttons read in the interface's language.
+    Language::apply(Language::current());
     Messages::setPresenter(&showMessageBox);
     Messages::setQuestioner(&askYesNo);
 }

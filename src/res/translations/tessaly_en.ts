@@ -1,0 +1,2410 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="zh_CN">
+<context>
+    <name>Backup</name>
+    <message>
+        <source>备份数据库已损坏，无法检查。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份数据库已损坏，完整性检查没有通过。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份数据库缺少数据表 %1，不是本程序的数据库。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 已经存在，请另选一个名字。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建备份文件夹 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到备份文件夹 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件夹中没有数据库文件 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份文件夹中没有打开备份所需的密钥（%1）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个备份设有启动密码，输入密码才能打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法在数据文件夹中写入恢复的数据库，什么都没有改变。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份已经恢复，但恢复后的数据库无法打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹，无法保存自动备份。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法创建自动备份文件夹 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>BackupCommands</name>
+    <message>
+        <source>备份数据库</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>这个备份设有启动密码，请输入备份的启动密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tessaly备份-</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库已备份到：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 %1.bak-&lt;日期时间&gt;。
+确定要恢复吗？</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库已从备份恢复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库已从备份恢复。原来的数据库保存为 %1。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+恢复的数据库使用这个备份的启动密码，以后启动时请输入它。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>关于  Tessaly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>以传统相学观察恋爱对象的桌面工具
+所有资料只保存在本机加密数据库中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tessaly %1 版</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CCorvala20View</name>
+    <message>
+        <source>恋</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看所有选择</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性别:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>找不到此人的信息！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> — 十大人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CExitConfirmDlg</name>
+    <message>
+        <source>是否退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>您确定要退出吗?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CFacePage</name>
+    <message>
+        <source>部位：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>项目：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>项目释义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   选择项   </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理意义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恋爱策略</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>项目释义 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理意义 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恋爱策略 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前指数 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CHelpWindow</name>
+    <message>
+        <source>Tessaly 帮助</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CHintDlg</name>
+    <message>
+        <source>请先选择合适的选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CIndexBreakdownDlg</name>
+    <message>
+        <source>指数明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>每一行是一个已选的选项对各项指数的增减：红色为加分，绿色为减分。点击列标题可按该列排序，双击一行可查看它的释义。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> — 指数明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理意义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> — </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CIndexChangeDlg</name>
+    <message>
+        <source>当前选择项指数变动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>健康指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>财富指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智力指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诚信指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勤俭指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浪漫指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温柔指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>贞洁指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>魅力指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性能力指数：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上升</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下降</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CLifeIndexDlg</name>
+    <message>
+        <source>十大人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>健康指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>财富指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诚信指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勤俭指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浪漫指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温柔指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>贞洁指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>魅力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性能力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>明 细</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>人物对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新建对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印报告...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出PDF报告...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>备份数据库...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复数据库...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置启动密码...</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相学分析</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指数明细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有选择结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所有对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象排行榜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值设定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理ＰＫ重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面ＰＫ重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮助主题</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关于Tessaly</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CMannerPage</name>
+    <message>
+        <source>项目：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>   选择项   </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性 情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命 运</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>指 数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性情 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命运 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前指数 — </source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>COpenSubjectDlg</name>
+    <message>
+        <source>打开对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请选择一个对象：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确  定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取  消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮  助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未选择一个名字！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>COptionRows</name>
+    <message>
+        <source>清除所选</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>COverallPkDlg</name>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面PK结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>综合得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重置为零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复上次保存</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPhysiognomyPkDlg</name>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理PK结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>综合指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPkDlgBase</name>
+    <message>
+        <source> — 雷达图</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CPkResultPanel</name>
+    <message>
+        <source>赢家：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>输家：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>差距：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雷达图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值设定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮  助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CRadarChartWindow</name>
+    <message>
+        <source>保存图片</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法生成图片。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-雷达图.png</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>雷达图</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CRankingDlg</name>
+    <message>
+        <source>对象排行榜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚无保存的对象。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>点列标题可按该列排序；双击一行即打开该对象。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打开对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSavePromptDlg</name>
+    <message>
+        <source>保存对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSaveSubjectDlg</name>
+    <message>
+        <source>保存对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先生</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小姐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未输入姓名！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>未选择性别！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSelectionResultsDlg</name>
+    <message>
+        <source>删 除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CSetStartupPasswordDlg</name>
+    <message>
+        <source>设置启动密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设置启动密码后，数据库用它加密，每次启动本程序都要输入它。请牢记启动密码：忘记它，数据库中的全部对象都将无法找回，任何人都无法恢复。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>修改启动密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除启动密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新密码（至少 8 个字符）：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>再输入一次新密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有连接数据库，无法设置启动密码。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库的密码来自环境变量 CORVALA_DB_PASSWORD，无法在这里设置启动密码。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入当前的启动密码。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>新密码至少要有 %1 个字符。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两次输入的新密码不一致。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动密码已删除。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>启动密码已修改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>
+有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前密码不正确。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法更改启动密码：数据库没有改变，启动方式照旧。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>现在无法更改启动密码。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CStartupPasswordDlg</name>
+    <message>
+        <source>启动密码</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请输入启动密码：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CStoredSubjectsDlg</name>
+    <message>
+        <source>所有储存的对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删 除</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CWeightsDlg</name>
+    <message>
+        <source>当前重要值之和：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恢复默认值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全部置为零</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存并退出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值之和不能为零！</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Catalog</name>
+    <message>
+        <source>大眼睛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小眼睛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>细长眼睛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛凸出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛凹入</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三白眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>四白眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上视眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下视眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>斜视眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>独眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>阴阳眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>三角眼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼头圆</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼头尖</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有一条皱纹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有两条皱纹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>有多条皱纹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>距离很近</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>距离很远</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼尾丰满润泽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼尾凹陷</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>田宅宽厚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>田宅窄薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>泪堂丰满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>泪堂下陷</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛长，而弯曲明显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛明显偏短</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浓眉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>淡眉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>一字眉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>八字眉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>倒八字眉</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛粗</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双眉相交</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛散乱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大鼻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小鼻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>长鼻子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>短鼻子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子露孔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子藏孔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻翼大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻翼小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子歪斜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子起节</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子红色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子黄明</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>准头丰满</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>准头尖细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鹰勾鼻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>大耳朵</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小耳朵</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵肥软</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵厚硬</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵瘪薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳轮反生</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>齿轮耳</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳廓突出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳垂厚实</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无耳垂或耳垂浅薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴又尖又小，紧缩无力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>凹嘴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>凸嘴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>歪嘴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>仰月嘴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>反弓嘴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇厚</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇厚，但无棱角无纹理</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇厚，肉向外翻涌</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇中间厚两侧薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上唇突出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下唇突出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上唇呈现一字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上唇呈现八字形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中深而长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中浅而短</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中狭长</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中大而平</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中呈漏斗型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中呈喇叭型</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中无胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中有胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿大，排列齐密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿大，排列稀疏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿细小，排列紧密</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暴牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>八字牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>暴牙，同时八字牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>隐牙</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿尖锐</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿方正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿洁白光润</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿苍白，形同枯骨</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿焦黄枯黑，非常脏</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>方下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>圆下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尖下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下巴外翘</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下巴内收</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>不是双下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子粗大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子细小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>歪脖子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子端正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子有胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子无胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子有青筋</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子无青筋或不明显</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛的凹凸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼  白</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛的视线</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特殊眼形</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼头的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼尾的皱纹</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>两眼的距离</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼尾的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>田 宅 宫</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼下泪堂</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉的长短</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉的浓淡</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双眉的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛的粗细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉的特殊形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子的长短</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子的高低</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻  孔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻翼的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子的色泽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>准头的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵的厚薄硬软</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵的轮廓</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳垂的形状</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴的凹凸</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴的正面形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴唇的厚薄</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上下唇的突出</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>上唇的形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中的深浅长短</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中的形状</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中的胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿的大小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿的长势</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>单个牙齿的形状</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿的颜色</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下巴的正面形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下巴的侧面形态</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>是否双下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子的粗细</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子是否端正</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子的胡须</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子的青筋</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路抬腿高</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路抬腿低，或拖着鞋走路</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路快捷，迅猛如风</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路摇头晃脑，或蹦蹦跳跳</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路脚跟不着地</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路时头部前伸超过脚步</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走路总是低着头</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>身体自然挺直，步伐沉稳</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐姿歪斜不正，摇膝晃腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐时面容乱变，东张西望</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐时频频掀动裤裙，双脚磨地</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐时双腿张得很开</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐时喜欢架着二朗腿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐姿端正，神态安隐自然</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食很快</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食缓慢</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食时狼吞虎咽</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食时露出满嘴牙齿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食时东西从嘴里零碎掉下</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平时吃得少，但身体较胖</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>平时吃得多，而身体瘦弱</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>进食时不紧不慢，从容自然</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音响亮，抑扬顿挫</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音轻微，语缓含情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音沙哑，或语带悲伤</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音粗硬，节奏单调</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>男人女声</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>女人男声</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>个小声音大</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>身材高大，声音细小</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>话音先强后弱，先重后轻</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>话音先弱后强，先轻后重</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说话夸夸其谈，手舞足蹈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说话时东张西望，左顾右盼</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>语无伦次或边说边笑</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先笑后说话，或说话闭起眼睛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说话缓慢，软声细语</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>说话时伸出舌头上下乱舔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>走相</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>坐相</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>吃相</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>言谈</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眼睛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>眉毛</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>鼻子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>耳朵</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>嘴巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人中</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>牙齿</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>下巴</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>脖子</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>健康</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>财富</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诚信</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勤俭</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浪漫</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温柔</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>贞洁</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>魅力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性能力</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>健康指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>财富指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>智力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>诚信指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>勤俭指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>浪漫指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>温柔指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>贞洁指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>魅力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性能力指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>身体健康</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>外形相貌</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>品质性情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>经济状况</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>职业状况</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性格相配</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Comparison</name>
+    <message>
+        <source>势均力敌</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 分</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeliveredDatabase</name>
+    <message>
+        <source>设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IndexBreakdown</name>
+    <message>
+        <source>言谈举止</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>IndexBreakdownModel</name>
+    <message>
+        <source>基准</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双击查看相理意义</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>双击查看性情</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>所属</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxPresenter</name>
+    <message>
+        <source>是</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>导出失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存图片失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>导出报告失败：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入备份失败，备份没有完成。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>读取数据库失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>连接数据库失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有连接数据库，无法备份。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>请键入一个整数。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>密码错误。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到表person失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到表selection失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到表exponent失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存数据到表allPK失败!</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除失败！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库已满！最多可保存49个分析对象，请先删除旧对象。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>删除失败：该对象已被删除或更改。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Ranking</name>
+    <message>
+        <source>排名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面综合</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象排行榜</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚无保存的对象。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportDocument</name>
+    <message>
+        <source>yyyy年M月d日</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>第 %1 页 / 共 %2 页</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#x3000;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&#x3000;·&#x3000;</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>人生指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理ＰＫ重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面评分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>评分项目</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>全面ＰＫ重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>综合得分</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>对象尚未保存，保存后才有全面ＰＫ的评分。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>特征与解读</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>相理意义：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>恋爱策略：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>性情：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>命运：</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>赢家：%1&#x3000;&#x3000;输家：%2&#x3000;&#x3000;差距：%3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Tessaly 恋爱相学报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>尚未选择任何特征。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportFiles</name>
+    <message>
+        <source>-相学报告-</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>ReportOutput</name>
+    <message>
+        <source>导出PDF报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>无法生成PDF。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Secrets</name>
+    <message>
+        <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>Subject</name>
+    <message>
+        <source>新建对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>先生</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>小姐</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubjectLifecycle</name>
+    <message>
+        <source>    是否保存当前对象?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象,以便进入PK?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象,使其以新修改的数据进入PK?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>当前人物：%1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — 选择结果</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SubjectStore</name>
+    <message>
+        <source>保存对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>另存为对象</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WeightSet</name>
+    <message>
+        <source>设定十大指数重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值之和不能超过100！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（总值最高为100，每项平均值为10）</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>设定全面ＰＫ重要值</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>重要值之和不能超过80！</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>（总值最高为80，每项平均值为10）</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>文件夹 %1 不存在。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 是一个文件夹。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>没有在文件夹 %1 中写入的权限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>文件 %1 不允许写入。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>写入 %1 时出错（%2）。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>WriteAccess</name>
+    <message>
+        <source>数据库文件 %1 和数据文件夹都不允许写入，本次所做的修改将无法保存。请检查该文件及其所在文件夹的权限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的，本次所做的修改将无法保存。请检查该文件的权限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Tessaly 已在运行。</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>

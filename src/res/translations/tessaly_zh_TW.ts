@@ -1,0 +1,2415 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
+<context>
+    <name>Backup</name>
+    <message>
+        <source>备份数据库已损坏，无法检查。</source>
+        <translation>備份資料庫已損壞，無法檢查。</translation>
+    </message>
+    <message>
+        <source>备份数据库已损坏，完整性检查没有通过。</source>
+        <translation>備份資料庫已損壞，完整性檢查沒有通過。</translation>
+    </message>
+    <message>
+        <source>备份数据库缺少数据表 %1，不是本程序的数据库。</source>
+        <translation>備份資料庫缺少資料表 %1，不是本程式的資料庫。</translation>
+    </message>
+    <message>
+        <source>%1 已经存在，请另选一个名字。</source>
+        <translation>%1 已經存在，請另選一個名字。</translation>
+    </message>
+    <message>
+        <source>无法创建备份文件夹 %1。</source>
+        <translation>無法建立備份資料夾 %1。</translation>
+    </message>
+    <message>
+        <source>找不到备份文件夹 %1。</source>
+        <translation>找不到備份資料夾 %1。</translation>
+    </message>
+    <message>
+        <source>备份文件夹中没有数据库文件 %1。</source>
+        <translation>備份資料夾中沒有資料庫檔案 %1。</translation>
+    </message>
+    <message>
+        <source>备份文件夹中没有打开备份所需的密钥（%1）。</source>
+        <translation>備份資料夾中沒有開啟備份所需的金鑰（%1）。</translation>
+    </message>
+    <message>
+        <source>这个备份设有启动密码，输入密码才能打开。</source>
+        <translation>這個備份設有啟動密碼，輸入密碼才能開啟。</translation>
+    </message>
+    <message>
+        <source>密码错误。</source>
+        <translation>密碼錯誤。</translation>
+    </message>
+    <message>
+        <source>备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。</source>
+        <translation>備份資料庫無法用它的金鑰開啟：金鑰不對，或者檔案不是資料庫。</translation>
+    </message>
+    <message>
+        <source>无法在数据文件夹中写入恢复的数据库，什么都没有改变。</source>
+        <translation>無法在資料所在的資料夾中寫入還原的資料庫，什麼都沒有改變。</translation>
+    </message>
+    <message>
+        <source>备份已经恢复，但恢复后的数据库无法打开。</source>
+        <translation>備份已經還原，但還原後的資料庫無法開啟。</translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹，无法保存自动备份。</source>
+        <translation>%1 不是資料夾，無法儲存自動備份。</translation>
+    </message>
+    <message>
+        <source>无法创建自动备份文件夹 %1。</source>
+        <translation>無法建立自動備份資料夾 %1。</translation>
+    </message>
+</context>
+<context>
+    <name>BackupCommands</name>
+    <message>
+        <source>备份数据库</source>
+        <translation>備份資料庫</translation>
+    </message>
+    <message>
+        <source>选择要恢复的备份文件夹</source>
+        <translation>選擇要還原的備份資料夾</translation>
+    </message>
+    <message>
+        <source>这个备份设有启动密码，请输入备份的启动密码：</source>
+        <translation>這個備份設有啟動密碼，請輸入備份的啟動密碼：</translation>
+    </message>
+    <message>
+        <source>Tessaly备份-</source>
+        <translation>Tessaly備份-</translation>
+    </message>
+    <message>
+        <source>数据库已备份到：%1</source>
+        <translation>資料庫已備份到：%1</translation>
+    </message>
+    <message>
+        <source>恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 %1.bak-&lt;日期时间&gt;。
+确定要恢复吗？</source>
+        <translation>還原備份會用備份中的對象替換資料庫中現有的全部對象，目前的資料庫另存為 %1.bak-&lt;日期時間&gt;。
+確定要還原嗎？</translation>
+    </message>
+    <message>
+        <source>数据库已从备份恢复。</source>
+        <translation>資料庫已從備份還原。</translation>
+    </message>
+    <message>
+        <source>数据库已从备份恢复。原来的数据库保存为 %1。</source>
+        <translation>資料庫已從備份還原。原來的資料庫儲存為 %1。</translation>
+    </message>
+    <message>
+        <source>
+恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。</source>
+        <translation>
+還原的資料庫使用備份自帶的金鑰，啟動密碼已不再生效；如有需要，請重新設定啟動密碼。</translation>
+    </message>
+    <message>
+        <source>
+恢复的数据库使用这个备份的启动密码，以后启动时请输入它。</source>
+        <translation>
+還原的資料庫使用這個備份的啟動密碼，以後啟動時請輸入它。</translation>
+    </message>
+</context>
+<context>
+    <name>CAboutDlg</name>
+    <message>
+        <source>关于  Tessaly</source>
+        <translation>關於  Tessaly</translation>
+    </message>
+    <message>
+        <source>以传统相学观察恋爱对象的桌面工具
+所有资料只保存在本机加密数据库中</source>
+        <translation>以傳統相學觀察戀愛對象的桌面工具
+所有資料只儲存在本機加密資料庫中</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Tessaly %1 版</source>
+        <translation>Tessaly %1 版</translation>
+    </message>
+</context>
+<context>
+    <name>CCorvala20View</name>
+    <message>
+        <source>恋</source>
+        <translation>戀</translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation>相貌特徵</translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation>言談舉止</translation>
+    </message>
+    <message>
+        <source>查看所有选择</source>
+        <translation>檢視所有選擇</translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation>十大人生指數</translation>
+    </message>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation>相理ＰＫ</translation>
+    </message>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation>全面ＰＫ</translation>
+    </message>
+    <message>
+        <source>姓名:</source>
+        <translation>姓名:</translation>
+    </message>
+    <message>
+        <source>性别:</source>
+        <translation>性別:</translation>
+    </message>
+    <message>
+        <source>找不到此人的信息！</source>
+        <translation>找不到此人的資訊！</translation>
+    </message>
+    <message>
+        <source> — 十大人生指数</source>
+        <translation> — 十大人生指數</translation>
+    </message>
+</context>
+<context>
+    <name>CExitConfirmDlg</name>
+    <message>
+        <source>是否退出</source>
+        <translation>是否退出</translation>
+    </message>
+    <message>
+        <source>您确定要退出吗?</source>
+        <translation>您確定要退出嗎?</translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation>確 定</translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation>取 消</translation>
+    </message>
+</context>
+<context>
+    <name>CFacePage</name>
+    <message>
+        <source>部位：</source>
+        <translation>部位：</translation>
+    </message>
+    <message>
+        <source>项目：</source>
+        <translation>項目：</translation>
+    </message>
+    <message>
+        <source>项目释义</source>
+        <translation>項目釋義</translation>
+    </message>
+    <message>
+        <source>   选择项   </source>
+        <translation>   選擇項   </translation>
+    </message>
+    <message>
+        <source>相理意义</source>
+        <translation>相理意義</translation>
+    </message>
+    <message>
+        <source>恋爱策略</source>
+        <translation>戀愛策略</translation>
+    </message>
+    <message>
+        <source>当前指数</source>
+        <translation>目前指數</translation>
+    </message>
+    <message>
+        <source>项目释义 — </source>
+        <translation>項目釋義 — </translation>
+    </message>
+    <message>
+        <source>相理意义 — </source>
+        <translation>相理意義 — </translation>
+    </message>
+    <message>
+        <source>恋爱策略 — </source>
+        <translation>戀愛策略 — </translation>
+    </message>
+    <message>
+        <source>当前指数 — </source>
+        <translation>目前指數 — </translation>
+    </message>
+</context>
+<context>
+    <name>CHelpWindow</name>
+    <message>
+        <source>Tessaly 帮助</source>
+        <translation>Tessaly 幫助</translation>
+    </message>
+</context>
+<context>
+    <name>CHintDlg</name>
+    <message>
+        <source>请先选择合适的选项</source>
+        <translation>請先選擇合適的選項</translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation>關  閉</translation>
+    </message>
+</context>
+<context>
+    <name>CIndexBreakdownDlg</name>
+    <message>
+        <source>指数明细</source>
+        <translation>指數明細</translation>
+    </message>
+    <message>
+        <source>每一行是一个已选的选项对各项指数的增减：红色为加分，绿色为减分。点击列标题可按该列排序，双击一行可查看它的释义。</source>
+        <translation>每一行是一個已選的選項對各項指數的增減：紅色為加分，綠色為減分。點選列標題可按該列排序，雙擊一行可檢視它的釋義。</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>新建对象</source>
+        <translation>新增對象</translation>
+    </message>
+    <message>
+        <source> — 指数明细</source>
+        <translation> — 指數明細</translation>
+    </message>
+    <message>
+        <source>相理意义</source>
+        <translation>相理意義</translation>
+    </message>
+    <message>
+        <source>性情</source>
+        <translation>性情</translation>
+    </message>
+    <message>
+        <source> — </source>
+        <translation> — </translation>
+    </message>
+</context>
+<context>
+    <name>CIndexChangeDlg</name>
+    <message>
+        <source>当前选择项指数变动</source>
+        <translation>目前選擇項指數變動</translation>
+    </message>
+    <message>
+        <source>健康指数：</source>
+        <translation>健康指數：</translation>
+    </message>
+    <message>
+        <source>财富指数：</source>
+        <translation>財富指數：</translation>
+    </message>
+    <message>
+        <source>智力指数：</source>
+        <translation>智力指數：</translation>
+    </message>
+    <message>
+        <source>诚信指数：</source>
+        <translation>誠信指數：</translation>
+    </message>
+    <message>
+        <source>勤俭指数：</source>
+        <translation>勤儉指數：</translation>
+    </message>
+    <message>
+        <source>浪漫指数：</source>
+        <translation>浪漫指數：</translation>
+    </message>
+    <message>
+        <source>温柔指数：</source>
+        <translation>溫柔指數：</translation>
+    </message>
+    <message>
+        <source>贞洁指数：</source>
+        <translation>貞潔指數：</translation>
+    </message>
+    <message>
+        <source>魅力指数：</source>
+        <translation>魅力指數：</translation>
+    </message>
+    <message>
+        <source>性能力指数：</source>
+        <translation>性能力指數：</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>上升</source>
+        <translation>上升</translation>
+    </message>
+    <message>
+        <source>下降</source>
+        <translation>下降</translation>
+    </message>
+</context>
+<context>
+    <name>CLifeIndexDlg</name>
+    <message>
+        <source>十大人生指数</source>
+        <translation>十大人生指數</translation>
+    </message>
+    <message>
+        <source>健康指数</source>
+        <translation>健康指數</translation>
+    </message>
+    <message>
+        <source>财富指数</source>
+        <translation>財富指數</translation>
+    </message>
+    <message>
+        <source>智力指数</source>
+        <translation>智力指數</translation>
+    </message>
+    <message>
+        <source>诚信指数</source>
+        <translation>誠信指數</translation>
+    </message>
+    <message>
+        <source>勤俭指数</source>
+        <translation>勤儉指數</translation>
+    </message>
+    <message>
+        <source>浪漫指数</source>
+        <translation>浪漫指數</translation>
+    </message>
+    <message>
+        <source>温柔指数</source>
+        <translation>溫柔指數</translation>
+    </message>
+    <message>
+        <source>贞洁指数</source>
+        <translation>貞潔指數</translation>
+    </message>
+    <message>
+        <source>魅力指数</source>
+        <translation>魅力指數</translation>
+    </message>
+    <message>
+        <source>性能力指数</source>
+        <translation>性能力指數</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>明 细</source>
+        <translation>明 細</translation>
+    </message>
+</context>
+<context>
+    <name>CMainFrame</name>
+    <message>
+        <source>人物对象</source>
+        <translation>人物對象</translation>
+    </message>
+    <message>
+        <source>打开对象</source>
+        <translation>開啟對象</translation>
+    </message>
+    <message>
+        <source>保存对象</source>
+        <translation>儲存對象</translation>
+    </message>
+    <message>
+        <source>另存为对象</source>
+        <translation>另存為對象</translation>
+    </message>
+    <message>
+        <source>新建对象</source>
+        <translation>新增對象</translation>
+    </message>
+    <message>
+        <source>打印报告...</source>
+        <translation>列印報告...</translation>
+    </message>
+    <message>
+        <source>导出PDF报告...</source>
+        <translation>匯出PDF報告...</translation>
+    </message>
+    <message>
+        <source>备份数据库...</source>
+        <translation>備份資料庫...</translation>
+    </message>
+    <message>
+        <source>恢复数据库...</source>
+        <translation>還原資料庫...</translation>
+    </message>
+    <message>
+        <source>设置启动密码...</source>
+        <translation>設定啟動密碼...</translation>
+    </message>
+    <message>
+        <source>退出(&amp;X)</source>
+        <translation>退出(&amp;X)</translation>
+    </message>
+    <message>
+        <source>相学分析</source>
+        <translation>相學分析</translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation>相貌特徵</translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation>言談舉止</translation>
+    </message>
+    <message>
+        <source>对象ＰＫ</source>
+        <translation>對象ＰＫ</translation>
+    </message>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation>相理ＰＫ</translation>
+    </message>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation>全面ＰＫ</translation>
+    </message>
+    <message>
+        <source>查看</source>
+        <translation>檢視</translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation>十大人生指數</translation>
+    </message>
+    <message>
+        <source>指数明细</source>
+        <translation>指數明細</translation>
+    </message>
+    <message>
+        <source>所有选择结果</source>
+        <translation>所有選擇結果</translation>
+    </message>
+    <message>
+        <source>所有对象</source>
+        <translation>所有對象</translation>
+    </message>
+    <message>
+        <source>对象排行榜</source>
+        <translation>對象排行榜</translation>
+    </message>
+    <message>
+        <source>重要值设定</source>
+        <translation>重要值設定</translation>
+    </message>
+    <message>
+        <source>相理ＰＫ重要值</source>
+        <translation>相理ＰＫ重要值</translation>
+    </message>
+    <message>
+        <source>全面ＰＫ重要值</source>
+        <translation>全面ＰＫ重要值</translation>
+    </message>
+    <message>
+        <source>帮助(&amp;H)</source>
+        <translation>幫助(&amp;H)</translation>
+    </message>
+    <message>
+        <source>帮助主题</source>
+        <translation>幫助主題</translation>
+    </message>
+    <message>
+        <source>关于Tessaly</source>
+        <translation>關於Tessaly</translation>
+    </message>
+</context>
+<context>
+    <name>CMannerPage</name>
+    <message>
+        <source>项目：</source>
+        <translation>項目：</translation>
+    </message>
+    <message>
+        <source>   选择项   </source>
+        <translation>   選擇項   </translation>
+    </message>
+    <message>
+        <source>性 情</source>
+        <translation>性 情</translation>
+    </message>
+    <message>
+        <source>命 运</source>
+        <translation>命 運</translation>
+    </message>
+    <message>
+        <source>指 数</source>
+        <translation>指 數</translation>
+    </message>
+    <message>
+        <source>性情 — </source>
+        <translation>性情 — </translation>
+    </message>
+    <message>
+        <source>命运 — </source>
+        <translation>命運 — </translation>
+    </message>
+    <message>
+        <source>当前指数 — </source>
+        <translation>目前指數 — </translation>
+    </message>
+</context>
+<context>
+    <name>COpenSubjectDlg</name>
+    <message>
+        <source>打开对象</source>
+        <translation>開啟對象</translation>
+    </message>
+    <message>
+        <source>请选择一个对象：</source>
+        <translation>請選擇一個對象：</translation>
+    </message>
+    <message>
+        <source>确  定</source>
+        <translation>確  定</translation>
+    </message>
+    <message>
+        <source>取  消</source>
+        <translation>取  消</translation>
+    </message>
+    <message>
+        <source>帮  助</source>
+        <translation>幫  助</translation>
+    </message>
+    <message>
+        <source>未选择一个名字！</source>
+        <translation>未選擇一個名字！</translation>
+    </message>
+</context>
+<context>
+    <name>COptionRows</name>
+    <message>
+        <source>清除所选</source>
+        <translation>清除所選</translation>
+    </message>
+</context>
+<context>
+    <name>COverallPkDlg</name>
+    <message>
+        <source>全面ＰＫ</source>
+        <translation>全面ＰＫ</translation>
+    </message>
+    <message>
+        <source>全面PK结果</source>
+        <translation>全面PK結果</translation>
+    </message>
+    <message>
+        <source>综合得分</source>
+        <translation>綜合得分</translation>
+    </message>
+    <message>
+        <source>保存修改</source>
+        <translation>儲存修改</translation>
+    </message>
+    <message>
+        <source>重置为零</source>
+        <translation>重置為零</translation>
+    </message>
+    <message>
+        <source>恢复上次保存</source>
+        <translation>還原上次儲存</translation>
+    </message>
+</context>
+<context>
+    <name>CPhysiognomyPkDlg</name>
+    <message>
+        <source>相理ＰＫ</source>
+        <translation>相理ＰＫ</translation>
+    </message>
+    <message>
+        <source>相理PK结果</source>
+        <translation>相理PK結果</translation>
+    </message>
+    <message>
+        <source>综合指数</source>
+        <translation>綜合指數</translation>
+    </message>
+</context>
+<context>
+    <name>CPkDlgBase</name>
+    <message>
+        <source> — 雷达图</source>
+        <translation> — 雷達圖</translation>
+    </message>
+</context>
+<context>
+    <name>CPkResultPanel</name>
+    <message>
+        <source>赢家：</source>
+        <translation>贏家：</translation>
+    </message>
+    <message>
+        <source>输家：</source>
+        <translation>輸家：</translation>
+    </message>
+    <message>
+        <source>差距：</source>
+        <translation>差距：</translation>
+    </message>
+    <message>
+        <source>导出报告</source>
+        <translation>匯出報告</translation>
+    </message>
+    <message>
+        <source>雷达图</source>
+        <translation>雷達圖</translation>
+    </message>
+    <message>
+        <source>重要值设定</source>
+        <translation>重要值設定</translation>
+    </message>
+    <message>
+        <source>帮  助</source>
+        <translation>幫  助</translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation>關  閉</translation>
+    </message>
+</context>
+<context>
+    <name>CRadarChartWindow</name>
+    <message>
+        <source>保存图片</source>
+        <translation>儲存圖片</translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation>關  閉</translation>
+    </message>
+    <message>
+        <source>无法生成图片。</source>
+        <translation>無法產生圖片。</translation>
+    </message>
+    <message>
+        <source>-雷达图.png</source>
+        <translation>-雷達圖.png</translation>
+    </message>
+    <message>
+        <source>雷达图</source>
+        <translation>雷達圖</translation>
+    </message>
+    <message>
+        <source>PNG 图片 (*.png)</source>
+        <translation>PNG 圖片 (*.png)</translation>
+    </message>
+</context>
+<context>
+    <name>CRankingDlg</name>
+    <message>
+        <source>对象排行榜</source>
+        <translation>對象排行榜</translation>
+    </message>
+    <message>
+        <source>尚无保存的对象。</source>
+        <translation>尚無儲存的對象。</translation>
+    </message>
+    <message>
+        <source>点列标题可按该列排序；双击一行即打开该对象。</source>
+        <translation>點列標題可按該列排序；雙擊一行即開啟該對象。</translation>
+    </message>
+    <message>
+        <source>打开对象</source>
+        <translation>開啟對象</translation>
+    </message>
+    <message>
+        <source>导出CSV</source>
+        <translation>匯出CSV</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+    <message>
+        <source>CSV 文件 (*.csv)</source>
+        <translation>CSV 檔案 (*.csv)</translation>
+    </message>
+</context>
+<context>
+    <name>CSavePromptDlg</name>
+    <message>
+        <source>保存对象</source>
+        <translation>儲存對象</translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象</source>
+        <translation>    是否儲存目前對象</translation>
+    </message>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>CSaveSubjectDlg</name>
+    <message>
+        <source>保存对象</source>
+        <translation>儲存對象</translation>
+    </message>
+    <message>
+        <source>姓名：</source>
+        <translation>姓名：</translation>
+    </message>
+    <message>
+        <source>性别：</source>
+        <translation>性別：</translation>
+    </message>
+    <message>
+        <source>先生</source>
+        <translation>先生</translation>
+    </message>
+    <message>
+        <source>小姐</source>
+        <translation>小姐</translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation>確 定</translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation>取 消</translation>
+    </message>
+    <message>
+        <source>未输入姓名！</source>
+        <translation>未輸入姓名！</translation>
+    </message>
+    <message>
+        <source>未选择性别！</source>
+        <translation>未選擇性別！</translation>
+    </message>
+</context>
+<context>
+    <name>CSelectionResultsDlg</name>
+    <message>
+        <source>删 除</source>
+        <translation>刪 除</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+</context>
+<context>
+    <name>CSetStartupPasswordDlg</name>
+    <message>
+        <source>设置启动密码</source>
+        <translation>設定啟動密碼</translation>
+    </message>
+    <message>
+        <source>设置启动密码后，数据库用它加密，每次启动本程序都要输入它。请牢记启动密码：忘记它，数据库中的全部对象都将无法找回，任何人都无法恢复。</source>
+        <translation>設定啟動密碼後，資料庫用它加密，每次啟動本程式都要輸入它。請牢記啟動密碼：忘記它，資料庫中的全部對象都將無法找回，任何人都無法還原。</translation>
+    </message>
+    <message>
+        <source>修改启动密码</source>
+        <translation>修改啟動密碼</translation>
+    </message>
+    <message>
+        <source>删除启动密码</source>
+        <translation>刪除啟動密碼</translation>
+    </message>
+    <message>
+        <source>当前密码：</source>
+        <translation>目前密碼：</translation>
+    </message>
+    <message>
+        <source>新密码（至少 8 个字符）：</source>
+        <translation>新密碼（至少 8 個字元）：</translation>
+    </message>
+    <message>
+        <source>再输入一次新密码：</source>
+        <translation>再輸入一次新密碼：</translation>
+    </message>
+    <message>
+        <source>没有连接数据库，无法设置启动密码。</source>
+        <translation>沒有連線資料庫，無法設定啟動密碼。</translation>
+    </message>
+    <message>
+        <source>数据库的密码来自环境变量 CORVALA_DB_PASSWORD，无法在这里设置启动密码。</source>
+        <translation>資料庫的密碼來自環境變數 CORVALA_DB_PASSWORD，無法在這裡設定啟動密碼。</translation>
+    </message>
+    <message>
+        <source>请输入当前的启动密码。</source>
+        <translation>請輸入目前的啟動密碼。</translation>
+    </message>
+    <message>
+        <source>新密码至少要有 %1 个字符。</source>
+        <translation>新密碼至少要有 %1 個字元。</translation>
+    </message>
+    <message>
+        <source>两次输入的新密码不一致。</source>
+        <translation>兩次輸入的新密碼不一致。</translation>
+    </message>
+    <message>
+        <source>启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。</source>
+        <translation>啟動密碼已設定。以後每次啟動都要輸入它；忘記它，資料將無法找回。</translation>
+    </message>
+    <message>
+        <source>启动密码已删除。</source>
+        <translation>啟動密碼已刪除。</translation>
+    </message>
+    <message>
+        <source>启动密码已修改。</source>
+        <translation>啟動密碼已修改。</translation>
+    </message>
+    <message>
+        <source>
+有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。</source>
+        <translation>
+有 %1 個自動備份（backups 資料夾中）無法隨之更改，仍按原來的方式開啟。</translation>
+    </message>
+    <message>
+        <source>当前密码不正确。</source>
+        <translation>目前密碼不正確。</translation>
+    </message>
+    <message>
+        <source>无法更改启动密码：数据库没有改变，启动方式照旧。</source>
+        <translation>無法更改啟動密碼：資料庫沒有改變，啟動方式照舊。</translation>
+    </message>
+    <message>
+        <source>现在无法更改启动密码。</source>
+        <translation>現在無法更改啟動密碼。</translation>
+    </message>
+</context>
+<context>
+    <name>CStartupPasswordDlg</name>
+    <message>
+        <source>启动密码</source>
+        <translation>啟動密碼</translation>
+    </message>
+    <message>
+        <source>请输入启动密码：</source>
+        <translation>請輸入啟動密碼：</translation>
+    </message>
+    <message>
+        <source>密码错误，请重新输入。</source>
+        <translation>密碼錯誤，請重新輸入。</translation>
+    </message>
+</context>
+<context>
+    <name>CStoredSubjectsDlg</name>
+    <message>
+        <source>所有储存的对象</source>
+        <translation>所有儲存的對象</translation>
+    </message>
+    <message>
+        <source>删 除</source>
+        <translation>刪 除</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>关 闭</source>
+        <translation>關 閉</translation>
+    </message>
+</context>
+<context>
+    <name>CWeightsDlg</name>
+    <message>
+        <source>当前重要值之和：</source>
+        <translation>目前重要值之和：</translation>
+    </message>
+    <message>
+        <source>恢复默认值</source>
+        <translation>還原預設值</translation>
+    </message>
+    <message>
+        <source>全部置为零</source>
+        <translation>全部置為零</translation>
+    </message>
+    <message>
+        <source>保存并退出</source>
+        <translation>儲存並退出</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>帮 助</source>
+        <translation>幫 助</translation>
+    </message>
+    <message>
+        <source>重要值之和不能为零！</source>
+        <translation>重要值之和不能為零！</translation>
+    </message>
+</context>
+<context>
+    <name>Catalog</name>
+    <message>
+        <source>大眼睛</source>
+        <translation>大眼睛</translation>
+    </message>
+    <message>
+        <source>小眼睛</source>
+        <translation>小眼睛</translation>
+    </message>
+    <message>
+        <source>细长眼睛</source>
+        <translation>細長眼睛</translation>
+    </message>
+    <message>
+        <source>眼睛凸出</source>
+        <translation>眼睛凸出</translation>
+    </message>
+    <message>
+        <source>眼睛凹入</source>
+        <translation>眼睛凹入</translation>
+    </message>
+    <message>
+        <source>三白眼</source>
+        <translation>三白眼</translation>
+    </message>
+    <message>
+        <source>四白眼</source>
+        <translation>四白眼</translation>
+    </message>
+    <message>
+        <source>上视眼</source>
+        <translation>上視眼</translation>
+    </message>
+    <message>
+        <source>下视眼</source>
+        <translation>下視眼</translation>
+    </message>
+    <message>
+        <source>斜视眼</source>
+        <translation>斜視眼</translation>
+    </message>
+    <message>
+        <source>独眼</source>
+        <translation>獨眼</translation>
+    </message>
+    <message>
+        <source>阴阳眼</source>
+        <translation>陰陽眼</translation>
+    </message>
+    <message>
+        <source>三角眼</source>
+        <translation>三角眼</translation>
+    </message>
+    <message>
+        <source>眼头圆</source>
+        <translation>眼頭圓</translation>
+    </message>
+    <message>
+        <source>眼头尖</source>
+        <translation>眼頭尖</translation>
+    </message>
+    <message>
+        <source>有一条皱纹</source>
+        <translation>有一條皺紋</translation>
+    </message>
+    <message>
+        <source>有两条皱纹</source>
+        <translation>有兩條皺紋</translation>
+    </message>
+    <message>
+        <source>有多条皱纹</source>
+        <translation>有多條皺紋</translation>
+    </message>
+    <message>
+        <source>距离很近</source>
+        <translation>距離很近</translation>
+    </message>
+    <message>
+        <source>距离很远</source>
+        <translation>距離很遠</translation>
+    </message>
+    <message>
+        <source>眼尾丰满润泽</source>
+        <translation>眼尾豐滿潤澤</translation>
+    </message>
+    <message>
+        <source>眼尾凹陷</source>
+        <translation>眼尾凹陷</translation>
+    </message>
+    <message>
+        <source>田宅宽厚</source>
+        <translation>田宅寬厚</translation>
+    </message>
+    <message>
+        <source>田宅窄薄</source>
+        <translation>田宅窄薄</translation>
+    </message>
+    <message>
+        <source>泪堂丰满</source>
+        <translation>淚堂豐滿</translation>
+    </message>
+    <message>
+        <source>泪堂下陷</source>
+        <translation>淚堂下陷</translation>
+    </message>
+    <message>
+        <source>眉毛长</source>
+        <translation>眉毛長</translation>
+    </message>
+    <message>
+        <source>眉毛长，而弯曲明显</source>
+        <translation>眉毛長，而彎曲明顯</translation>
+    </message>
+    <message>
+        <source>眉毛明显偏短</source>
+        <translation>眉毛明顯偏短</translation>
+    </message>
+    <message>
+        <source>浓眉</source>
+        <translation>濃眉</translation>
+    </message>
+    <message>
+        <source>淡眉</source>
+        <translation>淡眉</translation>
+    </message>
+    <message>
+        <source>一字眉</source>
+        <translation>一字眉</translation>
+    </message>
+    <message>
+        <source>八字眉</source>
+        <translation>八字眉</translation>
+    </message>
+    <message>
+        <source>倒八字眉</source>
+        <translation>倒八字眉</translation>
+    </message>
+    <message>
+        <source>眉毛粗</source>
+        <translation>眉毛粗</translation>
+    </message>
+    <message>
+        <source>眉毛细</source>
+        <translation>眉毛細</translation>
+    </message>
+    <message>
+        <source>双眉相交</source>
+        <translation>雙眉相交</translation>
+    </message>
+    <message>
+        <source>眉毛散乱</source>
+        <translation>眉毛散亂</translation>
+    </message>
+    <message>
+        <source>大鼻</source>
+        <translation>大鼻</translation>
+    </message>
+    <message>
+        <source>小鼻</source>
+        <translation>小鼻</translation>
+    </message>
+    <message>
+        <source>长鼻子</source>
+        <translation>長鼻子</translation>
+    </message>
+    <message>
+        <source>短鼻子</source>
+        <translation>短鼻子</translation>
+    </message>
+    <message>
+        <source>鼻子高</source>
+        <translation>鼻子高</translation>
+    </message>
+    <message>
+        <source>鼻子低</source>
+        <translation>鼻子低</translation>
+    </message>
+    <message>
+        <source>鼻子露孔</source>
+        <translation>鼻子露孔</translation>
+    </message>
+    <message>
+        <source>鼻子藏孔</source>
+        <translation>鼻子藏孔</translation>
+    </message>
+    <message>
+        <source>鼻翼大</source>
+        <translation>鼻翼大</translation>
+    </message>
+    <message>
+        <source>鼻翼小</source>
+        <translation>鼻翼小</translation>
+    </message>
+    <message>
+        <source>鼻子歪斜</source>
+        <translation>鼻子歪斜</translation>
+    </message>
+    <message>
+        <source>鼻子起节</source>
+        <translation>鼻子起節</translation>
+    </message>
+    <message>
+        <source>鼻子红色</source>
+        <translation>鼻子紅色</translation>
+    </message>
+    <message>
+        <source>鼻子黄明</source>
+        <translation>鼻子黃明</translation>
+    </message>
+    <message>
+        <source>准头丰满</source>
+        <translation>準頭豐滿</translation>
+    </message>
+    <message>
+        <source>准头尖细</source>
+        <translation>準頭尖細</translation>
+    </message>
+    <message>
+        <source>鹰勾鼻</source>
+        <translation>鷹勾鼻</translation>
+    </message>
+    <message>
+        <source>大耳朵</source>
+        <translation>大耳朵</translation>
+    </message>
+    <message>
+        <source>小耳朵</source>
+        <translation>小耳朵</translation>
+    </message>
+    <message>
+        <source>耳朵肥软</source>
+        <translation>耳朵肥軟</translation>
+    </message>
+    <message>
+        <source>耳朵厚硬</source>
+        <translation>耳朵厚硬</translation>
+    </message>
+    <message>
+        <source>耳朵瘪薄</source>
+        <translation>耳朵癟薄</translation>
+    </message>
+    <message>
+        <source>耳轮反生</source>
+        <translation>耳輪反生</translation>
+    </message>
+    <message>
+        <source>齿轮耳</source>
+        <translation>齒輪耳</translation>
+    </message>
+    <message>
+        <source>耳廓突出</source>
+        <translation>耳廓突出</translation>
+    </message>
+    <message>
+        <source>耳垂厚实</source>
+        <translation>耳垂厚實</translation>
+    </message>
+    <message>
+        <source>无耳垂或耳垂浅薄</source>
+        <translation>無耳垂或耳垂淺薄</translation>
+    </message>
+    <message>
+        <source>嘴巴大</source>
+        <translation>嘴巴大</translation>
+    </message>
+    <message>
+        <source>嘴巴小</source>
+        <translation>嘴巴小</translation>
+    </message>
+    <message>
+        <source>嘴巴又尖又小，紧缩无力</source>
+        <translation>嘴巴又尖又小，緊縮無力</translation>
+    </message>
+    <message>
+        <source>凹嘴</source>
+        <translation>凹嘴</translation>
+    </message>
+    <message>
+        <source>凸嘴</source>
+        <translation>凸嘴</translation>
+    </message>
+    <message>
+        <source>歪嘴</source>
+        <translation>歪嘴</translation>
+    </message>
+    <message>
+        <source>仰月嘴</source>
+        <translation>仰月嘴</translation>
+    </message>
+    <message>
+        <source>反弓嘴</source>
+        <translation>反弓嘴</translation>
+    </message>
+    <message>
+        <source>嘴唇厚</source>
+        <translation>嘴唇厚</translation>
+    </message>
+    <message>
+        <source>嘴唇厚，但无棱角无纹理</source>
+        <translation>嘴唇厚，但無稜角無紋理</translation>
+    </message>
+    <message>
+        <source>嘴唇厚，肉向外翻涌</source>
+        <translation>嘴唇厚，肉向外翻湧</translation>
+    </message>
+    <message>
+        <source>嘴唇中间厚两侧薄</source>
+        <translation>嘴唇中間厚兩側薄</translation>
+    </message>
+    <message>
+        <source>嘴唇薄</source>
+        <translation>嘴唇薄</translation>
+    </message>
+    <message>
+        <source>上唇突出</source>
+        <translation>上唇突出</translation>
+    </message>
+    <message>
+        <source>下唇突出</source>
+        <translation>下唇突出</translation>
+    </message>
+    <message>
+        <source>上唇呈现一字形</source>
+        <translation>上唇呈現一字形</translation>
+    </message>
+    <message>
+        <source>上唇呈现八字形</source>
+        <translation>上唇呈現八字形</translation>
+    </message>
+    <message>
+        <source>人中深而长</source>
+        <translation>人中深而長</translation>
+    </message>
+    <message>
+        <source>人中浅而短</source>
+        <translation>人中淺而短</translation>
+    </message>
+    <message>
+        <source>人中狭长</source>
+        <translation>人中狹長</translation>
+    </message>
+    <message>
+        <source>人中大而平</source>
+        <translation>人中大而平</translation>
+    </message>
+    <message>
+        <source>人中呈漏斗型</source>
+        <translation>人中呈漏斗型</translation>
+    </message>
+    <message>
+        <source>人中呈喇叭型</source>
+        <translation>人中呈喇叭型</translation>
+    </message>
+    <message>
+        <source>人中无胡须</source>
+        <translation>人中無鬍鬚</translation>
+    </message>
+    <message>
+        <source>人中有胡须</source>
+        <translation>人中有鬍鬚</translation>
+    </message>
+    <message>
+        <source>牙齿大，排列齐密</source>
+        <translation>牙齒大，排列齊密</translation>
+    </message>
+    <message>
+        <source>牙齿大，排列稀疏</source>
+        <translation>牙齒大，排列稀疏</translation>
+    </message>
+    <message>
+        <source>牙齿细小，排列紧密</source>
+        <translation>牙齒細小，排列緊密</translation>
+    </message>
+    <message>
+        <source>重牙</source>
+        <translation>重牙</translation>
+    </message>
+    <message>
+        <source>暴牙</source>
+        <translation>暴牙</translation>
+    </message>
+    <message>
+        <source>八字牙</source>
+        <translation>八字牙</translation>
+    </message>
+    <message>
+        <source>暴牙，同时八字牙</source>
+        <translation>暴牙，同時八字牙</translation>
+    </message>
+    <message>
+        <source>隐牙</source>
+        <translation>隱牙</translation>
+    </message>
+    <message>
+        <source>牙齿尖锐</source>
+        <translation>牙齒尖銳</translation>
+    </message>
+    <message>
+        <source>牙齿方正</source>
+        <translation>牙齒方正</translation>
+    </message>
+    <message>
+        <source>牙齿洁白光润</source>
+        <translation>牙齒潔白光潤</translation>
+    </message>
+    <message>
+        <source>牙齿苍白，形同枯骨</source>
+        <translation>牙齒蒼白，形同枯骨</translation>
+    </message>
+    <message>
+        <source>牙齿焦黄枯黑，非常脏</source>
+        <translation>牙齒焦黃枯黑，非常髒</translation>
+    </message>
+    <message>
+        <source>方下巴</source>
+        <translation>方下巴</translation>
+    </message>
+    <message>
+        <source>圆下巴</source>
+        <translation>圓下巴</translation>
+    </message>
+    <message>
+        <source>尖下巴</source>
+        <translation>尖下巴</translation>
+    </message>
+    <message>
+        <source>下巴外翘</source>
+        <translation>下巴外翹</translation>
+    </message>
+    <message>
+        <source>下巴内收</source>
+        <translation>下巴內收</translation>
+    </message>
+    <message>
+        <source>双下巴</source>
+        <translation>雙下巴</translation>
+    </message>
+    <message>
+        <source>不是双下巴</source>
+        <translation>不是雙下巴</translation>
+    </message>
+    <message>
+        <source>脖子粗大</source>
+        <translation>脖子粗大</translation>
+    </message>
+    <message>
+        <source>脖子细小</source>
+        <translation>脖子細小</translation>
+    </message>
+    <message>
+        <source>歪脖子</source>
+        <translation>歪脖子</translation>
+    </message>
+    <message>
+        <source>脖子端正</source>
+        <translation>脖子端正</translation>
+    </message>
+    <message>
+        <source>脖子有胡须</source>
+        <translation>脖子有鬍鬚</translation>
+    </message>
+    <message>
+        <source>脖子无胡须</source>
+        <translation>脖子無鬍鬚</translation>
+    </message>
+    <message>
+        <source>脖子有青筋</source>
+        <translation>脖子有青筋</translation>
+    </message>
+    <message>
+        <source>脖子无青筋或不明显</source>
+        <translation>脖子無青筋或不明顯</translation>
+    </message>
+    <message>
+        <source>眼睛的大小</source>
+        <translation>眼睛的大小</translation>
+    </message>
+    <message>
+        <source>眼睛的凹凸</source>
+        <translation>眼睛的凹凸</translation>
+    </message>
+    <message>
+        <source>眼  白</source>
+        <translation>眼  白</translation>
+    </message>
+    <message>
+        <source>眼睛的视线</source>
+        <translation>眼睛的視線</translation>
+    </message>
+    <message>
+        <source>特殊眼形</source>
+        <translation>特殊眼形</translation>
+    </message>
+    <message>
+        <source>眼头的形态</source>
+        <translation>眼頭的形態</translation>
+    </message>
+    <message>
+        <source>眼尾的皱纹</source>
+        <translation>眼尾的皺紋</translation>
+    </message>
+    <message>
+        <source>两眼的距离</source>
+        <translation>兩眼的距離</translation>
+    </message>
+    <message>
+        <source>眼尾的形态</source>
+        <translation>眼尾的形態</translation>
+    </message>
+    <message>
+        <source>田 宅 宫</source>
+        <translation>田 宅 宮</translation>
+    </message>
+    <message>
+        <source>眼下泪堂</source>
+        <translation>眼下淚堂</translation>
+    </message>
+    <message>
+        <source>眉的长短</source>
+        <translation>眉的長短</translation>
+    </message>
+    <message>
+        <source>眉的浓淡</source>
+        <translation>眉的濃淡</translation>
+    </message>
+    <message>
+        <source>双眉的形态</source>
+        <translation>雙眉的形態</translation>
+    </message>
+    <message>
+        <source>眉毛的粗细</source>
+        <translation>眉毛的粗細</translation>
+    </message>
+    <message>
+        <source>眉的特殊形态</source>
+        <translation>眉的特殊形態</translation>
+    </message>
+    <message>
+        <source>鼻子的大小</source>
+        <translation>鼻子的大小</translation>
+    </message>
+    <message>
+        <source>鼻子的长短</source>
+        <translation>鼻子的長短</translation>
+    </message>
+    <message>
+        <source>鼻子的高低</source>
+        <translation>鼻子的高低</translation>
+    </message>
+    <message>
+        <source>鼻  孔</source>
+        <translation>鼻  孔</translation>
+    </message>
+    <message>
+        <source>鼻翼的大小</source>
+        <translation>鼻翼的大小</translation>
+    </message>
+    <message>
+        <source>鼻子的形态</source>
+        <translation>鼻子的形態</translation>
+    </message>
+    <message>
+        <source>鼻子的色泽</source>
+        <translation>鼻子的色澤</translation>
+    </message>
+    <message>
+        <source>准头的形态</source>
+        <translation>準頭的形態</translation>
+    </message>
+    <message>
+        <source>耳朵的大小</source>
+        <translation>耳朵的大小</translation>
+    </message>
+    <message>
+        <source>耳朵的厚薄硬软</source>
+        <translation>耳朵的厚薄硬軟</translation>
+    </message>
+    <message>
+        <source>耳朵的轮廓</source>
+        <translation>耳朵的輪廓</translation>
+    </message>
+    <message>
+        <source>耳垂的形状</source>
+        <translation>耳垂的形狀</translation>
+    </message>
+    <message>
+        <source>嘴巴的大小</source>
+        <translation>嘴巴的大小</translation>
+    </message>
+    <message>
+        <source>嘴巴的凹凸</source>
+        <translation>嘴巴的凹凸</translation>
+    </message>
+    <message>
+        <source>嘴巴的正面形态</source>
+        <translation>嘴巴的正面形態</translation>
+    </message>
+    <message>
+        <source>嘴唇的厚薄</source>
+        <translation>嘴唇的厚薄</translation>
+    </message>
+    <message>
+        <source>上下唇的突出</source>
+        <translation>上下唇的突出</translation>
+    </message>
+    <message>
+        <source>上唇的形态</source>
+        <translation>上唇的形態</translation>
+    </message>
+    <message>
+        <source>人中的深浅长短</source>
+        <translation>人中的深淺長短</translation>
+    </message>
+    <message>
+        <source>人中的形状</source>
+        <translation>人中的形狀</translation>
+    </message>
+    <message>
+        <source>人中的胡须</source>
+        <translation>人中的鬍鬚</translation>
+    </message>
+    <message>
+        <source>牙齿的大小</source>
+        <translation>牙齒的大小</translation>
+    </message>
+    <message>
+        <source>牙齿的长势</source>
+        <translation>牙齒的長勢</translation>
+    </message>
+    <message>
+        <source>单个牙齿的形状</source>
+        <translation>單個牙齒的形狀</translation>
+    </message>
+    <message>
+        <source>牙齿的颜色</source>
+        <translation>牙齒的顏色</translation>
+    </message>
+    <message>
+        <source>下巴的正面形态</source>
+        <translation>下巴的正面形態</translation>
+    </message>
+    <message>
+        <source>下巴的侧面形态</source>
+        <translation>下巴的側面形態</translation>
+    </message>
+    <message>
+        <source>是否双下巴</source>
+        <translation>是否雙下巴</translation>
+    </message>
+    <message>
+        <source>脖子的粗细</source>
+        <translation>脖子的粗細</translation>
+    </message>
+    <message>
+        <source>脖子是否端正</source>
+        <translation>脖子是否端正</translation>
+    </message>
+    <message>
+        <source>脖子的胡须</source>
+        <translation>脖子的鬍鬚</translation>
+    </message>
+    <message>
+        <source>脖子的青筋</source>
+        <translation>脖子的青筋</translation>
+    </message>
+    <message>
+        <source>走路抬腿高</source>
+        <translation>走路抬腿高</translation>
+    </message>
+    <message>
+        <source>走路抬腿低，或拖着鞋走路</source>
+        <translation>走路抬腿低，或拖著鞋走路</translation>
+    </message>
+    <message>
+        <source>走路快捷，迅猛如风</source>
+        <translation>走路快捷，迅猛如風</translation>
+    </message>
+    <message>
+        <source>走路摇头晃脑，或蹦蹦跳跳</source>
+        <translation>走路搖頭晃腦，或蹦蹦跳跳</translation>
+    </message>
+    <message>
+        <source>走路脚跟不着地</source>
+        <translation>走路腳跟不著地</translation>
+    </message>
+    <message>
+        <source>走路时头部前伸超过脚步</source>
+        <translation>走路時頭部前伸超過腳步</translation>
+    </message>
+    <message>
+        <source>走路总是低着头</source>
+        <translation>走路總是低著頭</translation>
+    </message>
+    <message>
+        <source>身体自然挺直，步伐沉稳</source>
+        <translation>身體自然挺直，步伐沉穩</translation>
+    </message>
+    <message>
+        <source>坐姿歪斜不正，摇膝晃腿</source>
+        <translation>坐姿歪斜不正，搖膝晃腿</translation>
+    </message>
+    <message>
+        <source>坐时面容乱变，东张西望</source>
+        <translation>坐時面容亂變，東張西望</translation>
+    </message>
+    <message>
+        <source>坐时频频掀动裤裙，双脚磨地</source>
+        <translation>坐時頻頻掀動褲裙，雙腳磨地</translation>
+    </message>
+    <message>
+        <source>坐时双腿张得很开</source>
+        <translation>坐時雙腿張得很開</translation>
+    </message>
+    <message>
+        <source>坐时喜欢架着二朗腿</source>
+        <translation>坐時喜歡架著二朗腿</translation>
+    </message>
+    <message>
+        <source>坐姿端正，神态安隐自然</source>
+        <translation>坐姿端正，神態安隱自然</translation>
+    </message>
+    <message>
+        <source>进食很快</source>
+        <translation>進食很快</translation>
+    </message>
+    <message>
+        <source>进食缓慢</source>
+        <translation>進食緩慢</translation>
+    </message>
+    <message>
+        <source>进食时狼吞虎咽</source>
+        <translation>進食時狼吞虎嚥</translation>
+    </message>
+    <message>
+        <source>进食时露出满嘴牙齿</source>
+        <translation>進食時露出滿嘴牙齒</translation>
+    </message>
+    <message>
+        <source>进食时东西从嘴里零碎掉下</source>
+        <translation>進食時東西從嘴裡零碎掉下</translation>
+    </message>
+    <message>
+        <source>平时吃得少，但身体较胖</source>
+        <translation>平時吃得少，但身體較胖</translation>
+    </message>
+    <message>
+        <source>平时吃得多，而身体瘦弱</source>
+        <translation>平時吃得多，而身體瘦弱</translation>
+    </message>
+    <message>
+        <source>进食时不紧不慢，从容自然</source>
+        <translation>進食時不緊不慢，從容自然</translation>
+    </message>
+    <message>
+        <source>声音响亮，抑扬顿挫</source>
+        <translation>聲音響亮，抑揚頓挫</translation>
+    </message>
+    <message>
+        <source>声音轻微，语缓含情</source>
+        <translation>聲音輕微，語緩含情</translation>
+    </message>
+    <message>
+        <source>声音沙哑，或语带悲伤</source>
+        <translation>聲音沙啞，或語帶悲傷</translation>
+    </message>
+    <message>
+        <source>声音粗硬，节奏单调</source>
+        <translation>聲音粗硬，節奏單調</translation>
+    </message>
+    <message>
+        <source>男人女声</source>
+        <translation>男人女聲</translation>
+    </message>
+    <message>
+        <source>女人男声</source>
+        <translation>女人男聲</translation>
+    </message>
+    <message>
+        <source>个小声音大</source>
+        <translation>個小聲音大</translation>
+    </message>
+    <message>
+        <source>身材高大，声音细小</source>
+        <translation>身材高大，聲音細小</translation>
+    </message>
+    <message>
+        <source>话音先强后弱，先重后轻</source>
+        <translation>話音先強後弱，先重後輕</translation>
+    </message>
+    <message>
+        <source>话音先弱后强，先轻后重</source>
+        <translation>話音先弱後強，先輕後重</translation>
+    </message>
+    <message>
+        <source>说话夸夸其谈，手舞足蹈</source>
+        <translation>說話誇誇其談，手舞足蹈</translation>
+    </message>
+    <message>
+        <source>说话时东张西望，左顾右盼</source>
+        <translation>說話時東張西望，左顧右盼</translation>
+    </message>
+    <message>
+        <source>语无伦次或边说边笑</source>
+        <translation>語無倫次或邊說邊笑</translation>
+    </message>
+    <message>
+        <source>先笑后说话，或说话闭起眼睛</source>
+        <translation>先笑後說話，或說話閉起眼睛</translation>
+    </message>
+    <message>
+        <source>说话缓慢，软声细语</source>
+        <translation>說話緩慢，軟聲細語</translation>
+    </message>
+    <message>
+        <source>说话时伸出舌头上下乱舔</source>
+        <translation>說話時伸出舌頭上下亂舔</translation>
+    </message>
+    <message>
+        <source>走相</source>
+        <translation>走相</translation>
+    </message>
+    <message>
+        <source>坐相</source>
+        <translation>坐相</translation>
+    </message>
+    <message>
+        <source>吃相</source>
+        <translation>吃相</translation>
+    </message>
+    <message>
+        <source>声音</source>
+        <translation>聲音</translation>
+    </message>
+    <message>
+        <source>言谈</source>
+        <translation>言談</translation>
+    </message>
+    <message>
+        <source>眼睛</source>
+        <translation>眼睛</translation>
+    </message>
+    <message>
+        <source>眉毛</source>
+        <translation>眉毛</translation>
+    </message>
+    <message>
+        <source>鼻子</source>
+        <translation>鼻子</translation>
+    </message>
+    <message>
+        <source>耳朵</source>
+        <translation>耳朵</translation>
+    </message>
+    <message>
+        <source>嘴巴</source>
+        <translation>嘴巴</translation>
+    </message>
+    <message>
+        <source>人中</source>
+        <translation>人中</translation>
+    </message>
+    <message>
+        <source>牙齿</source>
+        <translation>牙齒</translation>
+    </message>
+    <message>
+        <source>下巴</source>
+        <translation>下巴</translation>
+    </message>
+    <message>
+        <source>脖子</source>
+        <translation>脖子</translation>
+    </message>
+    <message>
+        <source>健康</source>
+        <translation>健康</translation>
+    </message>
+    <message>
+        <source>财富</source>
+        <translation>財富</translation>
+    </message>
+    <message>
+        <source>智力</source>
+        <translation>智力</translation>
+    </message>
+    <message>
+        <source>诚信</source>
+        <translation>誠信</translation>
+    </message>
+    <message>
+        <source>勤俭</source>
+        <translation>勤儉</translation>
+    </message>
+    <message>
+        <source>浪漫</source>
+        <translation>浪漫</translation>
+    </message>
+    <message>
+        <source>温柔</source>
+        <translation>溫柔</translation>
+    </message>
+    <message>
+        <source>贞洁</source>
+        <translation>貞潔</translation>
+    </message>
+    <message>
+        <source>魅力</source>
+        <translation>魅力</translation>
+    </message>
+    <message>
+        <source>性能力</source>
+        <translation>性能力</translation>
+    </message>
+    <message>
+        <source>健康指数</source>
+        <translation>健康指數</translation>
+    </message>
+    <message>
+        <source>财富指数</source>
+        <translation>財富指數</translation>
+    </message>
+    <message>
+        <source>智力指数</source>
+        <translation>智力指數</translation>
+    </message>
+    <message>
+        <source>诚信指数</source>
+        <translation>誠信指數</translation>
+    </message>
+    <message>
+        <source>勤俭指数</source>
+        <translation>勤儉指數</translation>
+    </message>
+    <message>
+        <source>浪漫指数</source>
+        <translation>浪漫指數</translation>
+    </message>
+    <message>
+        <source>温柔指数</source>
+        <translation>溫柔指數</translation>
+    </message>
+    <message>
+        <source>贞洁指数</source>
+        <translation>貞潔指數</translation>
+    </message>
+    <message>
+        <source>魅力指数</source>
+        <translation>魅力指數</translation>
+    </message>
+    <message>
+        <source>性能力指数</source>
+        <translation>性能力指數</translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation>相理指數</translation>
+    </message>
+    <message>
+        <source>身体健康</source>
+        <translation>身體健康</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>文化程度</translation>
+    </message>
+    <message>
+        <source>外形相貌</source>
+        <translation>外形相貌</translation>
+    </message>
+    <message>
+        <source>品质性情</source>
+        <translation>品質性情</translation>
+    </message>
+    <message>
+        <source>经济状况</source>
+        <translation>經濟狀況</translation>
+    </message>
+    <message>
+        <source>职业状况</source>
+        <translation>職業狀況</translation>
+    </message>
+    <message>
+        <source>性格相配</source>
+        <translation>性格相配</translation>
+    </message>
+</context>
+<context>
+    <name>Comparison</name>
+    <message>
+        <source>势均力敌</source>
+        <translation>勢均力敵</translation>
+    </message>
+    <message>
+        <source>%1 分</source>
+        <translation>%1 分</translation>
+    </message>
+</context>
+<context>
+    <name>DeliveredDatabase</name>
+    <message>
+        <source>设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。</source>
+        <translation>設定檔 %1 旁邊沒有資料庫，已改名為 %2 儲存：它可能是您移走的資料庫的金鑰。</translation>
+    </message>
+</context>
+<context>
+    <name>IndexBreakdown</name>
+    <message>
+        <source>言谈举止</source>
+        <translation>言談舉止</translation>
+    </message>
+</context>
+<context>
+    <name>IndexBreakdownModel</name>
+    <message>
+        <source>基准</source>
+        <translation>基準</translation>
+    </message>
+    <message>
+        <source>合计</source>
+        <translation>合計</translation>
+    </message>
+    <message>
+        <source>结果</source>
+        <translation>結果</translation>
+    </message>
+    <message>
+        <source>双击查看相理意义</source>
+        <translation>雙擊檢視相理意義</translation>
+    </message>
+    <message>
+        <source>双击查看性情</source>
+        <translation>雙擊檢視性情</translation>
+    </message>
+    <message>
+        <source>选项</source>
+        <translation>選項</translation>
+    </message>
+    <message>
+        <source>所属</source>
+        <translation>所屬</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoxPresenter</name>
+    <message>
+        <source>是</source>
+        <translation>是</translation>
+    </message>
+    <message>
+        <source>否</source>
+        <translation>否</translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>导出失败：</source>
+        <translation>匯出失敗：</translation>
+    </message>
+    <message>
+        <source>保存图片失败：</source>
+        <translation>儲存圖片失敗：</translation>
+    </message>
+    <message>
+        <source>导出报告失败：</source>
+        <translation>匯出報告失敗：</translation>
+    </message>
+    <message>
+        <source>写入备份失败，备份没有完成。</source>
+        <translation>寫入備份失敗，備份沒有完成。</translation>
+    </message>
+    <message>
+        <source>读取数据库失败!</source>
+        <translation>讀取資料庫失敗!</translation>
+    </message>
+    <message>
+        <source>保存数据失败!</source>
+        <translation>儲存資料失敗!</translation>
+    </message>
+    <message>
+        <source>连接数据库失败!</source>
+        <translation>連線資料庫失敗!</translation>
+    </message>
+    <message>
+        <source>没有连接数据库，无法备份。</source>
+        <translation>沒有連線資料庫，無法備份。</translation>
+    </message>
+    <message>
+        <source>请键入一个整数。</source>
+        <translation>請鍵入一個整數。</translation>
+    </message>
+    <message>
+        <source>密码错误。</source>
+        <translation>密碼錯誤。</translation>
+    </message>
+    <message>
+        <source>保存数据到表person失败!</source>
+        <translation>儲存資料到表person失敗!</translation>
+    </message>
+    <message>
+        <source>保存数据到表selection失败!</source>
+        <translation>儲存資料到表selection失敗!</translation>
+    </message>
+    <message>
+        <source>保存数据到表exponent失败!</source>
+        <translation>儲存資料到表exponent失敗!</translation>
+    </message>
+    <message>
+        <source>保存数据到表allPK失败!</source>
+        <translation>儲存資料到表allPK失敗!</translation>
+    </message>
+    <message>
+        <source>删除失败！</source>
+        <translation>刪除失敗！</translation>
+    </message>
+    <message>
+        <source>数据库已满！最多可保存49个分析对象，请先删除旧对象。</source>
+        <translation>資料庫已滿！最多可儲存49個分析對象，請先刪除舊對象。</translation>
+    </message>
+    <message>
+        <source>保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。</source>
+        <translation>儲存失敗：該對象已被刪除或更改，請用「另存為對象」重新儲存。</translation>
+    </message>
+    <message>
+        <source>删除失败：该对象已被删除或更改。</source>
+        <translation>刪除失敗：該對象已被刪除或更改。</translation>
+    </message>
+</context>
+<context>
+    <name>Ranking</name>
+    <message>
+        <source>排名</source>
+        <translation>排名</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>姓名</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>性別</translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation>相理指數</translation>
+    </message>
+    <message>
+        <source>全面综合</source>
+        <translation>全面綜合</translation>
+    </message>
+    <message>
+        <source>对象排行榜</source>
+        <translation>對象排行榜</translation>
+    </message>
+    <message>
+        <source>尚无保存的对象。</source>
+        <translation>尚無儲存的對象。</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDocument</name>
+    <message>
+        <source>yyyy年M月d日</source>
+        <translation>yyyy年M月d日</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>：</translation>
+    </message>
+    <message>
+        <source>第 %1 页 / 共 %2 页</source>
+        <translation>第 %1 頁 / 共 %2 頁</translation>
+    </message>
+    <message>
+        <source>&#x3000;</source>
+        <translation>&#x3000;</translation>
+    </message>
+    <message>
+        <source>&#x3000;·&#x3000;</source>
+        <translation>&#x3000;·&#x3000;</translation>
+    </message>
+    <message>
+        <source>十大人生指数</source>
+        <translation>十大人生指數</translation>
+    </message>
+    <message>
+        <source>人生指数</source>
+        <translation>人生指數</translation>
+    </message>
+    <message>
+        <source>数值</source>
+        <translation>數值</translation>
+    </message>
+    <message>
+        <source>相理ＰＫ重要值</source>
+        <translation>相理ＰＫ重要值</translation>
+    </message>
+    <message>
+        <source>相理指数</source>
+        <translation>相理指數</translation>
+    </message>
+    <message>
+        <source>全面评分</source>
+        <translation>全面評分</translation>
+    </message>
+    <message>
+        <source>评分项目</source>
+        <translation>評分項目</translation>
+    </message>
+    <message>
+        <source>得分</source>
+        <translation>得分</translation>
+    </message>
+    <message>
+        <source>全面ＰＫ重要值</source>
+        <translation>全面ＰＫ重要值</translation>
+    </message>
+    <message>
+        <source>综合得分</source>
+        <translation>綜合得分</translation>
+    </message>
+    <message>
+        <source>对象尚未保存，保存后才有全面ＰＫ的评分。</source>
+        <translation>對象尚未儲存，儲存後才有全面ＰＫ的評分。</translation>
+    </message>
+    <message>
+        <source>特征与解读</source>
+        <translation>特徵與解讀</translation>
+    </message>
+    <message>
+        <source>相貌特征</source>
+        <translation>相貌特徵</translation>
+    </message>
+    <message>
+        <source>相理意义：</source>
+        <translation>相理意義：</translation>
+    </message>
+    <message>
+        <source>恋爱策略：</source>
+        <translation>戀愛策略：</translation>
+    </message>
+    <message>
+        <source>言谈举止</source>
+        <translation>言談舉止</translation>
+    </message>
+    <message>
+        <source>性情：</source>
+        <translation>性情：</translation>
+    </message>
+    <message>
+        <source>命运：</source>
+        <translation>命運：</translation>
+    </message>
+    <message>
+        <source>赢家：%1&#x3000;&#x3000;输家：%2&#x3000;&#x3000;差距：%3</source>
+        <translation>贏家：%1&#x3000;&#x3000;輸家：%2&#x3000;&#x3000;差距：%3</translation>
+    </message>
+    <message>
+        <source>重要值</source>
+        <translation>重要值</translation>
+    </message>
+    <message>
+        <source>Tessaly 恋爱相学报告</source>
+        <translation>Tessaly 戀愛相學報告</translation>
+    </message>
+    <message>
+        <source>尚未选择任何特征。</source>
+        <translation>尚未選擇任何特徵。</translation>
+    </message>
+</context>
+<context>
+    <name>ReportFiles</name>
+    <message>
+        <source>-相学报告-</source>
+        <translation>-相學報告-</translation>
+    </message>
+</context>
+<context>
+    <name>ReportOutput</name>
+    <message>
+        <source>导出PDF报告</source>
+        <translation>匯出PDF報告</translation>
+    </message>
+    <message>
+        <source>PDF 文件 (*.pdf)</source>
+        <translation>PDF 檔案 (*.pdf)</translation>
+    </message>
+    <message>
+        <source>无法生成PDF。</source>
+        <translation>無法產生PDF。</translation>
+    </message>
+    <message>
+        <source>打印报告</source>
+        <translation>列印報告</translation>
+    </message>
+</context>
+<context>
+    <name>Secrets</name>
+    <message>
+        <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
+        <translation>金鑰檔案 %1 可被其他使用者讀取，請將其權限改為僅本人可讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>Subject</name>
+    <message>
+        <source>新建对象</source>
+        <translation>新增對象</translation>
+    </message>
+    <message>
+        <source>先生</source>
+        <translation>先生</translation>
+    </message>
+    <message>
+        <source>小姐</source>
+        <translation>小姐</translation>
+    </message>
+</context>
+<context>
+    <name>SubjectLifecycle</name>
+    <message>
+        <source>    是否保存当前对象?</source>
+        <translation>    是否儲存目前對象?</translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象,以便进入PK?</source>
+        <translation>    是否儲存目前對象,以便進入PK?</translation>
+    </message>
+    <message>
+        <source>    是否保存当前对象,使其以新修改的数据进入PK?</source>
+        <translation>    是否儲存目前對象,使其以新修改的資料進入PK?</translation>
+    </message>
+    <message>
+        <source>当前人物：%1</source>
+        <translation>目前人物：%1</translation>
+    </message>
+    <message>
+        <source>%1 — 选择结果</source>
+        <translation>%1 — 選擇結果</translation>
+    </message>
+</context>
+<context>
+    <name>SubjectStore</name>
+    <message>
+        <source>保存对象</source>
+        <translation>儲存對象</translation>
+    </message>
+    <message>
+        <source>另存为对象</source>
+        <translation>另存為對象</translation>
+    </message>
+</context>
+<context>
+    <name>WeightSet</name>
+    <message>
+        <source>设定十大指数重要值</source>
+        <translation>設定十大指數重要值</translation>
+    </message>
+    <message>
+        <source>重要值之和不能超过100！</source>
+        <translation>重要值之和不能超過100！</translation>
+    </message>
+    <message>
+        <source>（总值最高为100，每项平均值为10）</source>
+        <translation>（總值最高為100，每項平均值為10）</translation>
+    </message>
+    <message>
+        <source>设定全面ＰＫ重要值</source>
+        <translation>設定全面ＰＫ重要值</translation>
+    </message>
+    <message>
+        <source>重要值之和不能超过80！</source>
+        <translation>重要值之和不能超過80！</translation>
+    </message>
+    <message>
+        <source>（总值最高为80，每项平均值为10）</source>
+        <translation>（總值最高為80，每項平均值為10）</translation>
+    </message>
+</context>
+<context>
+    <name>WholeFile</name>
+    <message>
+        <source>文件夹 %1 不存在。</source>
+        <translation>資料夾 %1 不存在。</translation>
+    </message>
+    <message>
+        <source>%1 不是文件夹。</source>
+        <translation>%1 不是資料夾。</translation>
+    </message>
+    <message>
+        <source>%1 是一个文件夹。</source>
+        <translation>%1 是一個資料夾。</translation>
+    </message>
+    <message>
+        <source>没有在文件夹 %1 中写入的权限。</source>
+        <translation>沒有在資料夾 %1 中寫入的權限。</translation>
+    </message>
+    <message>
+        <source>文件 %1 不允许写入。</source>
+        <translation>檔案 %1 不允許寫入。</translation>
+    </message>
+    <message>
+        <source>磁盘空间不足。</source>
+        <translation>磁碟空間不足。</translation>
+    </message>
+    <message>
+        <source>写入 %1 时出错（%2）。</source>
+        <translation>寫入 %1 時出錯（%2）。</translation>
+    </message>
+</context>
+<context>
+    <name>WriteAccess</name>
+    <message>
+        <source>数据库文件 %1 和数据文件夹都不允许写入，本次所做的修改将无法保存。请检查该文件及其所在文件夹的权限。</source>
+        <translation>資料庫檔案 %1 和資料所在的資料夾都不允許寫入，本次所做的修改將無法儲存。請檢查該檔案及其所在資料夾的權限。</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 是只读的，本次所做的修改将无法保存。请检查该文件的权限。</source>
+        <translation>資料庫檔案 %1 是唯讀的，本次所做的修改將無法儲存。請檢查該檔案的權限。</translation>
+    </message>
+    <message>
+        <source>数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。</source>
+        <translation>資料所在的資料夾不允許寫入，本次所做的修改將無法儲存。請檢查該資料夾的權限。</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Tessaly 已在运行。</source>
+        <translation>Tessaly 已在執行。</translation>
+    </message>
+</context>
+</TS>
