@@ -176,7 +176,8 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && m_languageGroup) {
         retranslate();
-        fitToForm();
+        // The children hear of the change after this window: fit once they hold their new texts.
+        QMetaObject::invokeMethod(this, &CMainFrame::fitToForm, Qt::QueuedConnection);
     }
 }
 
