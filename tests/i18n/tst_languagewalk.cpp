@@ -64,6 +64,13 @@ bool hasChinese(const QString& text)
     return text.contains(han);
 }
 
+// A face-reading term without an English word keeps its Chinese in brackets after the English: "Tear Hall (泪堂)".
+QString withoutGlosses(QString text)
+{
+    static const QRegularExpression gloss(QStringLiteral("(?<=[A-Za-z]) \\([\\x{3400}-\\x{9fff}]+\\)"));
+    return text.remove(gloss);
+}
+
 QString withoutAccelerator(QString text)
 {
     text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
@@ -335,7 +342,7 @@ void TestLanguageWalk::everyWindow()
             if (!original.trimmed().isEmpty() && s.text.trimmed().isEmpty())
                 problems << QStringLiteral("%1: %2 is empty (source \"%3\")").arg(it.key(), s.where, original);
             if (language == Language::Id::English && hasChinese(original) && !kSameInEveryLanguage.contains(original) &&
-                (s.text == original || hasChinese(s.text)))
+                (s.text == original || hasChinese(withoutGlosses(s.text))))
                 problems << QStringLiteral("%1: %2 is not English: \"%3\"").arg(it.key(), s.where, s.text);
             if (!s.cut.isEmpty())
                 problems << QStringLiteral("%1: %2 \"%3\" is cut: %4").arg(it.key(), s.where, s.text, s.cut);
