@@ -21,6 +21,7 @@
 #include "CStoredSubjectsDlg.h"
 #include "CWeightsDlg.h"
 #include "CompareFixture.h"
+#include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 #include "Language.h"
 #include "Messages.h"
@@ -34,6 +35,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -139,7 +141,15 @@ QList<Shown> visibleTexts(QWidget* window)
             out.append({where, button->text(), buttonCut(button)});
         else if (auto* group = qobject_cast<QGroupBox*>(w))
             out.append({where, group->title(), QString()});
-        else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // Without a horizontal scroll bar, an item wider than the list is cut at its edge.
+            for (int k = 0; k < list->count(); ++k) {
+                const int needed = list->visualItemRect(list->item(k)).width();
+                const int room = list->viewport()->width();
+                out.append({where + QStringLiteral(" item %1").arg(k), list->item(k)->text(),
+                            needed > room ? QStringLiteral("needs %1 px, has %2").arg(needed).arg(room) : QString()});
+            }
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             for (int k = 0; k < tree->topLevelItemCount(); ++k)
                 out.append({where + QStringLiteral(" item %1").arg(k), tree->topLevelItem(k)->text(0), QString()});
         } else if (auto* table = qobject_cast<QTableView*>(w)) {
@@ -250,8 +260,16 @@ std::vector<std::unique_ptr<QWidget>> TestLanguageWalk::openWindows()
     windows.emplace_back(new CIndexBreakdownDlg(QStringLiteral("Alice"), face, manner));
     windows.emplace_back(new CIndexChangeDlg(QStringLiteral("Alice"), deltas));
     windows.emplace_back(new CHintDlg(QStringLiteral("Alice"), InterpretationTexts::text(700)));
-    windows.emplace_back(new CSelectionResultsDlg(selectionResultsTitle(QStringLiteral("Alice")),
-                                                  selectionResultLabels(buildSelectionResults(face, manner))));
+    // Every option label of both pages, so that the longest of each language is on show.
+    QStringList everyOption = selectionResultLabels(buildSelectionResults(face, manner));
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t)
+            for (int o = 1; o <= FeatureCatalog::optionCount(r, t); ++o)
+                everyOption << FeatureCatalog::shown(FeatureCatalog::optionLabel(r, t, o));
+    for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
+        for (int o = 1; o <= FeatureCatalog::mannerOptionCount(t); ++o)
+            everyOption << FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(t, o));
+    windows.emplace_back(new CSelectionResultsDlg(selectionResultsTitle(QStringLiteral("Alice")), everyOption));
     windows.emplace_back(new CSaveSubjectDlg);
     windows.emplace_back(new CSavePromptDlg);
     windows.emplace_back(new COpenSubjectDlg({QStringLiteral("Alice"), QStringLiteral("Bob")}));

@@ -1687,7 +1687,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>坐时频频掀动裤裙，双脚磨地</source>
-        <translation>Tugs at clothes, feet scuffing the floor</translation>
+        <translation>Tugs at clothes, scuffs the feet</translation>
     </message>
     <message>
         <source>坐时双腿张得很开</source>
@@ -1787,7 +1787,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>先笑后说话，或说话闭起眼睛</source>
-        <translation>Laughs first, or talks with eyes shut</translation>
+        <translation>Laughs first, or shuts eyes to talk</translation>
     </message>
     <message>
         <source>说话缓慢，软声细语</source>
