@@ -2155,7 +2155,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>&#x3000;</source>
-        <translation> </translation>
+        <translation> · </translation>
     </message>
     <message>
         <source>&#x3000;·&#x3000;</source>
