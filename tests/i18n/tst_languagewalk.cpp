@@ -188,6 +188,8 @@ private slots:
     void everyWindow_data();
     void everyWindow();
     void switchingRetranslatesOpenWindows();
+    void switchingRefitsTheMainWindow_data();
+    void switchingRefitsTheMainWindow();
 
 private:
     // Opens every window the program has, as its menus and buttons would, shown side by side.
@@ -428,6 +430,33 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
     QTRY_COMPARE(subjectMenu->title(), QStringLiteral("人物对象"));
     QCOMPARE(thirdOption->text(), QStringLiteral("细长眼睛"));
     QCOMPARE(about.findChild<QPushButton*>(QStringLiteral("okButton"))->text(), QStringLiteral("确定"));
+}
+
+void TestLanguageWalk::switchingRefitsTheMainWindow_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addRow("to longer texts") << QStringLiteral("simplifiedChineseAction") << QStringLiteral("englishAction");
+    QTest::addRow("to shorter texts") << QStringLiteral("englishAction") << QStringLiteral("simplifiedChineseAction");
+}
+
+void TestLanguageWalk::switchingRefitsTheMainWindow()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    CMainFrame* frame = m_app->mainFrame();
+    frame->view()->OnShowFacePage();
+    frame->findChild<QAction*>(first)->trigger();
+    QCoreApplication::processEvents();
+    const QSize before = frame->size();
+
+    // Through the menu and nothing else: the window fits the new texts by itself, neither cut nor left wider.
+    frame->findChild<QAction*>(second)->trigger();
+    QTRY_VERIFY(frame->size() != before);
+    QTRY_COMPARE(frame->size(), frame->sizeHint());
+    for (const QPushButton* button : frame->findChildren<QPushButton*>())
+        if (button->isVisibleTo(frame))
+            QVERIFY2(buttonCut(button).isEmpty(), qPrintable(button->text() + QLatin1Char(' ') + buttonCut(button)));
 }
 
 int main(int argc, char* argv[])
