@@ -5,6 +5,7 @@
 #include "Selections.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -15,8 +16,10 @@ constexpr auto kSeparator = u" · ";
 
 QString shownName(const QString& name)
 {
-    // Some topic names are spread with blanks for the trait page's fixed column ("眼  白").
-    return QString(name).remove(QLatin1Char(' '));
+    // Some topic names are spread with blanks for the trait page's fixed column ("眼  白"); the blanks between
+    // the words of a translation stay.
+    static const QRegularExpression spreading(QStringLiteral("(?<=[\\x{3400}-\\x{9fff}]) +(?=[\\x{3400}-\\x{9fff}])"));
+    return QString(name).remove(spreading);
 }
 
 } // namespace

@@ -208,7 +208,8 @@ void CMainFrame::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() == QEvent::LanguageChange && m_languageGroup) {
         retranslate();
-        fitToForm();
+        // The children hear of the change after this window: fit once they hold their new texts.
+        QMetaObject::invokeMethod(this, &CMainFrame::fitToForm, Qt::QueuedConnection);
     }
 }
 
@@ -217,6 +218,12 @@ void CMainFrame::fitToForm()
     // A fixed size would keep the window as small as the last language needed.
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    // Inner layouts first: each passes its new size up only when it is activated, which would otherwise
+    // wait for one round of posted layout requests per level of nesting.
+    const QList<QWidget*> inner = findChildren<QWidget*>();
+    for (auto it = inner.crbegin(); it != inner.crend(); ++it)
+        if (QLayout* innerLayout = (*it)->layout())
+            innerLayout->activate();
     layout()->activate();
     setFixedSize(sizeHint());
 }

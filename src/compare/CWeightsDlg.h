@@ -37,7 +37,7 @@ private:
     void writeForm();
 
     Database& m_db;
-    const WeightSet& m_set;
+    const WeightSet m_set;
     QList<int> m_weights;
     QList<QSpinBox*> m_fields;
     QLineEdit* m_sumEdit = nullptr;

@@ -6,38 +6,28 @@
 
 #include <QCoreApplication>
 
-// The texts are read again at every call, in the language current then; the one object of each set lives
-// on, so the references that dialogs hold stay valid.
-const WeightSet& WeightSet::indexWeights()
+WeightSet WeightSet::indexWeights()
 {
-    static WeightSet set;
-    set = [] {
-        WeightSet s;
-        s.title = QCoreApplication::translate("WeightSet", "设定十大指数重要值");
-        s.kind = WeightSetKind::IndexWeights;
-        for (int i = 0; i < kLifeIndexCount; ++i)
-            s.labels << lifeIndexCaption(i);
-        s.limit = 100;
-        s.limitMessage = QCoreApplication::translate("WeightSet", "重要值之和不能超过100！");
-        s.note = QCoreApplication::translate("WeightSet", "（总值最高为100，每项平均值为10）");
-        return s;
-    }();
-    return set;
+    WeightSet s;
+    s.title = QCoreApplication::translate("WeightSet", "设定十大指数重要值");
+    s.kind = WeightSetKind::IndexWeights;
+    for (int i = 0; i < kLifeIndexCount; ++i)
+        s.labels << lifeIndexCaption(i);
+    s.limit = 100;
+    s.limitMessage = QCoreApplication::translate("WeightSet", "重要值之和不能超过100！");
+    s.note = QCoreApplication::translate("WeightSet", "（总值最高为100，每项平均值为10）");
+    return s;
 }
 
-const WeightSet& WeightSet::overallWeights()
+WeightSet WeightSet::overallWeights()
 {
-    static WeightSet set;
-    set = [] {
-        WeightSet s;
-        s.title = QCoreApplication::translate("WeightSet", "设定全面ＰＫ重要值");
-        s.kind = WeightSetKind::OverallWeights;
-        for (const QString& column : Schema::overallColumns())
-            s.labels << FeatureCatalog::shown(column);
-        s.limit = 80;
-        s.limitMessage = QCoreApplication::translate("WeightSet", "重要值之和不能超过80！");
-        s.note = QCoreApplication::translate("WeightSet", "（总值最高为80，每项平均值为10）");
-        return s;
-    }();
-    return set;
+    WeightSet s;
+    s.title = QCoreApplication::translate("WeightSet", "设定全面ＰＫ重要值");
+    s.kind = WeightSetKind::OverallWeights;
+    for (const QString& column : Schema::overallColumns())
+        s.labels << FeatureCatalog::shown(column);
+    s.limit = 80;
+    s.limitMessage = QCoreApplication::translate("WeightSet", "重要值之和不能超过80！");
+    s.note = QCoreApplication::translate("WeightSet", "（总值最高为80，每项平均值为10）");
+    return s;
 }

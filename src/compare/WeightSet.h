@@ -17,6 +17,7 @@ struct WeightSet
     QString limitMessage;
     QString note;
 
-    static const WeightSet& indexWeights();
-    static const WeightSet& overallWeights();
+    // Made at each call, so that the texts are those of the language chosen at that moment.
+    static WeightSet indexWeights();
+    static WeightSet overallWeights();
 };

@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -20,6 +21,8 @@ namespace {
 
 // Option rows shown before the table scrolls; the three summary rows come on top.
 constexpr int kVisibleOptionRows = 14;
+// The window frame's share of the screen width, which the dialog cannot measure before it is shown.
+constexpr int kFrameAllowance = 32;
 
 } // namespace
 
@@ -90,7 +93,16 @@ void CIndexBreakdownDlg::fitTable()
     const int rows = std::min(m_model->rowCount(), kVisibleOptionRows + 3);
     const int rowHeight = table->verticalHeader()->defaultSectionSize();
     const int scrollBar = m_model->rowCount() > rows ? table->verticalScrollBar()->sizeHint().width() : 0;
-    table->setMinimumWidth(header->length() + frame + scrollBar);
+    int width = header->length() + frame + scrollBar;
+    // On a screen too narrow for every column (longer headings in some languages), the table scrolls
+    // sideways instead of the window leaving the screen.
+    const QWidget* owner = parentWidget() ? parentWidget() : this;
+    if (const QScreen* screen = owner->screen()) {
+        const QMargins margins = layout()->contentsMargins();
+        const int room = screen->availableGeometry().width() - margins.left() - margins.right() - kFrameAllowance;
+        width = std::min(width, room);
+    }
+    table->setMinimumWidth(width);
     table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame);
     adjustSize();
 }

@@ -141,7 +141,9 @@ QVariant IndexBreakdownModel::headerData(int section, Qt::Orientation orientatio
         return tr("选项");
     if (section == kGroupColumn)
         return tr("所属");
-    return lifeIndexShownName(section - kFirstIndexColumn);
+    // The index columns share the width of the widest heading; a name of several words takes a line each
+    // rather than widening all ten.
+    return lifeIndexShownName(section - kFirstIndexColumn).replace(QLatin1Char(' '), QLatin1Char('\n'));
 }
 
 IndexBreakdownSortModel::IndexBreakdownSortModel(QObject* parent) : QSortFilterProxyModel(parent)

@@ -5,6 +5,7 @@
 
 #include <QRandomGenerator>
 #include <QTest>
+#include <QTranslator>
 
 using IndexBreakdown::Contribution;
 
@@ -47,6 +48,21 @@ void randomSelections(QRandomGenerator& rng, FaceSelections& face, MannerSelecti
         }
 }
 
+// Stands in for a translation file: the catalog names it knows, in other words.
+class StandInTranslator : public QTranslator
+{
+public:
+    explicit StandInTranslator(QHash<QString, QString> words) : m_words(std::move(words)) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char*, const char* source, const char*, int) const override
+    {
+        return m_words.value(QString::fromUtf8(source));
+    }
+
+private:
+    QHash<QString, QString> m_words;
+};
+
 } // namespace
 
 class TestIndexBreakdown : public QObject
@@ -58,6 +74,8 @@ private slots:
     void workedExample();
     void nothingSelectedIsTheBase();
     void rowsFollowCatalogOrderAndCarryTheirTexts();
+    void groupNamesInTheCurrentLanguage_data();
+    void groupNamesInTheCurrentLanguage();
     void totalsStayUncutWhileTheResultIsCut();
 };
 
@@ -147,6 +165,35 @@ void TestIndexBreakdown::rowsFollowCatalogOrderAndCarryTheirTexts()
     QCOMPARE(rows[2].option, 2);
     QCOMPARE(rows[2].region, 0);
     QCOMPARE(rows[2].textId, 792);
+}
+
+void TestIndexBreakdown::groupNamesInTheCurrentLanguage_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<QString>("group");
+    QTest::addRow("words keep their blanks") << 1 << QStringLiteral("Eyes · Eye size");
+    QTest::addRow("spread source, one word") << 3 << QStringLiteral("Eyes · Whites");
+    QTest::addRow("Chinese term in brackets") << 10 << QStringLiteral("Eyes · Palace of Property (田宅宫)");
+    QTest::addRow("translation spread like its source") << 11 << QStringLiteral("Eyes · 泪堂");
+}
+
+void TestIndexBreakdown::groupNamesInTheCurrentLanguage()
+{
+    QFETCH(int, topic);
+    QFETCH(QString, group);
+    StandInTranslator translator({{QStringLiteral("眼睛"), QStringLiteral("Eyes")},
+                                  {QStringLiteral("眼睛的大小"), QStringLiteral("Eye size")},
+                                  {QStringLiteral("眼  白"), QStringLiteral("Whites")},
+                                  {QStringLiteral("田 宅 宫"), QStringLiteral("Palace of Property (田宅宫)")},
+                                  {QStringLiteral("眼下泪堂"), QStringLiteral("泪  堂")}});
+    QVERIFY(QCoreApplication::installTranslator(&translator));
+    FaceSelections face;
+    MannerSelections manner;
+    face.choose(1, topic, 1);
+    const QList<Contribution> rows = IndexBreakdown::contributions(face, manner);
+    QCoreApplication::removeTranslator(&translator);
+    QCOMPARE(rows.size(), 1);
+    QCOMPARE(rows[0].group, group);
 }
 
 void TestIndexBreakdown::totalsStayUncutWhileTheResultIsCut()

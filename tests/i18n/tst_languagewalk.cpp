@@ -21,6 +21,7 @@
 #include "CStoredSubjectsDlg.h"
 #include "CWeightsDlg.h"
 #include "CompareFixture.h"
+#include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 #include "Language.h"
 #include "Messages.h"
@@ -35,6 +36,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -77,6 +79,13 @@ bool hasChinese(const QString& text)
 {
     static const QRegularExpression han(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
     return text.contains(han);
+}
+
+// A face-reading term without an English word keeps its Chinese in brackets after the English: "Tear Hall (泪堂)".
+QString withoutGlosses(QString text)
+{
+    static const QRegularExpression gloss(QStringLiteral("(?<=[A-Za-z]) \\([\\x{3400}-\\x{9fff}]+\\)"));
+    return text.remove(gloss);
 }
 
 QString withoutAccelerator(QString text)
@@ -147,7 +156,15 @@ QList<Shown> visibleTexts(QWidget* window)
             out.append({where, button->text(), buttonCut(button)});
         else if (auto* group = qobject_cast<QGroupBox*>(w))
             out.append({where, group->title(), QString()});
-        else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
+        else if (auto* list = qobject_cast<QListWidget*>(w)) {
+            // Without a horizontal scroll bar, an item wider than the list is cut at its edge.
+            for (int k = 0; k < list->count(); ++k) {
+                const int needed = list->visualItemRect(list->item(k)).width();
+                const int room = list->viewport()->width();
+                out.append({where + QStringLiteral(" item %1").arg(k), list->item(k)->text(),
+                            needed > room ? QStringLiteral("needs %1 px, has %2").arg(needed).arg(room) : QString()});
+            }
+        } else if (auto* tree = qobject_cast<QTreeWidget*>(w)) {
             for (int k = 0; k < tree->topLevelItemCount(); ++k)
                 out.append({where + QStringLiteral(" item %1").arg(k), tree->topLevelItem(k)->text(0), QString()});
         } else if (auto* table = qobject_cast<QTableView*>(w)) {
@@ -187,6 +204,8 @@ private slots:
     void everyWindow();
     void switchingRetranslatesOpenWindows();
     void windowsOpenedAfterASwitch();
+    void switchingRefitsTheMainWindow_data();
+    void switchingRefitsTheMainWindow();
 
 private:
     // Opens every window the program has, as its menus and buttons would, shown side by side.
@@ -259,8 +278,16 @@ std::vector<std::unique_ptr<QWidget>> TestLanguageWalk::openWindows()
     windows.emplace_back(new CIndexBreakdownDlg(QStringLiteral("Alice"), face, manner));
     windows.emplace_back(new CIndexChangeDlg(QStringLiteral("Alice"), deltas));
     windows.emplace_back(new CHintDlg(QStringLiteral("Alice"), InterpretationTexts::text(700)));
-    windows.emplace_back(new CSelectionResultsDlg(selectionResultsTitle(QStringLiteral("Alice")),
-                                                  selectionResultLabels(buildSelectionResults(face, manner))));
+    // Every option label of both pages, so that the longest of each language is on show.
+    QStringList everyOption = selectionResultLabels(buildSelectionResults(face, manner));
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t)
+            for (int o = 1; o <= FeatureCatalog::optionCount(r, t); ++o)
+                everyOption << FeatureCatalog::shown(FeatureCatalog::optionLabel(r, t, o));
+    for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
+        for (int o = 1; o <= FeatureCatalog::mannerOptionCount(t); ++o)
+            everyOption << FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(t, o));
+    windows.emplace_back(new CSelectionResultsDlg(selectionResultsTitle(QStringLiteral("Alice")), everyOption));
     windows.emplace_back(new CSaveSubjectDlg);
     windows.emplace_back(new CSavePromptDlg);
     windows.emplace_back(new COpenSubjectDlg({QStringLiteral("Alice"), QStringLiteral("Bob")}));
@@ -351,7 +378,7 @@ void TestLanguageWalk::everyWindow()
             if (!original.trimmed().isEmpty() && s.text.trimmed().isEmpty())
                 problems << QStringLiteral("%1: %2 is empty (source \"%3\")").arg(it.key(), s.where, original);
             if (language == Language::Id::English && hasChinese(original) && !kSameInEveryLanguage.contains(original) &&
-                (s.text == original || hasChinese(s.text)))
+                (s.text == original || hasChinese(withoutGlosses(s.text))))
                 problems << QStringLiteral("%1: %2 is not English: \"%3\"").arg(it.key(), s.where, s.text);
             if (language == Language::Id::TraditionalChinese && !kSameInEveryLanguage.contains(original) &&
                 hasSimplifiedOnly(s.text))
@@ -465,6 +492,33 @@ void TestLanguageWalk::windowsOpenedAfterASwitch()
     QVERIFY2(labels.contains(QStringLiteral("經濟狀況")), qPrintable(labels.join(QLatin1Char(','))));
     QVERIFY2(labels.contains(QStringLiteral("（總值最高為80，每項平均值為10）")),
              qPrintable(labels.join(QLatin1Char(','))));
+}
+
+void TestLanguageWalk::switchingRefitsTheMainWindow_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addRow("to longer texts") << QStringLiteral("simplifiedChineseAction") << QStringLiteral("englishAction");
+    QTest::addRow("to shorter texts") << QStringLiteral("englishAction") << QStringLiteral("simplifiedChineseAction");
+}
+
+void TestLanguageWalk::switchingRefitsTheMainWindow()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    CMainFrame* frame = m_app->mainFrame();
+    frame->view()->OnShowFacePage();
+    frame->findChild<QAction*>(first)->trigger();
+    QCoreApplication::processEvents();
+    const QSize before = frame->size();
+
+    // Through the menu and nothing else: the window fits the new texts by itself, neither cut nor left wider.
+    frame->findChild<QAction*>(second)->trigger();
+    QTRY_VERIFY(frame->size() != before);
+    QTRY_COMPARE(frame->size(), frame->sizeHint());
+    for (const QPushButton* button : frame->findChildren<QPushButton*>())
+        if (button->isVisibleTo(frame))
+            QVERIFY2(buttonCut(button).isEmpty(), qPrintable(button->text() + QLatin1Char(' ') + buttonCut(button)));
 }
 
 int main(int argc, char* argv[])

@@ -3,11 +3,13 @@
 #include "IndexBreakdownModel.h"
 #include "LifeIndexComputation.h"
 #include "ModalProbe.h"
+#include "OffscreenScreens.h"
 #include "Selections.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTest>
@@ -115,6 +117,7 @@ private slots:
     void doubleClickShowsTheOptionsText();
     void doubleClickOnASummaryRowShowsNothing();
     void allColumnsFitWithoutScrolling();
+    void narrowScreenScrollsSideways();
 };
 
 void TestBreakdownDialog::initTestCase()
@@ -355,5 +358,32 @@ void TestBreakdownDialog::allColumnsFitWithoutScrolling()
     }
 }
 
-QTEST_MAIN(TestBreakdownDialog)
+void TestBreakdownDialog::narrowScreenScrollsSideways()
+{
+    QScreen* narrow = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->name() == QStringLiteral("narrow"))
+            narrow = screen;
+    QVERIFY(narrow);
+    QWidget owner;
+    owner.setScreen(narrow);
+    const Picked p = pick({{1, 1, 1}, {0, 4, 1}});
+    CIndexBreakdownDlg dialog(QStringLiteral("王五"), p.face, p.manner, &owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The window stays within the screen, frame included; the table scrolls instead.
+    QVERIFY2(dialog.width() + 32 <= narrow->availableGeometry().width(), qPrintable(QString::number(dialog.width())));
+    QTableView* table = tableOf(&dialog);
+    QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
+}
+
+int main(int argc, char** argv)
+{
+    // Two screens: the first wide enough for every column, the second narrower than the table.
+    TestBreakdownDialog test;
+    return runOnScreens(&test, argc, argv, R"({"screens": [
+        {"name": "wide", "x": 0, "y": 0, "width": 1600, "height": 1000, "logicalDpiX": 96, "logicalDpiY": 96},
+        {"name": "narrow", "x": 1600, "y": 0, "width": 800, "height": 600, "logicalDpiX": 96, "logicalDpiY": 96}
+    ]})");
+}
 #include "tst_breakdowndialog.moc"

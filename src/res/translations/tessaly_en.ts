@@ -5,2406 +5,2427 @@
     <name>Backup</name>
     <message>
         <source>备份数据库已损坏，无法检查。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup database is damaged and cannot be checked.</translation>
     </message>
     <message>
         <source>备份数据库已损坏，完整性检查没有通过。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup database is damaged: it failed the integrity check.</translation>
     </message>
     <message>
         <source>备份数据库缺少数据表 %1，不是本程序的数据库。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup database lacks the table %1; it is not a database of this program.</translation>
     </message>
     <message>
         <source>%1 已经存在，请另选一个名字。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 already exists; please choose another name.</translation>
     </message>
     <message>
         <source>无法创建备份文件夹 %1。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not create the backup folder %1.</translation>
     </message>
     <message>
         <source>找不到备份文件夹 %1。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder %1 was not found.</translation>
     </message>
     <message>
         <source>备份文件夹中没有数据库文件 %1。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder holds no database file %1.</translation>
     </message>
     <message>
         <source>备份文件夹中没有打开备份所需的密钥（%1）。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup folder lacks the key needed to open the backup (%1).</translation>
     </message>
     <message>
         <source>这个备份设有启动密码，输入密码才能打开。</source>
-        <translation type="unfinished"></translation>
+        <translation>This backup has a start-up password; it opens only with that password.</translation>
     </message>
     <message>
         <source>密码错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong password.</translation>
     </message>
     <message>
         <source>备份数据库无法用它的密钥打开：密钥不对，或者文件不是数据库。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup database cannot be opened with its key: the key is wrong, or the file is not a database.</translation>
     </message>
     <message>
         <source>无法在数据文件夹中写入恢复的数据库，什么都没有改变。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not write the restored database to the data folder; nothing has changed.</translation>
     </message>
     <message>
         <source>备份已经恢复，但恢复后的数据库无法打开。</source>
-        <translation type="unfinished"></translation>
+        <translation>The backup was restored, but the restored database cannot be opened.</translation>
     </message>
     <message>
         <source>%1 不是文件夹，无法保存自动备份。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is not a folder, so automatic backups cannot be saved.</translation>
     </message>
     <message>
         <source>无法创建自动备份文件夹 %1。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not create the automatic backup folder %1.</translation>
     </message>
 </context>
 <context>
     <name>BackupCommands</name>
     <message>
         <source>备份数据库</source>
-        <translation type="unfinished"></translation>
+        <translation>Back Up Database</translation>
     </message>
     <message>
         <source>选择要恢复的备份文件夹</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose the Backup Folder to Restore</translation>
     </message>
     <message>
         <source>这个备份设有启动密码，请输入备份的启动密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>This backup has a start-up password. Please enter the backup&apos;s start-up password:</translation>
     </message>
     <message>
         <source>Tessaly备份-</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaly-backup-</translation>
     </message>
     <message>
         <source>数据库已备份到：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>The database was backed up to: %1</translation>
     </message>
     <message>
         <source>恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 %1.bak-&lt;日期时间&gt;。
 确定要恢复吗？</source>
-        <translation type="unfinished"></translation>
+        <translation>Restoring the backup replaces all partners in the database with those of the backup; the current database is kept as %1.bak-&lt;date-time&gt;.
+Restore the backup?</translation>
     </message>
     <message>
         <source>数据库已从备份恢复。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database has been restored from the backup.</translation>
     </message>
     <message>
         <source>数据库已从备份恢复。原来的数据库保存为 %1。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database has been restored from the backup. The previous database was kept as %1.</translation>
     </message>
     <message>
         <source>
 恢复的数据库使用备份自带的密钥，启动密码已不再生效；如有需要，请重新设置启动密码。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+The restored database uses the backup&apos;s own key, so the start-up password no longer applies; set a start-up password again if you need one.</translation>
     </message>
     <message>
         <source>
 恢复的数据库使用这个备份的启动密码，以后启动时请输入它。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+The restored database uses this backup&apos;s start-up password; enter it at every start from now on.</translation>
     </message>
 </context>
 <context>
     <name>CAboutDlg</name>
     <message>
         <source>关于  Tessaly</source>
-        <translation type="unfinished"></translation>
+        <translation>About Tessaly</translation>
     </message>
     <message>
         <source>以传统相学观察恋爱对象的桌面工具
 所有资料只保存在本机加密数据库中</source>
-        <translation type="unfinished"></translation>
+        <translation>A desktop tool for looking at a partner through traditional Chinese face reading
+All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>Tessaly %1 版</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaly version %1</translation>
     </message>
 </context>
 <context>
     <name>CCorvala20View</name>
     <message>
         <source>恋</source>
-        <translation type="unfinished"></translation>
+        <translation>Love</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation type="unfinished"></translation>
+        <translation>Face Features</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation type="unfinished"></translation>
+        <translation>Demeanour</translation>
     </message>
     <message>
         <source>查看所有选择</source>
-        <translation type="unfinished"></translation>
+        <translation>View All Selections</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Ten Life Indices</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head</translation>
     </message>
     <message>
         <source>姓名:</source>
-        <translation type="unfinished"></translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>性别:</source>
-        <translation type="unfinished"></translation>
+        <translation>Sex:</translation>
     </message>
     <message>
         <source>找不到此人的信息！</source>
-        <translation type="unfinished"></translation>
+        <translation>No information found for this person!</translation>
     </message>
     <message>
         <source> — 十大人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation> — Ten Life Indices</translation>
     </message>
 </context>
 <context>
     <name>CExitConfirmDlg</name>
     <message>
         <source>是否退出</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit</translation>
     </message>
     <message>
         <source>您确定要退出吗?</source>
-        <translation type="unfinished"></translation>
+        <translation>Are you sure you want to exit?</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>CFacePage</name>
     <message>
         <source>部位：</source>
-        <translation type="unfinished"></translation>
+        <translation>Feature:</translation>
     </message>
     <message>
         <source>项目：</source>
-        <translation type="unfinished"></translation>
+        <translation>Topic:</translation>
     </message>
     <message>
         <source>项目释义</source>
-        <translation type="unfinished"></translation>
+        <translation>Topic Explanation</translation>
     </message>
     <message>
         <source>   选择项   </source>
-        <translation type="unfinished"></translation>
+        <translation>   Options   </translation>
     </message>
     <message>
         <source>相理意义</source>
-        <translation type="unfinished"></translation>
+        <translation>Meaning</translation>
     </message>
     <message>
         <source>恋爱策略</source>
-        <translation type="unfinished"></translation>
+        <translation>Love Strategy</translation>
     </message>
     <message>
         <source>当前指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Current Indices</translation>
     </message>
     <message>
         <source>项目释义 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Topic Explanation — </translation>
     </message>
     <message>
         <source>相理意义 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Meaning — </translation>
     </message>
     <message>
         <source>恋爱策略 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Love Strategy — </translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Current Indices — </translation>
     </message>
 </context>
 <context>
     <name>CHelpWindow</name>
     <message>
         <source>Tessaly 帮助</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaly Help</translation>
     </message>
 </context>
 <context>
     <name>CHintDlg</name>
     <message>
         <source>请先选择合适的选项</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose a suitable option first</translation>
     </message>
     <message>
         <source>关  闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>CIndexBreakdownDlg</name>
     <message>
         <source>指数明细</source>
-        <translation type="unfinished"></translation>
+        <translation>Index Breakdown</translation>
     </message>
     <message>
         <source>每一行是一个已选的选项对各项指数的增减：红色为加分，绿色为减分。点击列标题可按该列排序，双击一行可查看它的释义。</source>
-        <translation type="unfinished"></translation>
+        <translation>Each row shows how one chosen option raises or lowers each index: red adds, green subtracts. Click a column heading to sort by it; double-click a row to see its explanation.</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation type="unfinished"></translation>
+        <translation>New Partner</translation>
     </message>
     <message>
         <source> — 指数明细</source>
-        <translation type="unfinished"></translation>
+        <translation> — Index Breakdown</translation>
     </message>
     <message>
         <source>相理意义</source>
-        <translation type="unfinished"></translation>
+        <translation>Meaning</translation>
     </message>
     <message>
         <source>性情</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperament</translation>
     </message>
     <message>
         <source> — </source>
-        <translation type="unfinished"></translation>
+        <translation> — </translation>
     </message>
 </context>
 <context>
     <name>CIndexChangeDlg</name>
     <message>
         <source>当前选择项指数变动</source>
-        <translation type="unfinished"></translation>
+        <translation>Index Changes of the Current Option</translation>
     </message>
     <message>
         <source>健康指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Health:</translation>
     </message>
     <message>
         <source>财富指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Wealth:</translation>
     </message>
     <message>
         <source>智力指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligence:</translation>
     </message>
     <message>
         <source>诚信指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrity:</translation>
     </message>
     <message>
         <source>勤俭指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Thrift:</translation>
     </message>
     <message>
         <source>浪漫指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Romance:</translation>
     </message>
     <message>
         <source>温柔指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Gentleness:</translation>
     </message>
     <message>
         <source>贞洁指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Fidelity:</translation>
     </message>
     <message>
         <source>魅力指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Charm:</translation>
     </message>
     <message>
         <source>性能力指数：</source>
-        <translation type="unfinished"></translation>
+        <translation>Sexual Vitality:</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>上升</source>
-        <translation type="unfinished"></translation>
+        <translation>Rise</translation>
     </message>
     <message>
         <source>下降</source>
-        <translation type="unfinished"></translation>
+        <translation>Fall</translation>
     </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>
     <message>
         <source>十大人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Ten Life Indices</translation>
     </message>
     <message>
         <source>健康指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Health</translation>
     </message>
     <message>
         <source>财富指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Wealth</translation>
     </message>
     <message>
         <source>智力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligence</translation>
     </message>
     <message>
         <source>诚信指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrity</translation>
     </message>
     <message>
         <source>勤俭指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Thrift</translation>
     </message>
     <message>
         <source>浪漫指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Romance</translation>
     </message>
     <message>
         <source>温柔指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Gentleness</translation>
     </message>
     <message>
         <source>贞洁指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Fidelity</translation>
     </message>
     <message>
         <source>魅力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Charm</translation>
     </message>
     <message>
         <source>性能力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Sexual Vitality</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>明 细</source>
-        <translation type="unfinished"></translation>
+        <translation>Breakdown</translation>
     </message>
 </context>
 <context>
     <name>CMainFrame</name>
     <message>
         <source>人物对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Partner</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Partner...</translation>
     </message>
     <message>
         <source>保存对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner As...</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation type="unfinished"></translation>
+        <translation>New Partner</translation>
     </message>
     <message>
         <source>打印报告...</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Report...</translation>
     </message>
     <message>
         <source>导出PDF报告...</source>
-        <translation type="unfinished"></translation>
+        <translation>Export PDF Report...</translation>
     </message>
     <message>
         <source>备份数据库...</source>
-        <translation type="unfinished"></translation>
+        <translation>Back Up Database...</translation>
     </message>
     <message>
         <source>恢复数据库...</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore Database...</translation>
     </message>
     <message>
         <source>设置启动密码...</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Start-up Password...</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
-        <translation type="unfinished"></translation>
+        <translation>E&amp;xit</translation>
     </message>
     <message>
         <source>相学分析</source>
-        <translation type="unfinished"></translation>
+        <translation>Analysis</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation type="unfinished"></translation>
+        <translation>Face Features</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation type="unfinished"></translation>
+        <translation>Demeanour</translation>
     </message>
     <message>
         <source>对象ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Head-to-Head</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head...</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head...</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation type="unfinished"></translation>
+        <translation>View</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Ten Life Indices</translation>
     </message>
     <message>
         <source>指数明细</source>
-        <translation type="unfinished"></translation>
+        <translation>Index Breakdown</translation>
     </message>
     <message>
         <source>所有选择结果</source>
-        <translation type="unfinished"></translation>
+        <translation>All Selections</translation>
     </message>
     <message>
         <source>所有对象</source>
-        <translation type="unfinished"></translation>
+        <translation>All Partners</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation type="unfinished"></translation>
+        <translation>Partner Ranking</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation type="unfinished"></translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Help</translation>
     </message>
     <message>
         <source>帮助主题</source>
-        <translation type="unfinished"></translation>
+        <translation>Help Topics</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
-        <translation type="unfinished"></translation>
+        <translation>About Tessaly</translation>
+    </message>
+    <message>
+        <source>外观</source>
+        <translation>Appearance</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Tessaly</source>
+        <translation>Tessaly</translation>
+    </message>
+    <message>
+        <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
+        <translation>No usable Tessaly appearance was found; the standard appearance stays in use.</translation>
     </message>
 </context>
 <context>
     <name>CMannerPage</name>
     <message>
         <source>项目：</source>
-        <translation type="unfinished"></translation>
+        <translation>Topic:</translation>
     </message>
     <message>
         <source>   选择项   </source>
-        <translation type="unfinished"></translation>
+        <translation>   Options   </translation>
     </message>
     <message>
         <source>性 情</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperament</translation>
     </message>
     <message>
         <source>命 运</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortune</translation>
     </message>
     <message>
         <source>指 数</source>
-        <translation type="unfinished"></translation>
+        <translation>Indices</translation>
     </message>
     <message>
         <source>性情 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Temperament — </translation>
     </message>
     <message>
         <source>命运 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Fortune — </translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation type="unfinished"></translation>
+        <translation>Current Indices — </translation>
     </message>
 </context>
 <context>
     <name>COpenSubjectDlg</name>
     <message>
         <source>打开对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Partner</translation>
     </message>
     <message>
         <source>请选择一个对象：</source>
-        <translation type="unfinished"></translation>
+        <translation>Please choose a partner:</translation>
     </message>
     <message>
         <source>确  定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取  消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>帮  助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>未选择一个名字！</source>
-        <translation type="unfinished"></translation>
+        <translation>No name selected!</translation>
     </message>
 </context>
 <context>
     <name>COptionRows</name>
     <message>
         <source>清除所选</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear Selection</translation>
     </message>
 </context>
 <context>
     <name>COverallPkDlg</name>
     <message>
         <source>全面ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head</translation>
     </message>
     <message>
         <source>全面PK结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head Result</translation>
     </message>
     <message>
         <source>综合得分</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Score</translation>
     </message>
     <message>
         <source>保存修改</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Changes</translation>
     </message>
     <message>
         <source>重置为零</source>
-        <translation type="unfinished"></translation>
+        <translation>Reset to Zero</translation>
     </message>
     <message>
         <source>恢复上次保存</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore Last Saved</translation>
     </message>
 </context>
 <context>
     <name>CPhysiognomyPkDlg</name>
     <message>
         <source>相理ＰＫ</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head</translation>
     </message>
     <message>
         <source>相理PK结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head Result</translation>
     </message>
     <message>
         <source>综合指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Composite Index</translation>
     </message>
 </context>
 <context>
     <name>CPkDlgBase</name>
     <message>
         <source> — 雷达图</source>
-        <translation type="unfinished"></translation>
+        <translation> — Radar Chart</translation>
     </message>
 </context>
 <context>
     <name>CPkResultPanel</name>
     <message>
         <source>赢家：</source>
-        <translation type="unfinished"></translation>
+        <translation>Winner:</translation>
     </message>
     <message>
         <source>输家：</source>
-        <translation type="unfinished"></translation>
+        <translation>Loser:</translation>
     </message>
     <message>
         <source>差距：</source>
-        <translation type="unfinished"></translation>
+        <translation>Margin:</translation>
     </message>
     <message>
         <source>导出报告</source>
-        <translation type="unfinished"></translation>
+        <translation>Export Report</translation>
     </message>
     <message>
         <source>雷达图</source>
-        <translation type="unfinished"></translation>
+        <translation>Radar Chart</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Weights</translation>
     </message>
     <message>
         <source>帮  助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>关  闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>CRadarChartWindow</name>
     <message>
         <source>保存图片</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Image</translation>
     </message>
     <message>
         <source>关  闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>无法生成图片。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not create the image.</translation>
     </message>
     <message>
         <source>-雷达图.png</source>
-        <translation type="unfinished"></translation>
+        <translation>-radar-chart.png</translation>
     </message>
     <message>
         <source>雷达图</source>
-        <translation type="unfinished"></translation>
+        <translation>Radar Chart</translation>
     </message>
     <message>
         <source>PNG 图片 (*.png)</source>
-        <translation type="unfinished"></translation>
+        <translation>PNG images (*.png)</translation>
     </message>
 </context>
 <context>
     <name>CRankingDlg</name>
     <message>
         <source>对象排行榜</source>
-        <translation type="unfinished"></translation>
+        <translation>Partner Ranking</translation>
     </message>
     <message>
         <source>尚无保存的对象。</source>
-        <translation type="unfinished"></translation>
+        <translation>No partners saved yet.</translation>
     </message>
     <message>
         <source>点列标题可按该列排序；双击一行即打开该对象。</source>
-        <translation type="unfinished"></translation>
+        <translation>Click a column heading to sort by it; double-click a row to open that partner.</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Open Partner</translation>
     </message>
     <message>
         <source>导出CSV</source>
-        <translation type="unfinished"></translation>
+        <translation>Export CSV</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
     <message>
         <source>CSV 文件 (*.csv)</source>
-        <translation type="unfinished"></translation>
+        <translation>CSV files (*.csv)</translation>
     </message>
 </context>
 <context>
     <name>CSavePromptDlg</name>
     <message>
         <source>保存对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner</translation>
     </message>
     <message>
         <source>    是否保存当前对象</source>
-        <translation type="unfinished"></translation>
+        <translation>    Save the current partner?</translation>
     </message>
     <message>
         <source>是</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>否</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
 </context>
 <context>
     <name>CSaveSubjectDlg</name>
     <message>
         <source>保存对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner</translation>
     </message>
     <message>
         <source>姓名：</source>
-        <translation type="unfinished"></translation>
+        <translation>Name:</translation>
     </message>
     <message>
         <source>性别：</source>
-        <translation type="unfinished"></translation>
+        <translation>Sex:</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation type="unfinished"></translation>
+        <translation>Mr</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation type="unfinished"></translation>
+        <translation>Miss</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>未输入姓名！</source>
-        <translation type="unfinished"></translation>
+        <translation>No name entered!</translation>
     </message>
     <message>
         <source>未选择性别！</source>
-        <translation type="unfinished"></translation>
+        <translation>No sex selected!</translation>
     </message>
 </context>
 <context>
     <name>CSelectionResultsDlg</name>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>CSetStartupPasswordDlg</name>
     <message>
         <source>设置启动密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Start-up Password</translation>
     </message>
     <message>
         <source>设置启动密码后，数据库用它加密，每次启动本程序都要输入它。请牢记启动密码：忘记它，数据库中的全部对象都将无法找回，任何人都无法恢复。</source>
-        <translation type="unfinished"></translation>
+        <translation>Once a start-up password is set, the database is encrypted with it and the program asks for it at every start. Keep the password safe: if you forget it, all partners in the database are lost, and nobody can recover them.</translation>
     </message>
     <message>
         <source>修改启动密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Change Start-up Password</translation>
     </message>
     <message>
         <source>删除启动密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Remove Start-up Password</translation>
     </message>
     <message>
         <source>当前密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>Current password:</translation>
     </message>
     <message>
         <source>新密码（至少 8 个字符）：</source>
-        <translation type="unfinished"></translation>
+        <translation>New password (at least 8 characters):</translation>
     </message>
     <message>
         <source>再输入一次新密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>New password again:</translation>
     </message>
     <message>
         <source>没有连接数据库，无法设置启动密码。</source>
-        <translation type="unfinished"></translation>
+        <translation>No database is connected, so no start-up password can be set.</translation>
     </message>
     <message>
         <source>数据库的密码来自环境变量 CORVALA_DB_PASSWORD，无法在这里设置启动密码。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database password comes from the environment variable CORVALA_DB_PASSWORD, so no start-up password can be set here.</translation>
     </message>
     <message>
         <source>请输入当前的启动密码。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter the current start-up password.</translation>
     </message>
     <message>
         <source>新密码至少要有 %1 个字符。</source>
-        <translation type="unfinished"></translation>
+        <translation>The new password needs at least %1 characters.</translation>
     </message>
     <message>
         <source>两次输入的新密码不一致。</source>
-        <translation type="unfinished"></translation>
+        <translation>The two new passwords do not match.</translation>
     </message>
     <message>
         <source>启动密码已设置。以后每次启动都要输入它；忘记它，数据将无法找回。</source>
-        <translation type="unfinished"></translation>
+        <translation>The start-up password is set. You will need it at every start; if you forget it, the data cannot be recovered.</translation>
     </message>
     <message>
         <source>启动密码已删除。</source>
-        <translation type="unfinished"></translation>
+        <translation>The start-up password has been removed.</translation>
     </message>
     <message>
         <source>启动密码已修改。</source>
-        <translation type="unfinished"></translation>
+        <translation>The start-up password has been changed.</translation>
     </message>
     <message>
         <source>
 有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。</source>
-        <translation type="unfinished"></translation>
+        <translation>
+%1 automatic backup(s) (in the backups folder) could not be changed with it and still open as before.</translation>
     </message>
     <message>
         <source>当前密码不正确。</source>
-        <translation type="unfinished"></translation>
+        <translation>The current password is wrong.</translation>
     </message>
     <message>
         <source>无法更改启动密码：数据库没有改变，启动方式照旧。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not change the start-up password: the database is unchanged and starts as before.</translation>
     </message>
     <message>
         <source>现在无法更改启动密码。</source>
-        <translation type="unfinished"></translation>
+        <translation>The start-up password cannot be changed now.</translation>
     </message>
 </context>
 <context>
     <name>CStartupPasswordDlg</name>
     <message>
         <source>启动密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Start-up Password</translation>
     </message>
     <message>
         <source>请输入启动密码：</source>
-        <translation type="unfinished"></translation>
+        <translation>Please enter the start-up password:</translation>
     </message>
     <message>
         <source>密码错误，请重新输入。</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong password, please try again.</translation>
     </message>
 </context>
 <context>
     <name>CStoredSubjectsDlg</name>
     <message>
         <source>所有储存的对象</source>
-        <translation type="unfinished"></translation>
+        <translation>All Stored Partners</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>CWeightsDlg</name>
     <message>
         <source>当前重要值之和：</source>
-        <translation type="unfinished"></translation>
+        <translation>Current sum of weights:</translation>
     </message>
     <message>
         <source>恢复默认值</source>
-        <translation type="unfinished"></translation>
+        <translation>Restore Defaults</translation>
     </message>
     <message>
         <source>全部置为零</source>
-        <translation type="unfinished"></translation>
+        <translation>Set All to Zero</translation>
     </message>
     <message>
         <source>保存并退出</source>
-        <translation type="unfinished"></translation>
+        <translation>Save and Close</translation>
     </message>
     <message>
         <source>取消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>帮 助</source>
-        <translation type="unfinished"></translation>
+        <translation>Help</translation>
     </message>
     <message>
         <source>重要值之和不能为零！</source>
-        <translation type="unfinished"></translation>
+        <translation>The weights cannot add up to zero!</translation>
     </message>
 </context>
 <context>
     <name>Catalog</name>
     <message>
         <source>大眼睛</source>
-        <translation type="unfinished"></translation>
+        <translation>Large eyes</translation>
     </message>
     <message>
         <source>小眼睛</source>
-        <translation type="unfinished"></translation>
+        <translation>Small eyes</translation>
     </message>
     <message>
         <source>细长眼睛</source>
-        <translation type="unfinished"></translation>
+        <translation>Long, narrow eyes</translation>
     </message>
     <message>
         <source>眼睛凸出</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding eyes</translation>
     </message>
     <message>
         <source>眼睛凹入</source>
-        <translation type="unfinished"></translation>
+        <translation>Deep-set eyes</translation>
     </message>
     <message>
         <source>三白眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Three-white eyes (三白眼)</translation>
     </message>
     <message>
         <source>四白眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Four-white eyes (四白眼)</translation>
     </message>
     <message>
         <source>上视眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Upward gaze</translation>
     </message>
     <message>
         <source>下视眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Downward gaze</translation>
     </message>
     <message>
         <source>斜视眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Sidelong gaze</translation>
     </message>
     <message>
         <source>独眼</source>
-        <translation type="unfinished"></translation>
+        <translation>One-eyed</translation>
     </message>
     <message>
         <source>阴阳眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Yin-yang eyes (阴阳眼)</translation>
     </message>
     <message>
         <source>三角眼</source>
-        <translation type="unfinished"></translation>
+        <translation>Triangular eyes</translation>
     </message>
     <message>
         <source>眼头圆</source>
-        <translation type="unfinished"></translation>
+        <translation>Rounded inner corners</translation>
     </message>
     <message>
         <source>眼头尖</source>
-        <translation type="unfinished"></translation>
+        <translation>Pointed inner corners</translation>
     </message>
     <message>
         <source>有一条皱纹</source>
-        <translation type="unfinished"></translation>
+        <translation>One wrinkle</translation>
     </message>
     <message>
         <source>有两条皱纹</source>
-        <translation type="unfinished"></translation>
+        <translation>Two wrinkles</translation>
     </message>
     <message>
         <source>有多条皱纹</source>
-        <translation type="unfinished"></translation>
+        <translation>Several wrinkles</translation>
     </message>
     <message>
         <source>距离很近</source>
-        <translation type="unfinished"></translation>
+        <translation>Very close together</translation>
     </message>
     <message>
         <source>距离很远</source>
-        <translation type="unfinished"></translation>
+        <translation>Very far apart</translation>
     </message>
     <message>
         <source>眼尾丰满润泽</source>
-        <translation type="unfinished"></translation>
+        <translation>Full, glossy eye tails</translation>
     </message>
     <message>
         <source>眼尾凹陷</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunken eye tails</translation>
     </message>
     <message>
         <source>田宅宽厚</source>
-        <translation type="unfinished"></translation>
+        <translation>Broad, full Palace of Property</translation>
     </message>
     <message>
         <source>田宅窄薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Narrow, thin Palace of Property</translation>
     </message>
     <message>
         <source>泪堂丰满</source>
-        <translation type="unfinished"></translation>
+        <translation>Full Tear Hall</translation>
     </message>
     <message>
         <source>泪堂下陷</source>
-        <translation type="unfinished"></translation>
+        <translation>Sunken Tear Hall</translation>
     </message>
     <message>
         <source>眉毛长</source>
-        <translation type="unfinished"></translation>
+        <translation>Long eyebrows</translation>
     </message>
     <message>
         <source>眉毛长，而弯曲明显</source>
-        <translation type="unfinished"></translation>
+        <translation>Long, markedly curved eyebrows</translation>
     </message>
     <message>
         <source>眉毛明显偏短</source>
-        <translation type="unfinished"></translation>
+        <translation>Markedly short eyebrows</translation>
     </message>
     <message>
         <source>浓眉</source>
-        <translation type="unfinished"></translation>
+        <translation>Bushy eyebrows</translation>
     </message>
     <message>
         <source>淡眉</source>
-        <translation type="unfinished"></translation>
+        <translation>Sparse eyebrows</translation>
     </message>
     <message>
         <source>一字眉</source>
-        <translation type="unfinished"></translation>
+        <translation>Straight eyebrows</translation>
     </message>
     <message>
         <source>八字眉</source>
-        <translation type="unfinished"></translation>
+        <translation>Downward-slanting eyebrows</translation>
     </message>
     <message>
         <source>倒八字眉</source>
-        <translation type="unfinished"></translation>
+        <translation>Upward-slanting eyebrows</translation>
     </message>
     <message>
         <source>眉毛粗</source>
-        <translation type="unfinished"></translation>
+        <translation>Broad eyebrows</translation>
     </message>
     <message>
         <source>眉毛细</source>
-        <translation type="unfinished"></translation>
+        <translation>Fine eyebrows</translation>
     </message>
     <message>
         <source>双眉相交</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrows that meet</translation>
     </message>
     <message>
         <source>眉毛散乱</source>
-        <translation type="unfinished"></translation>
+        <translation>Unruly eyebrows</translation>
     </message>
     <message>
         <source>大鼻</source>
-        <translation type="unfinished"></translation>
+        <translation>Large nose</translation>
     </message>
     <message>
         <source>小鼻</source>
-        <translation type="unfinished"></translation>
+        <translation>Small nose</translation>
     </message>
     <message>
         <source>长鼻子</source>
-        <translation type="unfinished"></translation>
+        <translation>Long nose</translation>
     </message>
     <message>
         <source>短鼻子</source>
-        <translation type="unfinished"></translation>
+        <translation>Short nose</translation>
     </message>
     <message>
         <source>鼻子高</source>
-        <translation type="unfinished"></translation>
+        <translation>High-bridged nose</translation>
     </message>
     <message>
         <source>鼻子低</source>
-        <translation type="unfinished"></translation>
+        <translation>Low-bridged nose</translation>
     </message>
     <message>
         <source>鼻子露孔</source>
-        <translation type="unfinished"></translation>
+        <translation>Visible nostrils</translation>
     </message>
     <message>
         <source>鼻子藏孔</source>
-        <translation type="unfinished"></translation>
+        <translation>Hidden nostrils</translation>
     </message>
     <message>
         <source>鼻翼大</source>
-        <translation type="unfinished"></translation>
+        <translation>Large nose wings</translation>
     </message>
     <message>
         <source>鼻翼小</source>
-        <translation type="unfinished"></translation>
+        <translation>Small nose wings</translation>
     </message>
     <message>
         <source>鼻子歪斜</source>
-        <translation type="unfinished"></translation>
+        <translation>Crooked nose</translation>
     </message>
     <message>
         <source>鼻子起节</source>
-        <translation type="unfinished"></translation>
+        <translation>Bumpy nose bridge</translation>
     </message>
     <message>
         <source>鼻子红色</source>
-        <translation type="unfinished"></translation>
+        <translation>Red nose</translation>
     </message>
     <message>
         <source>鼻子黄明</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear, yellowish nose</translation>
     </message>
     <message>
         <source>准头丰满</source>
-        <translation type="unfinished"></translation>
+        <translation>Full nose tip</translation>
     </message>
     <message>
         <source>准头尖细</source>
-        <translation type="unfinished"></translation>
+        <translation>Sharp, thin nose tip</translation>
     </message>
     <message>
         <source>鹰勾鼻</source>
-        <translation type="unfinished"></translation>
+        <translation>Hooked nose</translation>
     </message>
     <message>
         <source>大耳朵</source>
-        <translation type="unfinished"></translation>
+        <translation>Large ears</translation>
     </message>
     <message>
         <source>小耳朵</source>
-        <translation type="unfinished"></translation>
+        <translation>Small ears</translation>
     </message>
     <message>
         <source>耳朵肥软</source>
-        <translation type="unfinished"></translation>
+        <translation>Fleshy, soft ears</translation>
     </message>
     <message>
         <source>耳朵厚硬</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick, firm ears</translation>
     </message>
     <message>
         <source>耳朵瘪薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Thin, flat ears</translation>
     </message>
     <message>
         <source>耳轮反生</source>
-        <translation type="unfinished"></translation>
+        <translation>Inverted ear rims</translation>
     </message>
     <message>
         <source>齿轮耳</source>
-        <translation type="unfinished"></translation>
+        <translation>Jagged ear rims (齿轮耳)</translation>
     </message>
     <message>
         <source>耳廓突出</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding ears</translation>
     </message>
     <message>
         <source>耳垂厚实</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick, full earlobes</translation>
     </message>
     <message>
         <source>无耳垂或耳垂浅薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Thin or no earlobes</translation>
     </message>
     <message>
         <source>嘴巴大</source>
-        <translation type="unfinished"></translation>
+        <translation>Large mouth</translation>
     </message>
     <message>
         <source>嘴巴小</source>
-        <translation type="unfinished"></translation>
+        <translation>Small mouth</translation>
     </message>
     <message>
         <source>嘴巴又尖又小，紧缩无力</source>
-        <translation type="unfinished"></translation>
+        <translation>Small, pointed, pinched mouth</translation>
     </message>
     <message>
         <source>凹嘴</source>
-        <translation type="unfinished"></translation>
+        <translation>Receding mouth</translation>
     </message>
     <message>
         <source>凸嘴</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding mouth</translation>
     </message>
     <message>
         <source>歪嘴</source>
-        <translation type="unfinished"></translation>
+        <translation>Crooked mouth</translation>
     </message>
     <message>
         <source>仰月嘴</source>
-        <translation type="unfinished"></translation>
+        <translation>Upturned crescent mouth</translation>
     </message>
     <message>
         <source>反弓嘴</source>
-        <translation type="unfinished"></translation>
+        <translation>Downturned bow mouth</translation>
     </message>
     <message>
         <source>嘴唇厚</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick lips</translation>
     </message>
     <message>
         <source>嘴唇厚，但无棱角无纹理</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick lips, without edges or lines</translation>
     </message>
     <message>
         <source>嘴唇厚，肉向外翻涌</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick lips, turned outward</translation>
     </message>
     <message>
         <source>嘴唇中间厚两侧薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Lips thick in the middle only</translation>
     </message>
     <message>
         <source>嘴唇薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Thin lips</translation>
     </message>
     <message>
         <source>上唇突出</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding upper lip</translation>
     </message>
     <message>
         <source>下唇突出</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding lower lip</translation>
     </message>
     <message>
         <source>上唇呈现一字形</source>
-        <translation type="unfinished"></translation>
+        <translation>Straight upper lip</translation>
     </message>
     <message>
         <source>上唇呈现八字形</source>
-        <translation type="unfinished"></translation>
+        <translation>Downward-slanting upper lip</translation>
     </message>
     <message>
         <source>人中深而长</source>
-        <translation type="unfinished"></translation>
+        <translation>Deep, long philtrum</translation>
     </message>
     <message>
         <source>人中浅而短</source>
-        <translation type="unfinished"></translation>
+        <translation>Shallow, short philtrum</translation>
     </message>
     <message>
         <source>人中狭长</source>
-        <translation type="unfinished"></translation>
+        <translation>Narrow, long philtrum</translation>
     </message>
     <message>
         <source>人中大而平</source>
-        <translation type="unfinished"></translation>
+        <translation>Wide, flat philtrum</translation>
     </message>
     <message>
         <source>人中呈漏斗型</source>
-        <translation type="unfinished"></translation>
+        <translation>Funnel-shaped philtrum</translation>
     </message>
     <message>
         <source>人中呈喇叭型</source>
-        <translation type="unfinished"></translation>
+        <translation>Trumpet-shaped philtrum</translation>
     </message>
     <message>
         <source>人中无胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>No moustache</translation>
     </message>
     <message>
         <source>人中有胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>Moustache</translation>
     </message>
     <message>
         <source>牙齿大，排列齐密</source>
-        <translation type="unfinished"></translation>
+        <translation>Large teeth, even and close-set</translation>
     </message>
     <message>
         <source>牙齿大，排列稀疏</source>
-        <translation type="unfinished"></translation>
+        <translation>Large teeth, widely spaced</translation>
     </message>
     <message>
         <source>牙齿细小，排列紧密</source>
-        <translation type="unfinished"></translation>
+        <translation>Small teeth, close-set</translation>
     </message>
     <message>
         <source>重牙</source>
-        <translation type="unfinished"></translation>
+        <translation>Double row of teeth</translation>
     </message>
     <message>
         <source>暴牙</source>
-        <translation type="unfinished"></translation>
+        <translation>Buck teeth</translation>
     </message>
     <message>
         <source>八字牙</source>
-        <translation type="unfinished"></translation>
+        <translation>Splayed front teeth</translation>
     </message>
     <message>
         <source>暴牙，同时八字牙</source>
-        <translation type="unfinished"></translation>
+        <translation>Buck teeth, also splayed</translation>
     </message>
     <message>
         <source>隐牙</source>
-        <translation type="unfinished"></translation>
+        <translation>Hidden teeth</translation>
     </message>
     <message>
         <source>牙齿尖锐</source>
-        <translation type="unfinished"></translation>
+        <translation>Sharp, pointed teeth</translation>
     </message>
     <message>
         <source>牙齿方正</source>
-        <translation type="unfinished"></translation>
+        <translation>Square teeth</translation>
     </message>
     <message>
         <source>牙齿洁白光润</source>
-        <translation type="unfinished"></translation>
+        <translation>Clean, white, glossy teeth</translation>
     </message>
     <message>
         <source>牙齿苍白，形同枯骨</source>
-        <translation type="unfinished"></translation>
+        <translation>Pale teeth, like dry bone</translation>
     </message>
     <message>
         <source>牙齿焦黄枯黑，非常脏</source>
-        <translation type="unfinished"></translation>
+        <translation>Yellow-black, very dirty teeth</translation>
     </message>
     <message>
         <source>方下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Square chin</translation>
     </message>
     <message>
         <source>圆下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Round chin</translation>
     </message>
     <message>
         <source>尖下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Pointed chin</translation>
     </message>
     <message>
         <source>下巴外翘</source>
-        <translation type="unfinished"></translation>
+        <translation>Jutting chin</translation>
     </message>
     <message>
         <source>下巴内收</source>
-        <translation type="unfinished"></translation>
+        <translation>Receding chin</translation>
     </message>
     <message>
         <source>双下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Double chin</translation>
     </message>
     <message>
         <source>不是双下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>No double chin</translation>
     </message>
     <message>
         <source>脖子粗大</source>
-        <translation type="unfinished"></translation>
+        <translation>Thick neck</translation>
     </message>
     <message>
         <source>脖子细小</source>
-        <translation type="unfinished"></translation>
+        <translation>Thin neck</translation>
     </message>
     <message>
         <source>歪脖子</source>
-        <translation type="unfinished"></translation>
+        <translation>Crooked neck</translation>
     </message>
     <message>
         <source>脖子端正</source>
-        <translation type="unfinished"></translation>
+        <translation>Straight neck</translation>
     </message>
     <message>
         <source>脖子有胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>Hair on the neck</translation>
     </message>
     <message>
         <source>脖子无胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>No hair on the neck</translation>
     </message>
     <message>
         <source>脖子有青筋</source>
-        <translation type="unfinished"></translation>
+        <translation>Visible veins on the neck</translation>
     </message>
     <message>
         <source>脖子无青筋或不明显</source>
-        <translation type="unfinished"></translation>
+        <translation>Neck veins faint or absent</translation>
     </message>
     <message>
         <source>眼睛的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Eye size</translation>
     </message>
     <message>
         <source>眼睛的凹凸</source>
-        <translation type="unfinished"></translation>
+        <translation>Eye depth</translation>
     </message>
     <message>
         <source>眼  白</source>
-        <translation type="unfinished"></translation>
+        <translation>Whites of the eyes</translation>
     </message>
     <message>
         <source>眼睛的视线</source>
-        <translation type="unfinished"></translation>
+        <translation>Gaze</translation>
     </message>
     <message>
         <source>特殊眼形</source>
-        <translation type="unfinished"></translation>
+        <translation>Special eye shapes</translation>
     </message>
     <message>
         <source>眼头的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Inner eye corners</translation>
     </message>
     <message>
         <source>眼尾的皱纹</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrinkles at the eye&apos;s tail</translation>
     </message>
     <message>
         <source>两眼的距离</source>
-        <translation type="unfinished"></translation>
+        <translation>Distance between the eyes</translation>
     </message>
     <message>
         <source>眼尾的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Shape of the eye&apos;s tail</translation>
     </message>
     <message>
         <source>田 宅 宫</source>
-        <translation type="unfinished"></translation>
+        <translation>Palace of Property (田宅宫)</translation>
     </message>
     <message>
         <source>眼下泪堂</source>
-        <translation type="unfinished"></translation>
+        <translation>Tear Hall (泪堂)</translation>
     </message>
     <message>
         <source>眉的长短</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrow length</translation>
     </message>
     <message>
         <source>眉的浓淡</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrow density</translation>
     </message>
     <message>
         <source>双眉的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrow shape</translation>
     </message>
     <message>
         <source>眉毛的粗细</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrow width</translation>
     </message>
     <message>
         <source>眉的特殊形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Special eyebrow shapes</translation>
     </message>
     <message>
         <source>鼻子的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose size</translation>
     </message>
     <message>
         <source>鼻子的长短</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose length</translation>
     </message>
     <message>
         <source>鼻子的高低</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose bridge height</translation>
     </message>
     <message>
         <source>鼻  孔</source>
-        <translation type="unfinished"></translation>
+        <translation>Nostrils</translation>
     </message>
     <message>
         <source>鼻翼的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose wing size</translation>
     </message>
     <message>
         <source>鼻子的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose shape</translation>
     </message>
     <message>
         <source>鼻子的色泽</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose colour</translation>
     </message>
     <message>
         <source>准头的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Shape of the nose tip (准头)</translation>
     </message>
     <message>
         <source>耳朵的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Ear size</translation>
     </message>
     <message>
         <source>耳朵的厚薄硬软</source>
-        <translation type="unfinished"></translation>
+        <translation>Ear thickness and firmness</translation>
     </message>
     <message>
         <source>耳朵的轮廓</source>
-        <translation type="unfinished"></translation>
+        <translation>Ear outline</translation>
     </message>
     <message>
         <source>耳垂的形状</source>
-        <translation type="unfinished"></translation>
+        <translation>Earlobe shape</translation>
     </message>
     <message>
         <source>嘴巴的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouth size</translation>
     </message>
     <message>
         <source>嘴巴的凹凸</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouth protrusion</translation>
     </message>
     <message>
         <source>嘴巴的正面形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouth shape from the front</translation>
     </message>
     <message>
         <source>嘴唇的厚薄</source>
-        <translation type="unfinished"></translation>
+        <translation>Lip thickness</translation>
     </message>
     <message>
         <source>上下唇的突出</source>
-        <translation type="unfinished"></translation>
+        <translation>Protruding lips</translation>
     </message>
     <message>
         <source>上唇的形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Upper lip shape</translation>
     </message>
     <message>
         <source>人中的深浅长短</source>
-        <translation type="unfinished"></translation>
+        <translation>Philtrum depth and length</translation>
     </message>
     <message>
         <source>人中的形状</source>
-        <translation type="unfinished"></translation>
+        <translation>Philtrum shape</translation>
     </message>
     <message>
         <source>人中的胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>Moustache</translation>
     </message>
     <message>
         <source>牙齿的大小</source>
-        <translation type="unfinished"></translation>
+        <translation>Tooth size</translation>
     </message>
     <message>
         <source>牙齿的长势</source>
-        <translation type="unfinished"></translation>
+        <translation>Tooth alignment</translation>
     </message>
     <message>
         <source>单个牙齿的形状</source>
-        <translation type="unfinished"></translation>
+        <translation>Shape of each tooth</translation>
     </message>
     <message>
         <source>牙齿的颜色</source>
-        <translation type="unfinished"></translation>
+        <translation>Tooth colour</translation>
     </message>
     <message>
         <source>下巴的正面形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Chin from the front</translation>
     </message>
     <message>
         <source>下巴的侧面形态</source>
-        <translation type="unfinished"></translation>
+        <translation>Chin in profile</translation>
     </message>
     <message>
         <source>是否双下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Double chin</translation>
     </message>
     <message>
         <source>脖子的粗细</source>
-        <translation type="unfinished"></translation>
+        <translation>Neck thickness</translation>
     </message>
     <message>
         <source>脖子是否端正</source>
-        <translation type="unfinished"></translation>
+        <translation>Neck posture</translation>
     </message>
     <message>
         <source>脖子的胡须</source>
-        <translation type="unfinished"></translation>
+        <translation>Hair on the neck</translation>
     </message>
     <message>
         <source>脖子的青筋</source>
-        <translation type="unfinished"></translation>
+        <translation>Neck veins</translation>
     </message>
     <message>
         <source>走路抬腿高</source>
-        <translation type="unfinished"></translation>
+        <translation>Lifts the legs high</translation>
     </message>
     <message>
         <source>走路抬腿低，或拖着鞋走路</source>
-        <translation type="unfinished"></translation>
+        <translation>Barely lifts the legs, or shuffles</translation>
     </message>
     <message>
         <source>走路快捷，迅猛如风</source>
-        <translation type="unfinished"></translation>
+        <translation>Walks fast, swift as the wind</translation>
     </message>
     <message>
         <source>走路摇头晃脑，或蹦蹦跳跳</source>
-        <translation type="unfinished"></translation>
+        <translation>Sways the head, or bounces along</translation>
     </message>
     <message>
         <source>走路脚跟不着地</source>
-        <translation type="unfinished"></translation>
+        <translation>Walks on tiptoe</translation>
     </message>
     <message>
         <source>走路时头部前伸超过脚步</source>
-        <translation type="unfinished"></translation>
+        <translation>Head pushed ahead of the feet</translation>
     </message>
     <message>
         <source>走路总是低着头</source>
-        <translation type="unfinished"></translation>
+        <translation>Always walks head down</translation>
     </message>
     <message>
         <source>身体自然挺直，步伐沉稳</source>
-        <translation type="unfinished"></translation>
+        <translation>Upright, with a steady pace</translation>
     </message>
     <message>
         <source>坐姿歪斜不正，摇膝晃腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Sits askew, jiggling knees and legs</translation>
     </message>
     <message>
         <source>坐时面容乱变，东张西望</source>
-        <translation type="unfinished"></translation>
+        <translation>Restless face, glancing all around</translation>
     </message>
     <message>
         <source>坐时频频掀动裤裙，双脚磨地</source>
-        <translation type="unfinished"></translation>
+        <translation>Tugs at clothes, scuffs the feet</translation>
     </message>
     <message>
         <source>坐时双腿张得很开</source>
-        <translation type="unfinished"></translation>
+        <translation>Sits with the legs wide apart</translation>
     </message>
     <message>
         <source>坐时喜欢架着二朗腿</source>
-        <translation type="unfinished"></translation>
+        <translation>Likes to sit with the legs crossed</translation>
     </message>
     <message>
         <source>坐姿端正，神态安隐自然</source>
-        <translation type="unfinished"></translation>
+        <translation>Sits upright, calm and natural</translation>
     </message>
     <message>
         <source>进食很快</source>
-        <translation type="unfinished"></translation>
+        <translation>Eats fast</translation>
     </message>
     <message>
         <source>进食缓慢</source>
-        <translation type="unfinished"></translation>
+        <translation>Eats slowly</translation>
     </message>
     <message>
         <source>进食时狼吞虎咽</source>
-        <translation type="unfinished"></translation>
+        <translation>Wolfs food down</translation>
     </message>
     <message>
         <source>进食时露出满嘴牙齿</source>
-        <translation type="unfinished"></translation>
+        <translation>Shows all the teeth while eating</translation>
     </message>
     <message>
         <source>进食时东西从嘴里零碎掉下</source>
-        <translation type="unfinished"></translation>
+        <translation>Drops bits of food from the mouth</translation>
     </message>
     <message>
         <source>平时吃得少，但身体较胖</source>
-        <translation type="unfinished"></translation>
+        <translation>Eats little but is rather plump</translation>
     </message>
     <message>
         <source>平时吃得多，而身体瘦弱</source>
-        <translation type="unfinished"></translation>
+        <translation>Eats a lot but is thin and weak</translation>
     </message>
     <message>
         <source>进食时不紧不慢，从容自然</source>
-        <translation type="unfinished"></translation>
+        <translation>Eats at an easy, unhurried pace</translation>
     </message>
     <message>
         <source>声音响亮，抑扬顿挫</source>
-        <translation type="unfinished"></translation>
+        <translation>Resonant, well-modulated voice</translation>
     </message>
     <message>
         <source>声音轻微，语缓含情</source>
-        <translation type="unfinished"></translation>
+        <translation>Soft voice, slow and tender speech</translation>
     </message>
     <message>
         <source>声音沙哑，或语带悲伤</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoarse voice, or a sad tone</translation>
     </message>
     <message>
         <source>声音粗硬，节奏单调</source>
-        <translation type="unfinished"></translation>
+        <translation>Coarse voice, monotonous rhythm</translation>
     </message>
     <message>
         <source>男人女声</source>
-        <translation type="unfinished"></translation>
+        <translation>Man with a woman&apos;s voice</translation>
     </message>
     <message>
         <source>女人男声</source>
-        <translation type="unfinished"></translation>
+        <translation>Woman with a man&apos;s voice</translation>
     </message>
     <message>
         <source>个小声音大</source>
-        <translation type="unfinished"></translation>
+        <translation>Small build, loud voice</translation>
     </message>
     <message>
         <source>身材高大，声音细小</source>
-        <translation type="unfinished"></translation>
+        <translation>Large build, thin voice</translation>
     </message>
     <message>
         <source>话音先强后弱，先重后轻</source>
-        <translation type="unfinished"></translation>
+        <translation>Starts strong and loud, then fades</translation>
     </message>
     <message>
         <source>话音先弱后强，先轻后重</source>
-        <translation type="unfinished"></translation>
+        <translation>Starts soft and light, then grows</translation>
     </message>
     <message>
         <source>说话夸夸其谈，手舞足蹈</source>
-        <translation type="unfinished"></translation>
+        <translation>Boastful talk, waving arms about</translation>
     </message>
     <message>
         <source>说话时东张西望，左顾右盼</source>
-        <translation type="unfinished"></translation>
+        <translation>Glances all around while talking</translation>
     </message>
     <message>
         <source>语无伦次或边说边笑</source>
-        <translation type="unfinished"></translation>
+        <translation>Rambles, or laughs while talking</translation>
     </message>
     <message>
         <source>先笑后说话，或说话闭起眼睛</source>
-        <translation type="unfinished"></translation>
+        <translation>Laughs first, or shuts eyes to talk</translation>
     </message>
     <message>
         <source>说话缓慢，软声细语</source>
-        <translation type="unfinished"></translation>
+        <translation>Speaks slowly and softly</translation>
     </message>
     <message>
         <source>说话时伸出舌头上下乱舔</source>
-        <translation type="unfinished"></translation>
+        <translation>Licks the lips while talking</translation>
     </message>
     <message>
         <source>走相</source>
-        <translation type="unfinished"></translation>
+        <translation>Walking</translation>
     </message>
     <message>
         <source>坐相</source>
-        <translation type="unfinished"></translation>
+        <translation>Sitting</translation>
     </message>
     <message>
         <source>吃相</source>
-        <translation type="unfinished"></translation>
+        <translation>Eating</translation>
     </message>
     <message>
         <source>声音</source>
-        <translation type="unfinished"></translation>
+        <translation>Voice</translation>
     </message>
     <message>
         <source>言谈</source>
-        <translation type="unfinished"></translation>
+        <translation>Speech</translation>
     </message>
     <message>
         <source>眼睛</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyes</translation>
     </message>
     <message>
         <source>眉毛</source>
-        <translation type="unfinished"></translation>
+        <translation>Eyebrows</translation>
     </message>
     <message>
         <source>鼻子</source>
-        <translation type="unfinished"></translation>
+        <translation>Nose</translation>
     </message>
     <message>
         <source>耳朵</source>
-        <translation type="unfinished"></translation>
+        <translation>Ears</translation>
     </message>
     <message>
         <source>嘴巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Mouth</translation>
     </message>
     <message>
         <source>人中</source>
-        <translation type="unfinished"></translation>
+        <translation>Philtrum</translation>
     </message>
     <message>
         <source>牙齿</source>
-        <translation type="unfinished"></translation>
+        <translation>Teeth</translation>
     </message>
     <message>
         <source>下巴</source>
-        <translation type="unfinished"></translation>
+        <translation>Chin</translation>
     </message>
     <message>
         <source>脖子</source>
-        <translation type="unfinished"></translation>
+        <translation>Neck</translation>
     </message>
     <message>
         <source>健康</source>
-        <translation type="unfinished"></translation>
+        <translation>Health</translation>
     </message>
     <message>
         <source>财富</source>
-        <translation type="unfinished"></translation>
+        <translation>Wealth</translation>
     </message>
     <message>
         <source>智力</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligence</translation>
     </message>
     <message>
         <source>诚信</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrity</translation>
     </message>
     <message>
         <source>勤俭</source>
-        <translation type="unfinished"></translation>
+        <translation>Thrift</translation>
     </message>
     <message>
         <source>浪漫</source>
-        <translation type="unfinished"></translation>
+        <translation>Romance</translation>
     </message>
     <message>
         <source>温柔</source>
-        <translation type="unfinished"></translation>
+        <translation>Gentleness</translation>
     </message>
     <message>
         <source>贞洁</source>
-        <translation type="unfinished"></translation>
+        <translation>Fidelity</translation>
     </message>
     <message>
         <source>魅力</source>
-        <translation type="unfinished"></translation>
+        <translation>Charm</translation>
     </message>
     <message>
         <source>性能力</source>
-        <translation type="unfinished"></translation>
+        <translation>Sexual Vitality</translation>
     </message>
     <message>
         <source>健康指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Health</translation>
     </message>
     <message>
         <source>财富指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Wealth</translation>
     </message>
     <message>
         <source>智力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Intelligence</translation>
     </message>
     <message>
         <source>诚信指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Integrity</translation>
     </message>
     <message>
         <source>勤俭指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Thrift</translation>
     </message>
     <message>
         <source>浪漫指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Romance</translation>
     </message>
     <message>
         <source>温柔指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Gentleness</translation>
     </message>
     <message>
         <source>贞洁指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Fidelity</translation>
     </message>
     <message>
         <source>魅力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Charm</translation>
     </message>
     <message>
         <source>性能力指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Sexual Vitality</translation>
     </message>
     <message>
         <source>相理指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Score</translation>
     </message>
     <message>
         <source>身体健康</source>
-        <translation type="unfinished"></translation>
+        <translation>Physical health</translation>
     </message>
     <message>
         <source>文化程度</source>
-        <translation type="unfinished"></translation>
+        <translation>Education</translation>
     </message>
     <message>
         <source>外形相貌</source>
-        <translation type="unfinished"></translation>
+        <translation>Looks</translation>
     </message>
     <message>
         <source>品质性情</source>
-        <translation type="unfinished"></translation>
+        <translation>Character</translation>
     </message>
     <message>
         <source>经济状况</source>
-        <translation type="unfinished"></translation>
+        <translation>Finances</translation>
     </message>
     <message>
         <source>职业状况</source>
-        <translation type="unfinished"></translation>
+        <translation>Career</translation>
     </message>
     <message>
         <source>性格相配</source>
-        <translation type="unfinished"></translation>
+        <translation>Compatibility</translation>
     </message>
 </context>
 <context>
     <name>Comparison</name>
     <message>
         <source>势均力敌</source>
-        <translation type="unfinished"></translation>
+        <translation>Evenly matched</translation>
     </message>
     <message>
         <source>%1 分</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 points</translation>
     </message>
 </context>
 <context>
     <name>DeliveredDatabase</name>
     <message>
         <source>设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。</source>
-        <translation type="unfinished"></translation>
+        <translation>The settings file %1 had no database beside it and was kept under the new name %2: it may hold the key of a database you moved away.</translation>
     </message>
 </context>
 <context>
     <name>IndexBreakdown</name>
     <message>
         <source>言谈举止</source>
-        <translation type="unfinished"></translation>
+        <translation>Demeanour</translation>
     </message>
 </context>
 <context>
     <name>IndexBreakdownModel</name>
     <message>
         <source>基准</source>
-        <translation type="unfinished"></translation>
+        <translation>Baseline</translation>
     </message>
     <message>
         <source>合计</source>
-        <translation type="unfinished"></translation>
+        <translation>Total</translation>
     </message>
     <message>
         <source>结果</source>
-        <translation type="unfinished"></translation>
+        <translation>Result</translation>
     </message>
     <message>
         <source>双击查看相理意义</source>
-        <translation type="unfinished"></translation>
+        <translation>Double-click to see the meaning</translation>
     </message>
     <message>
         <source>双击查看性情</source>
-        <translation type="unfinished"></translation>
+        <translation>Double-click to see the temperament</translation>
     </message>
     <message>
         <source>选项</source>
-        <translation type="unfinished"></translation>
+        <translation>Option</translation>
     </message>
     <message>
         <source>所属</source>
-        <translation type="unfinished"></translation>
+        <translation>Topic</translation>
     </message>
 </context>
 <context>
     <name>MessageBoxPresenter</name>
     <message>
         <source>是</source>
-        <translation type="unfinished"></translation>
+        <translation>Yes</translation>
     </message>
     <message>
         <source>否</source>
-        <translation type="unfinished"></translation>
+        <translation>No</translation>
     </message>
 </context>
 <context>
     <name>Messages</name>
     <message>
         <source>导出失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Export failed: </translation>
     </message>
     <message>
         <source>保存图片失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not save the image: </translation>
     </message>
     <message>
         <source>导出报告失败：</source>
-        <translation type="unfinished"></translation>
+        <translation>Exporting the report failed: </translation>
     </message>
     <message>
         <source>写入备份失败，备份没有完成。</source>
-        <translation type="unfinished"></translation>
+        <translation>Writing the backup failed; the backup is not complete.</translation>
     </message>
     <message>
         <source>读取数据库失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Reading the database failed!</translation>
     </message>
     <message>
         <source>保存数据失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving the data failed!</translation>
     </message>
     <message>
         <source>连接数据库失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Connecting to the database failed!</translation>
     </message>
     <message>
         <source>没有连接数据库，无法备份。</source>
-        <translation type="unfinished"></translation>
+        <translation>No database is connected, so nothing can be backed up.</translation>
     </message>
     <message>
         <source>请键入一个整数。</source>
-        <translation type="unfinished"></translation>
+        <translation>Please type a whole number.</translation>
     </message>
     <message>
         <source>密码错误。</source>
-        <translation type="unfinished"></translation>
+        <translation>Wrong password.</translation>
     </message>
     <message>
         <source>保存数据到表person失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving data to the table person failed!</translation>
     </message>
     <message>
         <source>保存数据到表selection失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving data to the table selection failed!</translation>
     </message>
     <message>
         <source>保存数据到表exponent失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving data to the table exponent failed!</translation>
     </message>
     <message>
         <source>保存数据到表allPK失败!</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving data to the table allPK failed!</translation>
     </message>
     <message>
         <source>删除失败！</source>
-        <translation type="unfinished"></translation>
+        <translation>Deleting failed!</translation>
     </message>
     <message>
         <source>数据库已满！最多可保存49个分析对象，请先删除旧对象。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database is full! It holds at most 49 partners; please delete an old one first.</translation>
     </message>
     <message>
         <source>保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。</source>
-        <translation type="unfinished"></translation>
+        <translation>Saving failed: this partner has been deleted or changed elsewhere; please save it again with “Save Partner As”.</translation>
     </message>
     <message>
         <source>删除失败：该对象已被删除或更改。</source>
-        <translation type="unfinished"></translation>
+        <translation>Deleting failed: this partner has already been deleted or changed.</translation>
     </message>
 </context>
 <context>
     <name>Ranking</name>
     <message>
         <source>排名</source>
-        <translation type="unfinished"></translation>
+        <translation>Rank</translation>
     </message>
     <message>
         <source>姓名</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>性别</source>
-        <translation type="unfinished"></translation>
+        <translation>Sex</translation>
     </message>
     <message>
         <source>相理指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Score</translation>
     </message>
     <message>
         <source>全面综合</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation type="unfinished"></translation>
+        <translation>Partner Ranking</translation>
     </message>
     <message>
         <source>尚无保存的对象。</source>
-        <translation type="unfinished"></translation>
+        <translation>No partners saved yet.</translation>
     </message>
 </context>
 <context>
     <name>ReportDocument</name>
     <message>
         <source>yyyy年M月d日</source>
-        <translation type="unfinished"></translation>
+        <translation>d MMMM yyyy</translation>
     </message>
     <message>
         <source>：</source>
-        <translation type="unfinished"></translation>
+        <translation>: </translation>
     </message>
     <message>
         <source>第 %1 页 / 共 %2 页</source>
-        <translation type="unfinished"></translation>
+        <translation>Page %1 of %2</translation>
     </message>
     <message>
         <source>&#x3000;</source>
-        <translation type="unfinished"></translation>
+        <translation> · </translation>
     </message>
     <message>
         <source>&#x3000;·&#x3000;</source>
-        <translation type="unfinished"></translation>
+        <translation> · </translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Ten Life Indices</translation>
     </message>
     <message>
         <source>人生指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Life index</translation>
     </message>
     <message>
         <source>数值</source>
-        <translation type="unfinished"></translation>
+        <translation>Value</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Head-to-Head weight</translation>
     </message>
     <message>
         <source>相理指数</source>
-        <translation type="unfinished"></translation>
+        <translation>Face-Reading Score</translation>
     </message>
     <message>
         <source>全面评分</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Rating</translation>
     </message>
     <message>
         <source>评分项目</source>
-        <translation type="unfinished"></translation>
+        <translation>Criterion</translation>
     </message>
     <message>
         <source>得分</source>
-        <translation type="unfinished"></translation>
+        <translation>Score</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Head-to-Head weight</translation>
     </message>
     <message>
         <source>综合得分</source>
-        <translation type="unfinished"></translation>
+        <translation>Overall Score</translation>
     </message>
     <message>
         <source>对象尚未保存，保存后才有全面ＰＫ的评分。</source>
-        <translation type="unfinished"></translation>
+        <translation>This partner is not saved yet; the Overall Head-to-Head scores exist only once it is saved.</translation>
     </message>
     <message>
         <source>特征与解读</source>
-        <translation type="unfinished"></translation>
+        <translation>Traits and Interpretations</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation type="unfinished"></translation>
+        <translation>Face Features</translation>
     </message>
     <message>
         <source>相理意义：</source>
-        <translation type="unfinished"></translation>
+        <translation>Meaning: </translation>
     </message>
     <message>
         <source>恋爱策略：</source>
-        <translation type="unfinished"></translation>
+        <translation>Love Strategy: </translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation type="unfinished"></translation>
+        <translation>Demeanour</translation>
     </message>
     <message>
         <source>性情：</source>
-        <translation type="unfinished"></translation>
+        <translation>Temperament: </translation>
     </message>
     <message>
         <source>命运：</source>
-        <translation type="unfinished"></translation>
+        <translation>Fortune: </translation>
     </message>
     <message>
         <source>赢家：%1&#x3000;&#x3000;输家：%2&#x3000;&#x3000;差距：%3</source>
-        <translation type="unfinished"></translation>
+        <translation>Winner: %1    Loser: %2    Margin: %3</translation>
     </message>
     <message>
         <source>重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Weight</translation>
     </message>
     <message>
         <source>Tessaly 恋爱相学报告</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaly Face-Reading Report on a Partner</translation>
     </message>
     <message>
         <source>尚未选择任何特征。</source>
-        <translation type="unfinished"></translation>
+        <translation>No traits chosen yet.</translation>
     </message>
 </context>
 <context>
     <name>ReportFiles</name>
     <message>
         <source>-相学报告-</source>
-        <translation type="unfinished"></translation>
+        <translation>-face-reading-report-</translation>
     </message>
 </context>
 <context>
     <name>ReportOutput</name>
     <message>
         <source>导出PDF报告</source>
-        <translation type="unfinished"></translation>
+        <translation>Export PDF Report</translation>
     </message>
     <message>
         <source>PDF 文件 (*.pdf)</source>
-        <translation type="unfinished"></translation>
+        <translation>PDF files (*.pdf)</translation>
     </message>
     <message>
         <source>无法生成PDF。</source>
-        <translation type="unfinished"></translation>
+        <translation>Could not create the PDF.</translation>
     </message>
     <message>
         <source>打印报告</source>
-        <translation type="unfinished"></translation>
+        <translation>Print Report</translation>
     </message>
 </context>
 <context>
     <name>Secrets</name>
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
-        <translation type="unfinished"></translation>
+        <translation>The key file %1 can be read by other users; please change its permissions so that only you can read and write it.</translation>
     </message>
 </context>
 <context>
     <name>Subject</name>
     <message>
         <source>新建对象</source>
-        <translation type="unfinished"></translation>
+        <translation>New Partner</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation type="unfinished"></translation>
+        <translation>Mr</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation type="unfinished"></translation>
+        <translation>Miss</translation>
     </message>
 </context>
 <context>
     <name>SubjectLifecycle</name>
     <message>
         <source>    是否保存当前对象?</source>
-        <translation type="unfinished"></translation>
+        <translation>    Save the current partner?</translation>
     </message>
     <message>
         <source>    是否保存当前对象,以便进入PK?</source>
-        <translation type="unfinished"></translation>
+        <translation>    Save the current partner so that it can enter a head-to-head?</translation>
     </message>
     <message>
         <source>    是否保存当前对象,使其以新修改的数据进入PK?</source>
-        <translation type="unfinished"></translation>
+        <translation>    Save the current partner so that its changes count in a head-to-head?</translation>
     </message>
     <message>
         <source>当前人物：%1</source>
-        <translation type="unfinished"></translation>
+        <translation>Current partner: %1</translation>
     </message>
     <message>
         <source>%1 — 选择结果</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 — Selections</translation>
     </message>
 </context>
 <context>
     <name>SubjectStore</name>
     <message>
         <source>保存对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation type="unfinished"></translation>
+        <translation>Save Partner As</translation>
     </message>
 </context>
 <context>
     <name>WeightSet</name>
     <message>
         <source>设定十大指数重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Life Index Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过100！</source>
-        <translation type="unfinished"></translation>
+        <translation>The weights cannot add up to more than 100!</translation>
     </message>
     <message>
         <source>（总值最高为100，每项平均值为10）</source>
-        <translation type="unfinished"></translation>
+        <translation>(At most 100 in all, 10 per index on average)</translation>
     </message>
     <message>
         <source>设定全面ＰＫ重要值</source>
-        <translation type="unfinished"></translation>
+        <translation>Set Overall Head-to-Head Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过80！</source>
-        <translation type="unfinished"></translation>
+        <translation>The weights cannot add up to more than 80!</translation>
     </message>
     <message>
         <source>（总值最高为80，每项平均值为10）</source>
-        <translation type="unfinished"></translation>
+        <translation>(At most 80 in all, 10 per item on average)</translation>
     </message>
 </context>
 <context>
     <name>WholeFile</name>
     <message>
         <source>文件夹 %1 不存在。</source>
-        <translation type="unfinished"></translation>
+        <translation>The folder %1 does not exist.</translation>
     </message>
     <message>
         <source>%1 不是文件夹。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is not a folder.</translation>
     </message>
     <message>
         <source>%1 是一个文件夹。</source>
-        <translation type="unfinished"></translation>
+        <translation>%1 is a folder.</translation>
     </message>
     <message>
         <source>没有在文件夹 %1 中写入的权限。</source>
-        <translation type="unfinished"></translation>
+        <translation>No permission to write in the folder %1.</translation>
     </message>
     <message>
         <source>文件 %1 不允许写入。</source>
-        <translation type="unfinished"></translation>
+        <translation>The file %1 may not be written.</translation>
     </message>
     <message>
         <source>磁盘空间不足。</source>
-        <translation type="unfinished"></translation>
+        <translation>Not enough disk space.</translation>
     </message>
     <message>
         <source>写入 %1 时出错（%2）。</source>
-        <translation type="unfinished"></translation>
+        <translation>Error while writing %1 (%2).</translation>
     </message>
 </context>
 <context>
     <name>WriteAccess</name>
     <message>
         <source>数据库文件 %1 和数据文件夹都不允许写入，本次所做的修改将无法保存。请检查该文件及其所在文件夹的权限。</source>
-        <translation type="unfinished"></translation>
+        <translation>Neither the database file %1 nor the data folder may be written, so changes made now cannot be saved. Please check the permissions of the file and its folder.</translation>
     </message>
     <message>
         <source>数据库文件 %1 是只读的，本次所做的修改将无法保存。请检查该文件的权限。</source>
-        <translation type="unfinished"></translation>
+        <translation>The database file %1 is read-only, so changes made now cannot be saved. Please check the permissions of the file.</translation>
     </message>
     <message>
         <source>数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。</source>
-        <translation type="unfinished"></translation>
+        <translation>The data folder may not be written, so changes made now cannot be saved. Please check the permissions of the folder.</translation>
     </message>
 </context>
 <context>
     <name>main</name>
     <message>
         <source>Tessaly 已在运行。</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaly is already running.</translation>
     </message>
 </context>
 </TS>

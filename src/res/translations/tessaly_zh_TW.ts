@@ -544,6 +544,22 @@
         <source>关于Tessaly</source>
         <translation>關於Tessaly</translation>
     </message>
+    <message>
+        <source>外观</source>
+        <translation>外觀</translation>
+    </message>
+    <message>
+        <source>标准</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>Tessaly</source>
+        <translation>Tessaly</translation>
+    </message>
+    <message>
+        <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
+        <translation>找不到可用的 Tessaly 外觀，仍使用標準外觀。</translation>
+    </message>
 </context>
 <context>
     <name>CMannerPage</name>
