@@ -6,8 +6,7 @@ TESSALY_PACKAGES=(
     libsqlcipher-dev libqpdf-dev libbenchmark-dev sqlcipher gdb
     fonts-noto-cjk fontconfig poppler-utils
     desktop-file-utils ccache clang-format
-    appstream dpkg-dev file groff-base
-    opencc
+    appstream dpkg-dev file groff-base python3
 )
 
 ensure_packages() {

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
 #include <QTest>
 
@@ -67,6 +68,7 @@ class TestTexts : public QObject
 
 private slots:
     void everyIdentifierHasItsText();
+    void everyIdentifierHasItsEnglishText();
     void noTextOutsideTheCatalog();
     void textsAreDistinct();
     void textsAreSimplifiedChineseWithFullWidthPunctuation_data();
@@ -101,6 +103,50 @@ void TestTexts::everyIdentifierHasItsText()
         const int length = text.simplified().size();
         QVERIFY2(length >= 50 && length <= 320, qPrintable(what + QStringLiteral(": length %1").arg(length)));
     }
+}
+
+void TestTexts::everyIdentifierHasItsEnglishText()
+{
+    // Chinese stands in an English text only as a gloss in brackets, or where a text describes a character's
+    // shape.
+    static const QRegularExpression gloss(QStringLiteral("\\([^)]*\\)"));
+    static const QRegularExpression ideograph(QStringLiteral("[\\x{3400}-\\x{9fff}]"));
+    const QSet<QChar> shapes = {QChar(u'一'), QChar(u'八')};
+
+    QHash<int, int> sourceParagraphs;
+    const auto ids = catalogIdentifiers();
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it)
+        sourceParagraphs.insert(it.key(), InterpretationTexts::text(it.key()).count(QLatin1Char('\n')));
+
+    InterpretationTexts::setLanguage(QStringLiteral("en"));
+    const auto backToSource = qScopeGuard([] { InterpretationTexts::setLanguage(QStringLiteral("zh_CN")); });
+    QStringList problems;
+    for (auto it = ids.cbegin(); it != ids.cend(); ++it) {
+        const QString what = QStringLiteral("%1 (%2)").arg(it.key()).arg(it.value());
+        if (!InterpretationTexts::hasOwnText(it.key())) {
+            problems << what + QStringLiteral(": no English text");
+            continue;
+        }
+        const QString text = InterpretationTexts::text(it.key());
+        if (kBlankIds.contains(it.key())) {
+            if (text != QStringLiteral(" "))
+                problems << what + QStringLiteral(": should be a single blank");
+            continue;
+        }
+        if (!text.startsWith(QLatin1Char('\n')) || text.count(QLatin1Char('\n')) != sourceParagraphs.value(it.key()))
+            problems << what + QStringLiteral(": paragraphs differ from the Chinese");
+        for (const QString& p : text.mid(1).split(QLatin1Char('\n')))
+            if (!p.startsWith(QStringLiteral("　　")) || p.trimmed().size() < 20)
+                problems << what + QStringLiteral(": paragraph not indented or empty");
+        QString bare = text;
+        bare.remove(gloss);
+        for (auto m = ideograph.globalMatch(bare); m.hasNext();) {
+            const QChar c = m.next().captured().at(0);
+            if (!shapes.contains(c))
+                problems << what + QStringLiteral(": Chinese outside a gloss: ") + c;
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
 }
 
 void TestTexts::noTextOutsideTheCatalog()
