@@ -51,13 +51,20 @@ CHintDlg::~CHintDlg() = default;
 void CHintDlg::fitToText()
 {
     // Wide enough for a comfortable line, and tall enough that an interpretation text reads without
-    // scrolling; only an unusually long text gets the scroll bar.
+    // scrolling; only an unusually long text gets the scroll bar. The plain-text editor's own document counts
+    // its height in lines, so the text is laid out once more in pixels with the editor's font.
     constexpr int kTextWidth = 440;
     constexpr int kMaxTextHeight = 520;
-    QTextDocument* document = m_ui->textEdit->document();
-    document->setTextWidth(kTextWidth);
-    const int frame = 2 * m_ui->textEdit->frameWidth() + 2 * int(document->documentMargin());
-    const int height = std::min(int(document->size().height()) + frame, kMaxTextHeight);
+    const QTextDocument* shown = m_ui->textEdit->document();
+    QTextDocument measured;
+    measured.setDefaultFont(m_ui->textEdit->font());
+    measured.setDocumentMargin(shown->documentMargin());
+    measured.setPlainText(shown->toPlainText());
+    measured.setTextWidth(kTextWidth);
+    const int frame = 2 * m_ui->textEdit->frameWidth() + 2 * int(shown->documentMargin());
+    // One line to spare: the editor spaces its lines a little differently from a rich-text layout.
+    const int textHeight = int(measured.size().height()) + m_ui->textEdit->fontMetrics().lineSpacing();
+    const int height = std::min(textHeight + frame, kMaxTextHeight);
     m_ui->textEdit->setMinimumSize(kTextWidth + frame, std::max(height, m_ui->textEdit->minimumHeight()));
     adjustSize();
 }

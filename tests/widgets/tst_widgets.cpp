@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -64,6 +65,7 @@ private slots:
     void optionButtonDrawsItsLabel();
 
     void hintDialogShowsCaptionAndText();
+    void hintDialogFitsALongText();
     void hintDialogCloses_data();
     void hintDialogCloses();
 
@@ -173,6 +175,22 @@ void TestWidgets::hintDialogShowsCaptionAndText()
     CHintDlg empty{QString(), QString()};
     QCOMPARE(empty.windowTitle(), QString());
     QVERIFY(empty.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))->toPlainText().isEmpty());
+}
+
+void TestWidgets::hintDialogFitsALongText()
+{
+    // As long as the longest English interpretation texts: far more lines than the dialog's smallest height.
+    const QString paragraph = QStringLiteral(
+        "　　People with large, lively eyes are full of feeling, warm and romantic, soft-hearted, gentle and "
+        "considerate with others, and have a natural charm that makes people want to be near them; they are "
+        "well liked. Face reading holds that they value love and loyalty and show their joy and anger openly.");
+    CHintDlg dialog(QStringLiteral("Meaning — Large eyes"),
+                    QLatin1Char('\n') + paragraph + QLatin1Char('\n') + paragraph);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* edit = dialog.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"));
+    QVERIFY(edit);
+    QCOMPARE(edit->verticalScrollBar()->maximum(), 0);
 }
 
 void TestWidgets::hintDialogCloses_data()

@@ -1,16 +1,19 @@
-// corvala20-guideshots <folder>
+// corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly] <folder>
 // Takes the user guide's pictures from the running program: a data folder of its own with a few stored
 // partners, every window opened as a user opens it, each grabbed without its title bar and written as
 // <folder>/<name>.png under the names the guide uses. Run it offscreen (QT_QPA_PLATFORM=offscreen) so the
-// pictures do not depend on a window manager.
+// pictures do not depend on a window manager. The language and look are the ones given, Simplified Chinese
+// and the standard look by default; the user's own choices are neither read nor changed.
 
 #include "CCorvala20App.h"
 #include "CCorvala20View.h"
 #include "CMainFrame.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "Language.h"
 #include "Schema.h"
 #include "Selections.h"
+#include "Skin.h"
 #include "Subject.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
@@ -81,20 +84,24 @@ bool storePartner(Database& db, const Partner& partner)
     return true;
 }
 
-QList<Partner> partners()
+QList<Partner> partners(bool latinNames)
 {
     const QString female = Subject::female();
     const QString male = Subject::male();
+    // Names as a user of the language would type them; the program never converts a name.
+    const auto name = [latinNames](const char* chinese, const char* latin) {
+        return latinNames ? QString::fromLatin1(latin) : QString::fromUtf8(chinese);
+    };
     return {
-        {QStringLiteral("王芳"),
+        {name("王芳", "Wang Fang"),
          female,
          {{1, 1, 1}, {1, 4, 2}, {2, 1, 1}, {3, 1, 1}},
          {{4, 2}, {4, 7}},
          {80, 85, 78, 88, 70, 75, 90}},
-        {QStringLiteral("陈静"), female, {{1, 1, 3}, {2, 3, 1}, {4, 1, 1}}, {{4, 1}}, {82, 80, 85, 72, 75, 78, 70}},
-        {QStringLiteral("李明"), male, {{1, 1, 2}, {2, 2, 1}, {5, 1, 1}}, {{1, 1}}, {70, 75, 72, 80, 85, 80, 75}},
-        {QStringLiteral("张伟"), male, {{1, 2, 2}, {3, 2, 1}}, {{2, 1}}, {75, 70, 68, 76, 82, 88, 72}},
-        {QStringLiteral("刘洋"), female, {{1, 6, 1}, {2, 1, 2}}, {{4, 2}}, {78, 82, 80, 84, 72, 70, 80}},
+        {name("陈静", "Chen Jing"), female, {{1, 1, 3}, {2, 3, 1}, {4, 1, 1}}, {{4, 1}}, {82, 80, 85, 72, 75, 78, 70}},
+        {name("李明", "Li Ming"), male, {{1, 1, 2}, {2, 2, 1}, {5, 1, 1}}, {{1, 1}}, {70, 75, 72, 80, 85, 80, 75}},
+        {name("张伟", "Zhang Wei"), male, {{1, 2, 2}, {3, 2, 1}}, {{2, 1}}, {75, 70, 68, 76, 82, 88, 72}},
+        {name("刘洋", "Liu Yang"), female, {{1, 6, 1}, {2, 1, 2}}, {{4, 2}}, {78, 82, 80, 84, 72, 70, 80}},
     };
 }
 
@@ -182,12 +189,29 @@ void chooseSubjects(QWidget* dialog, const QString& first, const QString& second
 int main(int argc, char* argv[])
 {
     CCorvala20App app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        std::fputs("usage: corvala20-guideshots <folder>\n", stderr);
+    QStringList args = QCoreApplication::arguments().mid(1);
+    Language::Id language = Language::Id::SimplifiedChinese;
+    bool tessalyLook = false;
+    bool usable = true;
+    while (usable && args.size() > 1) {
+        const QString option = args.takeFirst();
+        const QString value = args.takeFirst();
+        if (option == QLatin1String("--language"))
+            usable = Language::fromCode(value, &language);
+        else if (option == QLatin1String("--look"))
+            usable = (tessalyLook = value == QLatin1String("tessaly")) || value == QLatin1String("standard");
+        else
+            usable = false;
+    }
+    if (!usable || args.size() != 1) {
+        std::fputs("usage: corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly] <folder>\n",
+                   stderr);
         return 2;
     }
-    const QDir out(QDir(args[1]).absolutePath());
+    Language::apply(language);
+    if (tessalyLook && Skin::applyFirst({Skin::shippedFolder()}).isEmpty())
+        return 1;
+    const QDir out(QDir(args[0]).absolutePath());
     if (!QDir().mkpath(out.path()))
         return 1;
 
@@ -200,7 +224,9 @@ int main(int argc, char* argv[])
     QDir::setCurrent(data.path());
     if (!app.InitInstance())
         return 1;
-    for (const Partner& partner : partners())
+    const bool latinNames = language == Language::Id::English;
+    const QList<Partner> stored = partners(latinNames);
+    for (const Partner& partner : stored)
         if (!storePartner(app.database(), partner))
             return 1;
 
@@ -241,7 +267,7 @@ int main(int argc, char* argv[])
     shoot.withModal([&] { view->OnSaveSubjectAs(); },
                     [&](QWidget* w) {
                         if (auto* name = child<QLineEdit>(w, "nameEdit"))
-                            name->setText(QStringLiteral("王芳（二）"));
+                            name->setText(latinNames ? QStringLiteral("Wang Fang 2") : QStringLiteral("王芳（二）"));
                         shoot.save(w, QStringLiteral("save-dialog"));
                         if (auto* cancel = child<QPushButton>(w, "cancelButton"))
                             cancel->click();
@@ -257,12 +283,12 @@ int main(int argc, char* argv[])
                     [&](QWidget* w) { shoot.save(w, QStringLiteral("selection-results")); });
     shoot.withModal([&] { view->OnPhysiognomyPk(); },
                     [&](QWidget* w) {
-                        chooseSubjects(w, QStringLiteral("王芳"), QStringLiteral("陈静"));
+                        chooseSubjects(w, stored[0].name, stored[1].name);
                         shoot.save(w, QStringLiteral("physiognomy-pk"));
                     });
     shoot.withModal([&] { view->OnOverallPk(); },
                     [&](QWidget* w) {
-                        chooseSubjects(w, QStringLiteral("王芳"), QStringLiteral("陈静"));
+                        chooseSubjects(w, stored[0].name, stored[1].name);
                         shoot.save(w, QStringLiteral("overall-pk"));
                         if (auto* radar = child<QPushButton>(w, "radarButton"))
                             radar->click();
