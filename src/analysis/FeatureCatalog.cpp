@@ -3,6 +3,7 @@
 #include "CatalogData.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 
 #include <array>
 
@@ -154,6 +155,12 @@ int fateId(int topic, int option)
 QString shown(const QString& text)
 {
     return QCoreApplication::translate("Catalog", text.toUtf8().constData());
+}
+
+QString unspread(const QString& name)
+{
+    static const QRegularExpression spreading(QStringLiteral("(?<=[\\x{3400}-\\x{9fff}]) +(?=[\\x{3400}-\\x{9fff}])"));
+    return QString(name).remove(spreading);
 }
 
 } // namespace FeatureCatalog

@@ -39,5 +39,8 @@ int fateId(int topic, int option);
 // A name or label of the catalog (region, topic, option, life index) in the current language. The names
 // themselves stay Chinese: they are keys and database columns; only what is shown is translated.
 QString shown(const QString& text);
+// A name as text running on a page rather than in the trait page's fixed column: without the blanks that
+// spread a Chinese name there ("眼  白"); the blanks between the words of a translation stay.
+QString unspread(const QString& name);
 
 } // namespace FeatureCatalog

@@ -5,7 +5,6 @@
 #include "Selections.h"
 
 #include <QCoreApplication>
-#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -13,14 +12,6 @@ namespace IndexBreakdown {
 namespace {
 
 constexpr auto kSeparator = u" · ";
-
-QString shownName(const QString& name)
-{
-    // Some topic names are spread with blanks for the trait page's fixed column ("眼  白"); the blanks between
-    // the words of a translation stay.
-    static const QRegularExpression spreading(QStringLiteral("(?<=[\\x{3400}-\\x{9fff}]) +(?=[\\x{3400}-\\x{9fff}])"));
-    return QString(name).remove(spreading);
-}
 
 } // namespace
 
@@ -39,7 +30,7 @@ QList<Contribution> contributions(const FaceSelections& face, const MannerSelect
             row.option = e.selection;
             row.label = FeatureCatalog::shown(FeatureCatalog::optionLabel(r, t, e.selection));
             row.group = FeatureCatalog::shown(FeatureCatalog::regionName(r)) + QString::fromUtf16(kSeparator) +
-                        shownName(FeatureCatalog::shown(FeatureCatalog::topicName(r, t)));
+                        FeatureCatalog::unspread(FeatureCatalog::shown(FeatureCatalog::topicName(r, t)));
             // The entry's own deltas, as the computation adds them, not a fresh look-up in the table.
             row.deltas = e.deltas;
             row.textId = FeatureCatalog::meaningId(r, t, e.selection);
@@ -56,7 +47,7 @@ QList<Contribution> contributions(const FaceSelections& face, const MannerSelect
             row.option = k;
             row.label = FeatureCatalog::shown(FeatureCatalog::mannerOptionLabel(t, k));
             row.group = QCoreApplication::translate("IndexBreakdown", "言谈举止") + QString::fromUtf16(kSeparator) +
-                        shownName(FeatureCatalog::shown(FeatureCatalog::mannerTopicName(t)));
+                        FeatureCatalog::unspread(FeatureCatalog::shown(FeatureCatalog::mannerTopicName(t)));
             row.deltas = e.deltas;
             row.textId = FeatureCatalog::temperamentId(t, k);
             rows << row;

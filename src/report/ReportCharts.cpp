@@ -3,6 +3,7 @@
 #include "IndexFigures.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTextDocument>
@@ -171,9 +172,20 @@ void ReportCharts::drawBars(QPainter* painter, const QRectF& rect, const QTextFo
         painter->setFont(chartFont(8));
         painter->drawText(QRectF(bar.left() - slot * 0.25, bar.top() - 5 * mm, slot, 4.5 * mm),
                           Qt::AlignHCenter | Qt::AlignBottom, IndexFigures::valueText(value));
-        painter->setFont(chartFont(7.5));
-        painter->drawText(QRectF(plot.left() + slot * i, plot.bottom() + 1.5 * mm, slot, 6 * mm),
-                          Qt::AlignHCenter | Qt::AlignTop, captions[i]);
+        // A caption wider than its slot (an index name of two words in English) takes two lines, and a word
+        // that still does not fit is set smaller, so no caption runs into its neighbour or off the chart.
+        const QRectF captionRect(plot.left() + slot * i, plot.bottom() + 1.5 * mm, slot, 8 * mm);
+        const int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+        QFont captionFont = chartFont(7.5);
+        for (int step = 0; step < 4; ++step) {
+            const QRectF needed =
+                QFontMetricsF(captionFont, painter->device()).boundingRect(captionRect, flags, captions[i]);
+            if (needed.width() <= slot && needed.height() <= captionRect.height())
+                break;
+            captionFont.setPointSizeF(captionFont.pointSizeF() * 0.9);
+        }
+        painter->setFont(captionFont);
+        painter->drawText(captionRect, flags, captions[i]);
     }
 }
 

@@ -26,14 +26,6 @@ QStringList paragraphs(int id)
     return out;
 }
 
-// Names padded with blanks to line up in the pages' columns ("眼  白") read better without them.
-QString unpadded(const QString& name)
-{
-    QString out = name;
-    out.remove(QLatin1Char(' '));
-    return out;
-}
-
 QList<ReportFigure> figures(const QStringList& captions, const QList<int>& values, const QList<int>& weights)
 {
     QList<ReportFigure> out;
@@ -83,7 +75,7 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
             const int option = subject.face.selection(region, topic);
             if (option < 1 || option > optionCount(region, topic))
                 continue;
-            report.faceRows.append({unpadded(shown(regionName(region))), unpadded(shown(topicName(region, topic))),
+            report.faceRows.append({unspread(shown(regionName(region))), unspread(shown(topicName(region, topic))),
                                     shown(optionLabel(region, topic, option)),
                                     paragraphs(meaningId(region, topic, option)),
                                     paragraphs(strategyId(region, topic, option))});
@@ -92,7 +84,7 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
         for (int option = 1; option <= mannerOptionCount(topic); ++option) {
             if (!subject.manner.isTicked(topic, option))
                 continue;
-            report.mannerRows.append({unpadded(shown(mannerTopicName(topic))), unpadded(shown(mannerTopicName(topic))),
+            report.mannerRows.append({unspread(shown(mannerTopicName(topic))), unspread(shown(mannerTopicName(topic))),
                                       shown(mannerOptionLabel(topic, option)), paragraphs(temperamentId(topic, option)),
                                       paragraphs(fateId(topic, option))});
         }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
@@ -158,6 +159,8 @@ private slots:
     void cjkFontIsEmbedded();
     void chartsAreVectorDrawings();
     void barsFollowTheValues();
+    void barCaptionsStayInTheirSlots_data();
+    void barCaptionsStayInTheirSlots();
     void nothingChosenHasOneLine();
     void unsavedSubjectHasNoScores();
     void longestReportPaginatesWithoutCutLines();
@@ -284,6 +287,64 @@ void TestReport::barsFollowTheValues()
     for (int i = 0; i < 9; ++i)
         QVERIFY2(qAbs(heights[i] - full * values[i] / 100.0) <= 3,
                  qPrintable(QStringLiteral("bar %1: %2 pixels").arg(i).arg(heights[i])));
+}
+
+void TestReport::barCaptionsStayInTheirSlots_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("slot");
+    QTest::addRow("two words, last slot") << QStringLiteral("Sexual Vitality") << 9;
+    QTest::addRow("one long word") << QStringLiteral("Intelligence") << 2;
+    QTest::addRow("Chinese") << QStringLiteral("性能力指数") << 9;
+}
+
+void TestReport::barCaptionsStayInTheirSlots()
+{
+    // English index names can be wider than a bar's slot; each must still be shown whole. One caption is drawn
+    // at a time, so all ink in the captions' band is its own.
+    QFETCH(QString, caption);
+    QFETCH(int, slot);
+    constexpr qreal kDotsPerMm = 6;
+    constexpr int kBars = 10;
+    QTextDocument document;
+    ReportCharts::install(&document, kDotsPerMm);
+    auto* chart =
+        dynamic_cast<QTextObjectInterface*>(document.documentLayout()->handlerForObject(ReportCharts::BarChart));
+    QVERIFY(chart);
+    QStringList captions(kBars, QString());
+    captions[slot] = caption;
+    const QRectF area(0, 0, 170 * kDotsPerMm, 62 * kDotsPerMm);
+    QImage image(area.size().toSize(), QImage::Format_RGB32);
+    // Points become pixels at the resolution the chart is laid out for, as on the PDF page.
+    image.setDotsPerMeterX(int(kDotsPerMm * 1000));
+    image.setDotsPerMeterY(int(kDotsPerMm * 1000));
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    chart->drawObject(&painter, area, &document, 0, ReportCharts::barChart(captions, QList<int>(kBars, 50)));
+    painter.end();
+
+    // The captions' band lies below the plot, which ends 10 mm above the chart's foot; the plot starts 10 mm
+    // from the left, right of the scale's numbers, and leaves 2 mm on the right, in equal slots. Ink is whatever
+    // is not near-white.
+    const int bandTop = int(area.height() - 10 * kDotsPerMm) + 2;
+    const qreal width = (area.width() - 12 * kDotsPerMm) / kBars;
+    const qreal slotLeft = 10 * kDotsPerMm + width * slot;
+    int inkLeft = image.width(), inkRight = -1;
+    for (int y = bandTop; y < image.height(); ++y)
+        for (int x = int(10 * kDotsPerMm); x < image.width(); ++x)
+            if (qGray(image.pixel(x, y)) < 200) {
+                inkLeft = std::min(inkLeft, x);
+                inkRight = std::max(inkRight, x);
+            }
+    QVERIFY2(inkRight >= 0, "the caption is missing");
+    // Text is clipped at its rectangle, the slot: a caption too wide for it comes out cut, its ink reaching the
+    // slot's edges. A whole caption keeps clear of them.
+    QVERIFY2(inkLeft > slotLeft + 1 && inkRight < slotLeft + width - 2,
+             qPrintable(QStringLiteral("ink from %1 to %2, slot from %3 to %4")
+                            .arg(inkLeft)
+                            .arg(inkRight)
+                            .arg(slotLeft)
+                            .arg(slotLeft + width)));
 }
 
 void TestReport::nothingChosenHasOneLine()

@@ -4,12 +4,34 @@
 #include "StoreTestSupport.h"
 #include "Weights.h"
 
+#include <QCoreApplication>
+#include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
 using namespace StoreTest;
+
+namespace {
+
+// Answers for the catalog's names only, as a translation would.
+class StandInTranslator : public QTranslator
+{
+public:
+    explicit StandInTranslator(QHash<QString, QString> words) : m_words(std::move(words)) {}
+    bool isEmpty() const override { return false; }
+    QString translate(const char* context, const char* source, const char*, int) const override
+    {
+        return qstrcmp(context, "Catalog") == 0 ? m_words.value(QString::fromUtf8(source)) : QString();
+    }
+
+private:
+    QHash<QString, QString> m_words;
+};
+
+} // namespace
 
 // What a report holds, and the name its file gets; no window involved.
 class TestReportContent : public QObject
@@ -23,6 +45,7 @@ private slots:
     void newSubjectWithNothingChosen();
     void chosenOptionsWithTheirTexts();
     void storedSubjectHasOverallScores();
+    void translatedNamesKeepTheirBlanks();
 
     void fileNamePart_data();
     void fileNamePart();
@@ -118,6 +141,29 @@ void TestReportContent::storedSubjectHasOverallScores()
     QCOMPARE(report.overallScores[3].weight, 30);
     // (51*10 + 90*30 + 100*10) / 50 = 4210 / 50, truncated.
     QCOMPARE(report.overallComposite, 84);
+}
+
+void TestReportContent::translatedNamesKeepTheirBlanks()
+{
+    // 眼  白 is spread with blanks for the trait page's column; on a page it reads 眼白. A translated name's
+    // blanks are its word breaks.
+    Subject subject;
+    subject.face.choose(1, 1, 1);
+    subject.face.choose(1, 3, 1);
+    const PartnerReport chinese = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    QCOMPARE(chinese.faceRows.size(), 2);
+    QCOMPARE(chinese.faceRows[1].topic, QStringLiteral("眼白"));
+
+    StandInTranslator english({{QStringLiteral("眼睛的大小"), QStringLiteral("Eye size")},
+                               {QStringLiteral("眼  白"), QStringLiteral("Whites of the eyes")},
+                               {QStringLiteral("眼睛"), QStringLiteral("Eyes")}});
+    QCoreApplication::installTranslator(&english);
+    const PartnerReport translated = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    QCoreApplication::removeTranslator(&english);
+    QCOMPARE(translated.faceRows.size(), 2);
+    QCOMPARE(translated.faceRows[0].group, QStringLiteral("Eyes"));
+    QCOMPARE(translated.faceRows[0].topic, QStringLiteral("Eye size"));
+    QCOMPARE(translated.faceRows[1].topic, QStringLiteral("Whites of the eyes"));
 }
 
 void TestReportContent::fileNamePart_data()

@@ -3,7 +3,8 @@
 // partners, every window opened as a user opens it, each grabbed without its title bar and written as
 // <folder>/<name>.png under the names the guide uses. Run it offscreen (QT_QPA_PLATFORM=offscreen) so the
 // pictures do not depend on a window manager. The language and look are the ones given, Simplified Chinese
-// and the standard look by default; the user's own choices are neither read nor changed.
+// and the standard look by default; the user's own choices are neither read nor changed. The partner report
+// of the first partner is written beside them as report.pdf, to be read in the same language.
 
 #include "CCorvala20App.h"
 #include "CCorvala20View.h"
@@ -11,6 +12,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Language.h"
+#include "ReportOutput.h"
 #include "Schema.h"
 #include "Selections.h"
 #include "Skin.h"
@@ -299,6 +301,11 @@ int main(int argc, char* argv[])
                             std::fputs("corvala20-guideshots: no radar chart\n", stderr);
                         }
                     });
+    ReportOutput::setPathAsker([&out](QWidget*, const QString&) { return out.filePath(QStringLiteral("report.pdf")); });
+    if (!view->OnExportPdfReport()) {
+        std::fputs("corvala20-guideshots: the report was not written\n", stderr);
+        return 1;
+    }
     shoot.withModal([&] { view->OnIndexWeights(); },
                     [&](QWidget* w) { shoot.save(w, QStringLiteral("index-weights")); });
 
