@@ -52,9 +52,19 @@ def corrected(text):
         text = text.replace(wrong, right)
     return text
 
+# A counted message (numerus="yes") has its forms; Chinese has one.
+def counted(position):
+    start = content.rfind("<message", 0, position)
+    return 'numerus="yes"' in content[start:content.find(">", start)]
+
+def filled(m):
+    text = next(translations)
+    if counted(m.start()):
+        text = "<numerusform>" + text + "</numerusform>"
+    return m.group(1) + m.group(2) + m.group(3) + "<translation>" + text + "</translation>"
+
 translations = iter(corrected(c) for c in converted)
-content = message.sub(lambda m: m.group(1) + m.group(2) + m.group(3) + "<translation>" + next(translations)
-                      + "</translation>", content)
+content = message.sub(filled, content)
 with open(ts_path, "w", encoding="utf-8") as f:
     f.write(content)
 print("%s: %d messages filled" % (ts_path, len(sources)))

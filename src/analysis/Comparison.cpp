@@ -19,7 +19,9 @@ PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString&
         const bool aWins = scoreA > scoreB;
         out.winner = aWins ? nameA : nameB;
         out.loser = aWins ? nameB : nameA;
-        out.gap = QCoreApplication::translate("Comparison", "%1 分").arg(aWins ? scoreA - scoreB : scoreB - scoreA);
+        // Counted, so that a translation can say "1 point" and "2 points".
+        const int gap = aWins ? scoreA - scoreB : scoreB - scoreA;
+        out.gap = QCoreApplication::translate("Comparison", "%n 分", nullptr, gap);
     }
     return out;
 }

@@ -1,4 +1,5 @@
 #include "CHelpWindow.h"
+#include "Comparison.h"
 #include "InterpretationTexts.h"
 #include "Language.h"
 #include "Preferences.h"
@@ -49,6 +50,8 @@ private slots:
     void startLanguage();
     void applyInstallsTheTranslators_data();
     void applyInstallsTheTranslators();
+    void countedWordsFollowTheNumber_data();
+    void countedWordsFollowTheNumber();
     void textsFallBackToSimplified();
     void helpFileOfTheLanguage_data();
     void helpFileOfTheLanguage();
@@ -147,6 +150,28 @@ void TestLanguage::startLanguage()
     QCOMPARE(Language::code(Language::startLanguage()), expected);
     QCOMPARE(Preferences::value(QStringLiteral("ui/language")).toString(), storedAfter);
     qunsetenv("TESSALY_LANGUAGE");
+}
+
+void TestLanguage::countedWordsFollowTheNumber_data()
+{
+    QTest::addColumn<Language::Id>("language");
+    QTest::addColumn<int>("margin");
+    QTest::addColumn<QString>("shown");
+    QTest::addRow("English, one") << Language::Id::English << 1 << "1 point";
+    QTest::addRow("English, more") << Language::Id::English << 7 << "7 points";
+    QTest::addRow("Traditional") << Language::Id::TraditionalChinese << 1 << "1 分";
+    QTest::addRow("Simplified") << Language::Id::SimplifiedChinese << 7 << "7 分";
+}
+
+void TestLanguage::countedWordsFollowTheNumber()
+{
+    QFETCH(Language::Id, language);
+    QFETCH(int, margin);
+    QFETCH(QString, shown);
+    Language::apply(language);
+    const PkOutcome outcome =
+        comparePk(QStringLiteral("PK"), 0, 1, QStringLiteral("A"), QStringLiteral("B"), 50 + margin, 50);
+    QCOMPARE(outcome.gap, shown);
 }
 
 void TestLanguage::applyInstallsTheTranslators_data()

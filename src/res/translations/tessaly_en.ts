@@ -1988,9 +1988,12 @@ All data stays in an encrypted database on this computer</translation>
         <source>势均力敌</source>
         <translation>Evenly matched</translation>
     </message>
-    <message>
-        <source>%1 分</source>
-        <translation>%1 points</translation>
+    <message numerus="yes">
+        <source>%n 分</source>
+        <translation>
+            <numerusform>%n point</numerusform>
+            <numerusform>%n points</numerusform>
+        </translation>
     </message>
 </context>
 <context>

@@ -1988,9 +1988,9 @@
         <source>势均力敌</source>
         <translation>勢均力敵</translation>
     </message>
-    <message>
-        <source>%1 分</source>
-        <translation>%1 分</translation>
+    <message numerus="yes">
+        <source>%n 分</source>
+        <translation><numerusform>%n 分</numerusform></translation>
     </message>
 </context>
 <context>
