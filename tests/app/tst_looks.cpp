@@ -32,7 +32,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
@@ -276,11 +275,8 @@ void TestLooks::windowsReadOnADarkDesktop()
     QFETCH(Factory, make);
     QFETCH(bool, skin);
     Messages::Recorder recorder;
-    const QPalette saved = QApplication::palette();
-    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
-    QApplication::setPalette(LegibilityProbe::darkPalette());
-    if (skin)
-        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    const LegibilityProbe::LookScope look(true, skin);
+    QVERIFY(look.applied());
 
     std::unique_ptr<QWidget> window(make(m_database));
     window->show();

@@ -18,7 +18,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -674,15 +673,8 @@ void TestComparisons::textsReadUnderAnyPalette()
     QFETCH(int, kind);
     QFETCH(bool, dark);
     QFETCH(bool, skin);
-    const QPalette saved = QApplication::palette();
-    const auto restore = qScopeGuard([&saved] {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(saved);
-    });
-    if (dark)
-        QApplication::setPalette(LegibilityProbe::darkPalette());
-    if (skin)
-        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    const LegibilityProbe::LookScope look(dark, skin);
+    QVERIFY(look.applied());
 
     CompareFixture fx;
     fillTwoSubjects(fx);

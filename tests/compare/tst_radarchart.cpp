@@ -13,7 +13,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -430,9 +429,7 @@ void TestRadarChart::chartTextsReadOnItsPaper()
     QVERIFY(Legibility::contrastRatio(ReportCharts::scaleTextColor(), ReportCharts::paperColor()) >=
             Legibility::kMinimumContrast);
 
-    const QPalette saved = QApplication::palette();
-    const auto restore = qScopeGuard([&saved] { QApplication::setPalette(saved); });
-    QApplication::setPalette(LegibilityProbe::darkPalette());
+    const LegibilityProbe::LookScope darkDesktop(true, false);
     CRadarChartWindow chart(QStringLiteral("全面ＰＫ — 雷达图"));
     chart.setFigures({{"容貌", "身材", "性格", "学历"},
                       {10, 20, 30, 40},

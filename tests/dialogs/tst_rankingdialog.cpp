@@ -11,7 +11,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
@@ -440,15 +439,8 @@ void TestRankingDialog::tableReadsUnderAnyPalette()
 {
     QFETCH(bool, dark);
     QFETCH(bool, skin);
-    const QPalette saved = QApplication::palette();
-    const auto restore = qScopeGuard([&saved] {
-        qApp->setStyleSheet(QString());
-        QApplication::setPalette(saved);
-    });
-    if (dark)
-        QApplication::setPalette(LegibilityProbe::darkPalette());
-    if (skin)
-        QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    const LegibilityProbe::LookScope look(dark, skin);
+    QVERIFY(look.applied());
 
     CRankingDlg dialog(fixtureRows());
     dialog.show();

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "Legibility.h"
+#include "Skin.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +23,33 @@ inline QPalette darkPalette()
     dark.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));
     return dark;
 }
+
+// A dark desktop and the Tessaly skin for as long as it lives, as asked; the palette and style sheet it found
+// come back when it goes. applied() is false when the skin was asked for and could not be loaded.
+class LookScope
+{
+public:
+    LookScope(bool dark, bool skin) : m_saved(QApplication::palette())
+    {
+        if (dark)
+            QApplication::setPalette(darkPalette());
+        if (skin)
+            m_applied = !Skin::applyFirst({Skin::shippedFolder()}).isEmpty();
+    }
+    ~LookScope()
+    {
+        qApp->setStyleSheet(QString());
+        QApplication::setPalette(m_saved);
+    }
+    LookScope(const LookScope&) = delete;
+    LookScope& operator=(const LookScope&) = delete;
+
+    bool applied() const { return m_applied; }
+
+private:
+    QPalette m_saved;
+    bool m_applied = true;
+};
 
 // The colour a widget's text stands on: that of the nearest widget, itself included, that paints its own
 // background.
