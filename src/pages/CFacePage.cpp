@@ -254,27 +254,23 @@ void CFacePage::showDescription()
 
 void CFacePage::showMeaning()
 {
-    const int region = m_contentRegion, topic = m_contentTopic, option = currentOption();
-    CHintDlg dialog(
-        [region, topic, option] {
-            const FaceTopicContent content = loadFaceTopic(region, topic);
-            return std::pair{tr("相理意义 — ") +
-                                 FeatureCatalog::shown(FeatureCatalog::optionLabel(region, topic, option)),
-                             option >= 1 ? content.meanings[option - 1] : QString()};
-        },
-        this);
-    dialog.exec();
+    showOptionText(QT_TR_NOOP("相理意义 — "), &FaceTopicContent::meanings);
 }
 
 void CFacePage::showStrategy()
 {
+    showOptionText(QT_TR_NOOP("恋爱策略 — "), &FaceTopicContent::strategies);
+}
+
+void CFacePage::showOptionText(const char* caption, OptionTexts FaceTopicContent::*texts)
+{
     const int region = m_contentRegion, topic = m_contentTopic, option = currentOption();
+    // Read again when the language changes while the window is open.
     CHintDlg dialog(
-        [region, topic, option] {
+        [region, topic, option, caption, texts] {
             const FaceTopicContent content = loadFaceTopic(region, topic);
-            return std::pair{tr("恋爱策略 — ") +
-                                 FeatureCatalog::shown(FeatureCatalog::optionLabel(region, topic, option)),
-                             option >= 1 ? content.strategies[option - 1] : QString()};
+            return std::pair{tr(caption) + FeatureCatalog::shown(FeatureCatalog::optionLabel(region, topic, option)),
+                             option >= 1 ? (content.*texts)[option - 1] : QString()};
         },
         this);
     dialog.exec();

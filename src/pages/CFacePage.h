@@ -51,6 +51,8 @@ private:
     void showDescription();
     void showMeaning();
     void showStrategy();
+    using OptionTexts = std::array<QString, kFaceOptionRows>;
+    void showOptionText(const char* caption, OptionTexts FaceTopicContent::*texts);
     void showIndexChange();
     void clearChoice();
 

@@ -1990,7 +1990,9 @@
     </message>
     <message numerus="yes">
         <source>%n 分</source>
-        <translation><numerusform>%n 分</numerusform></translation>
+        <translation>
+            <numerusform>%n 分</numerusform>
+        </translation>
     </message>
 </context>
 <context>
