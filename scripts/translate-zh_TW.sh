@@ -60,7 +60,8 @@ def counted(position):
 def filled(m):
     text = next(translations)
     if counted(m.start()):
-        text = "<numerusform>" + text + "</numerusform>"
+        # Laid out as lupdate writes it, so that the two leave the file alike.
+        text = "\n            <numerusform>" + text + "</numerusform>\n        "
     return m.group(1) + m.group(2) + m.group(3) + "<translation>" + text + "</translation>"
 
 translations = iter(corrected(c) for c in converted)
