@@ -194,13 +194,13 @@ void TestLanguage::applyInstallsTheTranslators()
     QFETCH(QString, qtOk);
 
     LanguageChangeCounter counter;
-    qApp->installEventFilter(&counter);
+    QCoreApplication::instance()->installEventFilter(&counter);
     // From another language, so that there is something to change.
     Language::apply(language == Language::Id::TraditionalChinese ? Language::Id::English
                                                                  : Language::Id::TraditionalChinese);
     counter.count = 0;
     Language::apply(language);
-    qApp->removeEventFilter(&counter);
+    QCoreApplication::instance()->removeEventFilter(&counter);
 
     QCOMPARE(Language::current(), language);
     QVERIFY(counter.count > 0);
