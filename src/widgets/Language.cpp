@@ -14,6 +14,29 @@ namespace {
 
 const QString kPreferenceKey = QStringLiteral("ui/language");
 
+// What names a language: its code, its name in itself and the object name of its menu entry.
+struct Facts
+{
+    Id id;
+    const char* code;
+    const char* nativeName;
+    const char* actionName;
+};
+
+constexpr Facts kFacts[] = {
+    {Id::SimplifiedChinese, "zh_CN", "简体中文", "simplifiedChineseAction"},
+    {Id::TraditionalChinese, "zh_TW", "繁體中文", "traditionalChineseAction"},
+    {Id::English, "en", "English", "englishAction"},
+};
+
+const Facts& facts(Id language)
+{
+    for (const Facts& f : kFacts)
+        if (f.id == language)
+            return f;
+    return kFacts[0];
+}
+
 Id& currentLanguage()
 {
     static Id language = Id::SimplifiedChinese;
@@ -49,15 +72,7 @@ const QList<Id>& all()
 
 QString code(Id language)
 {
-    switch (language) {
-    case Id::TraditionalChinese:
-        return QStringLiteral("zh_TW");
-    case Id::English:
-        return QStringLiteral("en");
-    case Id::SimplifiedChinese:
-        break;
-    }
-    return QStringLiteral("zh_CN");
+    return QLatin1String(facts(language).code);
 }
 
 bool fromCode(const QString& text, Id* language)
@@ -73,28 +88,12 @@ bool fromCode(const QString& text, Id* language)
 
 QString nativeName(Id language)
 {
-    switch (language) {
-    case Id::TraditionalChinese:
-        return QStringLiteral("繁體中文");
-    case Id::English:
-        return QStringLiteral("English");
-    case Id::SimplifiedChinese:
-        break;
-    }
-    return QStringLiteral("简体中文");
+    return QString::fromUtf8(facts(language).nativeName);
 }
 
 QString actionName(Id language)
 {
-    switch (language) {
-    case Id::TraditionalChinese:
-        return QStringLiteral("traditionalChineseAction");
-    case Id::English:
-        return QStringLiteral("englishAction");
-    case Id::SimplifiedChinese:
-        break;
-    }
-    return QStringLiteral("simplifiedChineseAction");
+    return QLatin1String(facts(language).actionName);
 }
 
 Id languageForLocale(const QLocale& locale)
