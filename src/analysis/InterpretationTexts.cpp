@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <optional>
 
 // The text files hold entries of this form, in any order:
 //
@@ -71,17 +72,30 @@ const QHash<int, QString>& store()
     return texts;
 }
 
-QString& currentLanguage()
+// The language chosen and where its texts live; its texts are read on first use, so choosing a language at
+// start-up costs nothing until a text is shown.
+struct Current
 {
-    static QString language;
+    QString code;
+    QString folder;
+    std::optional<QHash<int, QString>> texts;
+};
+
+Current& current()
+{
+    static Current language;
     return language;
 }
 
-// The current language's own texts, loaded when the language is set; empty for the source language.
-QHash<int, QString>& languageStore()
+// The current language's own texts; empty for the source language.
+const QHash<int, QString>& languageStore()
 {
-    static QHash<int, QString> texts;
-    return texts;
+    Current& language = current();
+    if (!language.texts) {
+        const bool source = language.code.isEmpty() || language.code == QLatin1String(kSourceLanguage);
+        language.texts = source ? QHash<int, QString>() : load(language.folder);
+    }
+    return *language.texts;
 }
 
 } // namespace
@@ -93,13 +107,12 @@ void setLanguage(const QString& code)
 
 void setLanguage(const QString& code, const QString& folder)
 {
-    currentLanguage() = code;
-    languageStore() = code.isEmpty() || code == QLatin1String(kSourceLanguage) ? QHash<int, QString>() : load(folder);
+    current() = Current{code, folder, std::nullopt};
 }
 
 QString language()
 {
-    return currentLanguage().isEmpty() ? QString::fromLatin1(kSourceLanguage) : currentLanguage();
+    return current().code.isEmpty() ? QString::fromLatin1(kSourceLanguage) : current().code;
 }
 
 bool hasOwnText(int id)

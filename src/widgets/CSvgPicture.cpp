@@ -3,14 +3,23 @@
 #include <QPainter>
 
 CSvgPicture::CSvgPicture(const QString& path, const QSize& size, QWidget* parent)
-    : QWidget(parent), m_renderer(path), m_size(size)
+    : QWidget(parent), m_path(path), m_size(size)
 {
     setFixedSize(size);
+}
+
+CSvgPicture::~CSvgPicture() = default;
+
+QSvgRenderer& CSvgPicture::renderer() const
+{
+    if (!m_renderer)
+        m_renderer = std::make_unique<QSvgRenderer>(m_path);
+    return *m_renderer;
 }
 
 void CSvgPicture::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    m_renderer.render(&painter, QRectF(rect()));
+    renderer().render(&painter, QRectF(rect()));
 }
