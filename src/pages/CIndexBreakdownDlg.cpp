@@ -93,7 +93,8 @@ void CIndexBreakdownDlg::fitTable()
     const int rows = std::min(m_model->rowCount(), kVisibleOptionRows + 3);
     const int rowHeight = table->verticalHeader()->defaultSectionSize();
     const int scrollBar = m_model->rowCount() > rows ? table->verticalScrollBar()->sizeHint().width() : 0;
-    int width = header->length() + frame + scrollBar;
+    const int fullWidth = header->length() + frame + scrollBar;
+    int width = fullWidth;
     // On a screen too narrow for every column (longer headings in some languages), the table scrolls
     // sideways instead of the window leaving the screen.
     const QWidget* owner = parentWidget() ? parentWidget() : this;
@@ -102,8 +103,10 @@ void CIndexBreakdownDlg::fitTable()
         const int room = screen->availableGeometry().width() - margins.left() - margins.right() - kFrameAllowance;
         width = std::min(width, room);
     }
+    // The sideways scroll bar takes its own room, so it never covers the result row.
+    const int sidewaysBar = width < fullWidth ? table->horizontalScrollBar()->sizeHint().height() : 0;
     table->setMinimumWidth(width);
-    table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame);
+    table->setMinimumHeight(header->sizeHint().height() + rows * rowHeight + frame + sidewaysBar);
     adjustSize();
 }
 

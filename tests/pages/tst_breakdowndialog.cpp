@@ -367,7 +367,8 @@ void TestBreakdownDialog::narrowScreenScrollsSideways()
     QVERIFY(narrow);
     QWidget owner;
     owner.setScreen(narrow);
-    const Picked p = pick({{1, 1, 1}, {0, 4, 1}});
+    // Seven options and the three summary rows: fewer rows than the table shows before it scrolls.
+    const Picked p = pick({{1, 1, 1}, {1, 3, 2}, {2, 1, 1}, {3, 2, 1}, {5, 1, 2}, {0, 4, 1}, {0, 4, 2}});
     CIndexBreakdownDlg dialog(QStringLiteral("王五"), p.face, p.manner, &owner);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
@@ -375,6 +376,13 @@ void TestBreakdownDialog::narrowScreenScrollsSideways()
     QVERIFY2(dialog.width() + 32 <= narrow->availableGeometry().width(), qPrintable(QString::number(dialog.width())));
     QTableView* table = tableOf(&dialog);
     QTRY_VERIFY(table->horizontalScrollBar()->isVisible());
+    // The sideways scroll bar takes room of its own: every row stays in sight, the result row last.
+    QVERIFY(!table->verticalScrollBar()->isVisible());
+    const QModelIndex result = table->model()->index(table->model()->rowCount() - 1, 0);
+    QCOMPARE(result.data().toString(), QStringLiteral("结果"));
+    QVERIFY2(table->visualRect(result).bottom() < table->viewport()->height(),
+             qPrintable(
+                 QStringLiteral("%1 of %2").arg(table->visualRect(result).bottom()).arg(table->viewport()->height())));
 }
 
 int main(int argc, char** argv)
