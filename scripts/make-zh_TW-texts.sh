@@ -85,9 +85,11 @@ apply_corrections "$help/zh_TW-corrections.tsv" "$guide"
 sed -i -E '0,/<html[^>]*>/s/(<html[^>]*[[:space:]]lang=")[^"]*"/\1zh-Hant-TW"/' "$guide"
 
 # Only text may change in the guide: every tag stays as it was, with its file names, anchors and classes;
-# only the words a reader sees (alt and title values) and the language tag are converted.
+# only the words a reader sees (alt and title values), the language tag and the pictures' folder (the
+# Traditional windows have pictures of their own) are converted.
 tags() {
-    perl -0777 -ne 'while (/<[^>]*>/g) { my $t = $&; $t =~ s/\b(alt|title|lang)="[^"]*"/$1=""/g; print "$t\n" }' "$1"
+    perl -0777 -ne 'while (/<[^>]*>/g) { my $t = $&; $t =~ s/\b(alt|title|lang)="[^"]*"/$1=""/g;
+        $t =~ s{src="help-images/zh_TW/}{src="help-images/}; print "$t\n" }' "$1"
 }
 if ! diff <(tags "$help/corvala20.html") <(tags "$guide") >&2; then
     echo "$guide: its markup differs from the Simplified guide's" >&2

@@ -122,13 +122,18 @@ QStringList offendingLines(const QString& content)
 
 // The guide's tags in order, with the values a reader sees (alt, title) and the language tag emptied: what
 // must not differ between the two guides.
+// The guide's tags with what a reader sees emptied, and the Traditional pictures' folder named as the
+// Simplified one: the two guides must differ in nothing else.
 QStringList markup(const QString& html)
 {
     static const QRegularExpression tag(QStringLiteral("<[^>]*>"));
     static const QRegularExpression readerValue(QStringLiteral("\\b(alt|title|lang)=\"[^\"]*\""));
     QStringList tags;
     for (auto it = tag.globalMatch(html); it.hasNext();)
-        tags << it.next().captured(0).replace(readerValue, QStringLiteral("\\1=\"\""));
+        tags << it.next()
+                    .captured(0)
+                    .replace(readerValue, QStringLiteral("\\1=\"\""))
+                    .replace(QLatin1String("src=\"help-images/zh_TW/"), QLatin1String("src=\"help-images/"));
     return tags;
 }
 

@@ -190,12 +190,16 @@ void TestInstall::installedFiles()
     const QString help = root.filePath(QStringLiteral("share/corvala20/corvala20.html"));
     QVERIFY(QFileInfo::exists(help));
     QCOMPARE(readAll(help), readAll(QStringLiteral(TESSALY_RES_DIR "/help/corvala20.html")));
-    // Every picture the help shows lies where the help names it, relative to the installed file.
+    // Every picture a guide shows lies where the guide names it, relative to the installed file; the other
+    // languages' guides show pictures of their own, in folders below the Simplified guide's.
     const QDir helpDir = QFileInfo(help).absoluteDir();
     static const QRegularExpression picture(QStringLiteral("<img[^>]*\\ssrc=\"([^\"]+)\""));
-    for (auto match = picture.globalMatch(QString::fromUtf8(readAll(help))); match.hasNext();) {
-        const QString source = match.next().captured(1);
-        QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(source));
+    for (const char* page : {"corvala20.html", "corvala20_zh_TW.html", "corvala20_en.html"}) {
+        for (auto match = picture.globalMatch(QString::fromUtf8(readAll(helpDir.filePath(QLatin1String(page)))));
+             match.hasNext();) {
+            const QString source = match.next().captured(1);
+            QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(QLatin1String(page) + u' ' + source));
+        }
     }
     const QString skin = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
     QCOMPARE(readAll(skin), readAll(QStringLiteral(TESSALY_RES_DIR "/skins/Tessaly/skin.qss")));

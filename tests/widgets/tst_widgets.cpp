@@ -9,10 +9,12 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,8 @@ private slots:
     void messageBoxIsWarningWithOneChineseOkButton();
 
     void helpFileCopiedBesideExecutable();
+    void guidePicturesMatchTheirTags_data();
+    void guidePicturesMatchTheirTags();
     void helpFoundFromAnotherFolder();
     void missingHelpShowsNothing();
     void helpOpenedFromModalDialogOutlivesIt();
@@ -259,6 +263,46 @@ void TestWidgets::helpFileCopiedBesideExecutable()
     QVERIFY2(QFile::exists(source), qPrintable(source));
     QCOMPARE(readAll(helpFilePath()), readAll(source));
     QCOMPARE(QFileInfo(helpFilePath()).absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+void TestWidgets::guidePicturesMatchTheirTags_data()
+{
+    QTest::addColumn<QString>("guide");
+    QTest::addColumn<QString>("pictures"); // the folder the guide's pictures must come from
+
+    QTest::newRow("Simplified") << "corvala20.html"
+                                << "help-images/";
+    QTest::newRow("Traditional") << "corvala20_zh_TW.html"
+                                 << "help-images/zh_TW/";
+    QTest::newRow("English") << "corvala20_en.html"
+                             << "help-images/en/";
+}
+
+void TestWidgets::guidePicturesMatchTheirTags()
+{
+    QFETCH(QString, guide);
+    QFETCH(QString, pictures);
+    const QDir folder(QFileInfo(helpFilePath()).absolutePath());
+    const QString html = QString::fromUtf8(readAll(folder.filePath(guide)));
+    QVERIFY2(!html.isEmpty(), qPrintable(guide));
+
+    // Each picture shows the windows in the guide's own language, lies where the guide names it, and is as
+    // large as the guide says, so the help window neither scales nor cuts it.
+    static const QRegularExpression tag(QStringLiteral("<img[^>]*>"));
+    static const QRegularExpression source(QStringLiteral("\\ssrc=\"([^\"]+)\""));
+    static const QRegularExpression width(QStringLiteral("\\swidth=\"(\\d+)\""));
+    static const QRegularExpression height(QStringLiteral("\\sheight=\"(\\d+)\""));
+    int seen = 0;
+    for (auto it = tag.globalMatch(html); it.hasNext(); ++seen) {
+        const QString img = it.next().captured(0);
+        const QString path = source.match(img).captured(1);
+        QVERIFY2(path.startsWith(pictures) && !path.mid(pictures.size()).contains(QLatin1Char('/')), qPrintable(img));
+        QImageReader picture(folder.filePath(path));
+        QVERIFY2(picture.canRead(), qPrintable(path));
+        const QSize stated(width.match(img).captured(1).toInt(), height.match(img).captured(1).toInt());
+        QCOMPARE(picture.size(), stated);
+    }
+    QVERIFY(seen > 0);
 }
 
 void TestWidgets::helpFoundFromAnotherFolder()

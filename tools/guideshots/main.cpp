@@ -86,24 +86,40 @@ bool storePartner(Database& db, const Partner& partner)
     return true;
 }
 
-QList<Partner> partners(bool latinNames)
+QList<Partner> partners(Language::Id language)
 {
     const QString female = Subject::female();
     const QString male = Subject::male();
     // Names as a user of the language would type them; the program never converts a name.
-    const auto name = [latinNames](const char* chinese, const char* latin) {
-        return latinNames ? QString::fromLatin1(latin) : QString::fromUtf8(chinese);
+    const auto name = [language](const char* simplified, const char* traditional, const char* latin) {
+        switch (language) {
+        case Language::Id::English:
+            return QString::fromLatin1(latin);
+        case Language::Id::TraditionalChinese:
+            return QString::fromUtf8(traditional);
+        case Language::Id::SimplifiedChinese:
+            break;
+        }
+        return QString::fromUtf8(simplified);
     };
     return {
-        {name("王芳", "Wang Fang"),
+        {name("王芳", "王芳", "Wang Fang"),
          female,
          {{1, 1, 1}, {1, 4, 2}, {2, 1, 1}, {3, 1, 1}},
          {{4, 2}, {4, 7}},
          {80, 85, 78, 88, 70, 75, 90}},
-        {name("陈静", "Chen Jing"), female, {{1, 1, 3}, {2, 3, 1}, {4, 1, 1}}, {{4, 1}}, {82, 80, 85, 72, 75, 78, 70}},
-        {name("李明", "Li Ming"), male, {{1, 1, 2}, {2, 2, 1}, {5, 1, 1}}, {{1, 1}}, {70, 75, 72, 80, 85, 80, 75}},
-        {name("张伟", "Zhang Wei"), male, {{1, 2, 2}, {3, 2, 1}}, {{2, 1}}, {75, 70, 68, 76, 82, 88, 72}},
-        {name("刘洋", "Liu Yang"), female, {{1, 6, 1}, {2, 1, 2}}, {{4, 2}}, {78, 82, 80, 84, 72, 70, 80}},
+        {name("陈静", "陳靜", "Chen Jing"),
+         female,
+         {{1, 1, 3}, {2, 3, 1}, {4, 1, 1}},
+         {{4, 1}},
+         {82, 80, 85, 72, 75, 78, 70}},
+        {name("李明", "李明", "Li Ming"),
+         male,
+         {{1, 1, 2}, {2, 2, 1}, {5, 1, 1}},
+         {{1, 1}},
+         {70, 75, 72, 80, 85, 80, 75}},
+        {name("张伟", "張偉", "Zhang Wei"), male, {{1, 2, 2}, {3, 2, 1}}, {{2, 1}}, {75, 70, 68, 76, 82, 88, 72}},
+        {name("刘洋", "劉洋", "Liu Yang"), female, {{1, 6, 1}, {2, 1, 2}}, {{4, 2}}, {78, 82, 80, 84, 72, 70, 80}},
     };
 }
 
@@ -227,7 +243,7 @@ int main(int argc, char* argv[])
     if (!app.InitInstance())
         return 1;
     const bool latinNames = language == Language::Id::English;
-    const QList<Partner> stored = partners(latinNames);
+    const QList<Partner> stored = partners(language);
     for (const Partner& partner : stored)
         if (!storePartner(app.database(), partner))
             return 1;
