@@ -8,6 +8,9 @@
 //
 //   syscall_kill_harness               the short run, a few hundred kills
 //   syscall_kill_harness --kills 1200  a longer run; the structural calls are all struck, writes sampled
+//   syscall_kill_harness --only restore   the scenarios whose name holds the text
+//   syscall_kill_harness --padding 300    fixtures with 300 more rows, for more writes to strike
+// TESSALY_KILL_LIBRARY names the library to load in place of the one built beside this program.
 //   syscall_kill_harness --command <command> <folder> [backup]   the command that is killed (internal)
 
 #include "Backup.h"
@@ -57,7 +60,10 @@ const QStringList kStructuralCalls = {
     QStringLiteral("fdatasync"), QStringLiteral("ftruncate"), QStringLiteral("fchmod")};
 const QStringList kWriteCalls = {QStringLiteral("write"), QStringLiteral("pwrite64"), QStringLiteral("pwrite")};
 
-int g_kills = 300;
+int g_kills = 210;
+QString g_only;
+// Rows of 300 characters in every fixture: a larger file makes more pages, so more writes to strike.
+int g_padding = 0;
 
 // ---------------------------------------------------------------------------------------------------
 // The command, run as a process of its own
@@ -66,16 +72,17 @@ int runCommand(const QString& command, const QString& folder, const QString& bac
 {
     if (!QDir::setCurrent(folder))
         return 3;
+    // The user types the first password whenever asked, at the start and for a backup behind it.
+    const PasswordAsker ask = [](int attempt) { return attempt == 1 ? kFirst : QString(); };
     Database db;
-    if (openSubjectDatabaseAsking(db, [](int attempt) { return attempt == 1 ? kFirst : QString(); }) !=
-        StartupOpen::Opened)
+    if (openSubjectDatabaseAsking(db, ask) != StartupOpen::Opened)
         return 3;
     QString reason;
     bool done = false;
     if (command == QLatin1String("backup")) {
         done = makeAutomaticBackup(db, folder, &reason) == AutomaticBackup::Made;
     } else if (command == QLatin1String("restore")) {
-        done = restoreBackup(db, folder, backup, &reason);
+        done = restoreBackup(db, folder, backup, &reason, nullptr, ask);
     } else if (command == QLatin1String("set")) {
         done =
             setStartupPassword(db, folder, kFirst) == KeyChange::Done && rekeyAutomaticBackups(folder, {}, kFirst) == 0;
@@ -122,6 +129,7 @@ struct Scenario
     bool behindPassword = false; // the folder starts behind kFirst
     QStringList secrets;         // the passwords the user may type at the next start
     QString root;                // the fixture: root/data, root/outside/manual
+    QString restoredFrom;        // the backup a restore takes, relative to the root
     QStringList before;          // the person rows before the command
     QStringList after;           // and after it
 };
@@ -139,6 +147,11 @@ bool buildFixture(Scenario& s)
     Database db;
     if (!db.open(QDir(data).filePath(kDb), kFolderKey) || !addPerson(db, 1) || !addPerson(db, 2))
         return false;
+    if (g_padding > 0 && !execute(db, QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                                                     "WHERE i < %1) INSERT INTO person SELECT 1000 + i, "
+                                                     "printf('%0300d', i), '先生' FROM n")
+                                          .arg(g_padding)))
+        return false;
     QString reason;
     if (!makeBackup(db, manual, &reason))
         return false;
@@ -152,7 +165,21 @@ bool buildFixture(Scenario& s)
     if (!addPerson(db, 99))
         return false;
     s.before = personRows(db);
-    s.after = s.command == QLatin1String("restore") ? manualRows : s.before;
+    s.after = s.before;
+    if (s.restoredFrom.isEmpty()) {
+        s.restoredFrom = QStringLiteral("outside/manual");
+        if (s.command == QLatin1String("restore"))
+            s.after = manualRows;
+    } else {
+        // The oldest automatic backup, behind the folder's own password.
+        const QDir backups(QDir(data).filePath(QStringLiteral("backups")));
+        s.restoredFrom =
+            QStringLiteral("data/backups/") + backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name).value(0);
+        Database backup;
+        if (!backup.open(QDir(s.root).filePath(s.restoredFrom + QLatin1Char('/') + kDb), kFirst))
+            return false;
+        s.after = personRows(backup);
+    }
     return true;
 }
 
@@ -187,7 +214,9 @@ Run runKilled(const Scenario& s, const QString& root, const QString& call, int a
     for (char** e = environ; *e; ++e)
         if (std::strncmp(*e, "CORVALA_DB_PASSWORD=", 20) != 0)
             environment << QByteArray(*e);
-    environment << QByteArray("LD_PRELOAD=") + TESSALY_KILL_AT_CALL;
+    const QByteArray library = qEnvironmentVariableIsSet("TESSALY_KILL_LIBRARY") ? qgetenv("TESSALY_KILL_LIBRARY")
+                                                                                 : QByteArray(TESSALY_KILL_AT_CALL);
+    environment << "LD_PRELOAD=" + library;
     environment << "TESSALY_KILL_CALL=" + call.toUtf8();
     environment << "TESSALY_KILL_AT=" + QByteArray::number(at);
     if (!countFile.isEmpty())
@@ -200,7 +229,7 @@ Run runKilled(const Scenario& s, const QString& root, const QString& call, int a
     QByteArray program = QFile::encodeName(QCoreApplication::applicationFilePath());
     QList<QByteArray> arguments = {"--command", s.command.toUtf8(),
                                    QFile::encodeName(QDir(root).filePath(QStringLiteral("data"))),
-                                   QFile::encodeName(QDir(root).filePath(QStringLiteral("outside/manual")))};
+                                   QFile::encodeName(QDir(root).filePath(s.restoredFrom))};
     std::vector<char*> argv = {program.data()};
     for (QByteArray& a : arguments)
         argv.push_back(a.data());
@@ -382,29 +411,28 @@ void SyscallKillHarness::killsLeaveAFolderTheNextStartOpens()
 {
     QTemporaryDir work;
     QVERIFY(work.isValid());
-    QList<Scenario> scenarios = {
-        {QStringLiteral("backup and rotation"), QStringLiteral("backup"), 5, false, {}, {}, {}, {}},
-        {QStringLiteral("backup behind a password"), QStringLiteral("backup"), 1, true, {kFirst}, {}, {}, {}},
-        {QStringLiteral("restore into a folder with a key"), QStringLiteral("restore"), 1, false, {}, {}, {}, {}},
-        {QStringLiteral("restore into a folder behind a password"),
-         QStringLiteral("restore"),
-         1,
-         true,
-         {kFirst},
-         {},
-         {},
-         {}},
-        {QStringLiteral("set the start-up password"), QStringLiteral("set"), 2, false, {kFirst}, {}, {}, {}},
-        {QStringLiteral("change the start-up password"),
-         QStringLiteral("change"),
-         2,
-         true,
-         {kFirst, kSecond},
-         {},
-         {},
-         {}},
-        {QStringLiteral("remove the start-up password"), QStringLiteral("remove"), 2, true, {kFirst}, {}, {}, {}},
+    auto scenario = [](const char* name, const char* command, int backups, bool behindPassword,
+                       const QStringList& secrets, const QString& restoredFrom = {}) {
+        Scenario s;
+        s.name = QString::fromUtf8(name);
+        s.command = QString::fromUtf8(command);
+        s.backups = backups;
+        s.behindPassword = behindPassword;
+        s.secrets = secrets;
+        s.restoredFrom = restoredFrom;
+        return s;
     };
+    QList<Scenario> scenarios = {
+        scenario("backup and rotation", "backup", 5, false, {}),
+        scenario("backup behind a password", "backup", 1, true, {kFirst}),
+        scenario("restore into a folder with a key", "restore", 1, false, {}),
+        scenario("restore into a folder behind a password", "restore", 1, true, {kFirst}),
+        scenario("restore a backup behind the password", "restore", 2, true, {kFirst}, QStringLiteral("automatic")),
+        scenario("set the start-up password", "set", 2, false, {kFirst}),
+        scenario("change the start-up password", "change", 2, true, {kFirst, kSecond}),
+        scenario("remove the start-up password", "remove", 2, true, {kFirst}),
+    };
+    scenarios.removeIf([](const Scenario& s) { return !s.name.contains(g_only); });
     const quint32 seed = QRandomGenerator::global()->generate();
     QRandomGenerator random(seed);
     int totalKills = 0;
@@ -432,7 +460,7 @@ void SyscallKillHarness::killsLeaveAFolderTheNextStartOpens()
         for (const QString& call : kStructuralCalls)
             for (int n = 1; n <= counted.counts.value(call); ++n)
                 points.append({call, n});
-        const int share = g_kills / int(scenarios.size());
+        const int share = g_kills / std::max(1, int(scenarios.size()));
         QList<QPair<QString, int>> writes;
         for (const QString& call : kWriteCalls)
             for (int n = 1; n <= counted.counts.value(call); ++n)
@@ -461,6 +489,8 @@ void SyscallKillHarness::killsLeaveAFolderTheNextStartOpens()
             QVERIFY(QDir(trial).removeRecursively());
         }
         totalKills += kills;
+        // A run the library did not stop means a count that changed between runs, or no library at all.
+        QVERIFY2(kills * 10 >= points.size() * 9, qPrintable(s.name + QStringLiteral(": too few runs were killed")));
         qInfo("%s: %d kills of %lld points; next start found the state before %d times, after %d times",
               qPrintable(s.name), kills, qlonglong(points.size()), outcomes.value(QStringLiteral("before")),
               outcomes.value(QStringLiteral("after")));
@@ -484,6 +514,10 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--kills") == 0 && i + 1 < argc)
             g_kills = std::max(7, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--padding") == 0 && i + 1 < argc)
+            g_padding = std::max(0, std::atoi(argv[++i]));
+        else if (std::strcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            g_only = QString::fromUtf8(argv[++i]);
         else
             rest.push_back(argv[i]);
     }

@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>Could not create the automatic backup folder %1.</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>The settings file %1 in the backup is larger than %2 KB. Tessaly did not write it, so the backup cannot be used.</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>The backup holds a write that never finished, and it could not be copied to undo that write.</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -2300,6 +2308,15 @@ All data stays in an encrypted database on this computer</translation>
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>The key file %1 can be read by other users; please change its permissions so that only you can read and write it.</translation>
+    </message>
+</context>
+<context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>The following backups could not be put behind the start-up password and can still be read without it. Delete them or keep them safe:
+%1</translation>
     </message>
 </context>
 <context>

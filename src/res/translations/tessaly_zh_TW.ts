@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>無法建立自動備份資料夾 %1。</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>備份中的設定檔 %1 大於 %2 KB，不是本程式寫的，不能使用。</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>備份中有一次沒有完成的寫入，無法複製出來還原。</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -2299,6 +2307,15 @@
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>金鑰檔案 %1 可被其他使用者讀取，請將其權限改為僅本人可讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>下列備份沒能設上啟動密碼，不用密碼仍可讀取，請刪除或妥善保管：
+%1</translation>
     </message>
 </context>
 <context>
