@@ -340,7 +340,7 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
             report.title + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
-    w.heading(report.nameA + QStringLiteral(" VS ") + report.nameB);
+    w.heading(report.nameA + QCoreApplication::translate("Comparison", " VS ") + report.nameB);
     // The outcome first, as the dialog's result box reads.
     w.paragraph(QCoreApplication::translate("ReportDocument", "赢家：%1　　输家：%2　　差距：%3")
                     .arg(report.outcome.winner.trimmed(), report.outcome.loser.trimmed(), report.outcome.gap.trimmed()),
