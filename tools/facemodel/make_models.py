@@ -28,7 +28,7 @@ MODELS = {
     "/third_party/mediapipe/modules/face_detection/face_detection_short_range.tflite": (
         "face_detection_short_range",
         "3bc182eb9f33925d9e58b5c8d59308a760f4adea8f282370e428c51212c26633",
-        "aa98be547550e72c5b82d2955234d308f03b0042976ec2be024aab88d3dca8f6",
+        "748dd3d73a2e23fd5d607e913656f37a763c72e2110e8e25e3b60b3679cc4050",
     ),
     "/third_party/mediapipe/modules/face_landmark/face_landmark.tflite": (
         "face_landmark",

@@ -208,7 +208,9 @@ class Converter:
             src = moved
         if len(out.shape) == 4:
             raise ValueError("RESHAPE to a 4-D tensor is not handled")
-        self.node("Reshape", [src, self.initializer("shape", np.array(out.shape, dtype=np.int64))],
+        # The batch stays as it comes (0 copies the input's), so several crops run in one pass.
+        shape = [0] + list(out.shape[1:])
+        self.node("Reshape", [src, self.initializer("shape", np.array(shape, dtype=np.int64))],
                   [self.name(op.outputs[0])])
 
     def op_CONCATENATION(self, op):
