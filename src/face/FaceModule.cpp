@@ -28,7 +28,7 @@ constexpr int kDetectorSize = 128;
 constexpr int kLandmarkSize = 192;
 constexpr int kAnchors = 896;
 constexpr int kSmallestWindow = 2 * kDetectorSize;
-constexpr size_t kBatch = 32;
+constexpr size_t kBatch = 8;
 constexpr float kMinDetectorScore = 0.5f;
 constexpr float kMinPresence = 0.5f;
 constexpr float kMergeOverlap = 0.3f;
@@ -352,6 +352,9 @@ extern "C" __attribute__((visibility("default"))) int tessaly_face_find(void* ha
         };
         std::vector<Found> kept;
         for (const Detection& d : mergeDetections(std::move(all))) {
+            // A window that saw only part of a face already found gives no new face.
+            if (std::any_of(kept.begin(), kept.end(), [&](const Found& f) { return centreInside(d.box, f.box); }))
+                continue;
             const cv::Point2f centre(d.box.x + d.box.width / 2, d.box.y + d.box.height / 2);
             const cv::Point2f eyes = d.leftEye - d.rightEye;
             Mesh mesh = runLandmarks(engine, image, centre, std::max(d.box.width, d.box.height) * kCropScale,
