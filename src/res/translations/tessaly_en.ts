@@ -2016,6 +2016,195 @@ All data stays in an encrypted database on this computer</translation>
     </message>
 </context>
 <context>
+    <name>FaceFinder</name>
+    <message>
+        <source>人脸识别模块没有安装，无法从照片建议特征。</source>
+        <translation>The face recognition module is not installed, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸识别模块的版本与程序不符，无法从照片建议特征。</source>
+        <translation>The face recognition module does not match this version of the program, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸模型文件没有安装，无法从照片建议特征。</source>
+        <translation>The face model files are not installed, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸模型文件已损坏，无法从照片建议特征。</source>
+        <translation>The face model files are damaged, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>无法在照片中查找人脸：</source>
+        <translation>Could not search the photo for faces: </translation>
+    </message>
+</context>
+<context>
+    <name>FaceGeometry</name>
+    <message>
+        <source>眼裂高度不到眼宽的五分之一强，眼形细长。</source>
+        <translation>The eye opening is barely more than a fifth of the eye&apos;s width: a long, narrow eye.</translation>
+    </message>
+    <message>
+        <source>三庭五眼：眼宽约为脸宽的五分之一。</source>
+        <translation>Three courts, five eyes: an eye is about a fifth of the face&apos;s width.</translation>
+    </message>
+    <message>
+        <source>三庭五眼：两眼之间正好放下一只眼。</source>
+        <translation>Three courts, five eyes: the space between the eyes holds one eye.</translation>
+    </message>
+    <message>
+        <source>眉长过目，眉峰高出眉头眉尾连线明显。</source>
+        <translation>The brow is longer than the eye, and its peak rises well above the line from its head to its tail.</translation>
+    </message>
+    <message>
+        <source>眉长过目：眉毛应比眼睛长。</source>
+        <translation>Brows longer than the eyes: an eyebrow should be longer than its eye.</translation>
+    </message>
+    <message>
+        <source>眉尾比眉头低为八字，高出很多为倒八字。</source>
+        <translation>A tail lower than the head slopes outwards and down; a tail much higher slopes up.</translation>
+    </message>
+    <message>
+        <source>眉身平直、眉尾不升不降为一字眉。</source>
+        <translation>A brow that runs straight and level is a straight brow.</translation>
+    </message>
+    <message>
+        <source>鼻长与鼻翼宽合起来，和两眼间距相比。</source>
+        <translation>The nose&apos;s length and the width of its wings together, against the distance between the eyes.</translation>
+    </message>
+    <message>
+        <source>三庭：鼻长（山根至鼻底）与两眼中心距相比。</source>
+        <translation>Three courts: the nose&apos;s length (bridge to base) against the distance between the eye centres.</translation>
+    </message>
+    <message>
+        <source>鼻翼宽同内眦距：两翼之宽约等于两眼内角之距。</source>
+        <translation>Wings as wide as the inner eye corners are apart.</translation>
+    </message>
+    <message>
+        <source>鼻尖明显偏离两眼之间的中线。</source>
+        <translation>The nose tip lies clearly off the midline between the eyes.</translation>
+    </message>
+    <message>
+        <source>口宽齐瞳：嘴角约在两眼瞳孔的正下方。</source>
+        <translation>Mouth as wide as the pupils: the corners sit about below the pupils.</translation>
+    </message>
+    <message>
+        <source>两边嘴角高低明显不同。</source>
+        <translation>One mouth corner is clearly higher than the other.</translation>
+    </message>
+    <message>
+        <source>嘴角高于双唇合缝为仰月，低于为反弓。</source>
+        <translation>Corners above the line where the lips meet turn up; corners below it turn down.</translation>
+    </message>
+    <message>
+        <source>上下唇合起来的厚度与嘴宽相比（只在闭嘴时测量）。</source>
+        <translation>Both lips&apos; thickness against the mouth&apos;s width (measured with the mouth closed only).</translation>
+    </message>
+    <message>
+        <source>人中约为下庭的三分之一；深浅须自行查看。</source>
+        <translation>The philtrum is about a third of the lower court; check its depth yourself.</translation>
+    </message>
+    <message>
+        <source>下巴在嘴下的宽度与脸宽相比：窄为尖，宽为方。</source>
+        <translation>The chin&apos;s width below the mouth against the face&apos;s width: narrow is pointed, wide is square.</translation>
+    </message>
+    <message>
+        <source>眼宽 / 脸宽</source>
+        <translation>eye width / face width</translation>
+    </message>
+    <message>
+        <source>眼高 / 眼宽</source>
+        <translation>eye height / eye width</translation>
+    </message>
+    <message>
+        <source>两眼间距 / 眼宽</source>
+        <translation>space between the eyes / eye width</translation>
+    </message>
+    <message>
+        <source>眉长 / 眼宽</source>
+        <translation>brow length / eye width</translation>
+    </message>
+    <message>
+        <source>眉峰高 / 眉长</source>
+        <translation>brow peak height / brow length</translation>
+    </message>
+    <message>
+        <source>眉尾高出眉头 / 眉长</source>
+        <translation>brow tail above head / brow length</translation>
+    </message>
+    <message>
+        <source>鼻子大小 / 两眼中心距</source>
+        <translation>nose size / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻长 / 两眼中心距</source>
+        <translation>nose length / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻尖偏离中线 / 两眼中心距</source>
+        <translation>nose tip off the midline / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻翼宽 / 两眼间距</source>
+        <translation>wing width / space between the eyes</translation>
+    </message>
+    <message>
+        <source>嘴宽 / 两眼中心距</source>
+        <translation>mouth width / eye centre distance</translation>
+    </message>
+    <message>
+        <source>嘴角上扬 / 嘴宽</source>
+        <translation>corner lift / mouth width</translation>
+    </message>
+    <message>
+        <source>两嘴角高低差 / 嘴宽</source>
+        <translation>corner height difference / mouth width</translation>
+    </message>
+    <message>
+        <source>唇厚 / 嘴宽</source>
+        <translation>lip thickness / mouth width</translation>
+    </message>
+    <message>
+        <source>人中长 / 两眼中心距</source>
+        <translation>philtrum length / eye centre distance</translation>
+    </message>
+    <message>
+        <source>下巴宽 / 脸宽</source>
+        <translation>chin width / face width</translation>
+    </message>
+    <message>
+        <source>双唇张开 / 嘴宽</source>
+        <translation>lip gap / mouth width</translation>
+    </message>
+    <message>
+        <source>照片中没有找到人脸。</source>
+        <translation>No face was found in the photo.</translation>
+    </message>
+    <message numerus="yes">
+        <source>照片中有 %n 张人脸，请选择一张。</source>
+        <translation>
+            <numerusform>The photo shows %n face. Please choose one.</numerusform>
+            <numerusform>The photo shows %n faces. Please choose one.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>照片中的脸太小，无法可靠测量：两眼中心之间至少要有 %1 像素。</source>
+        <translation>The face in the photo is too small to measure reliably: the eye centres must be at least %1 pixels apart.</translation>
+    </message>
+    <message>
+        <source>脸部偏转过大，无法可靠测量，请换一张正面照片。</source>
+        <translation>The face is turned or tilted too far to measure reliably. Please use a photo taken from the front.</translation>
+    </message>
+    <message>
+        <source>无法从照片判断</source>
+        <translation>Cannot be judged from a photo</translation>
+    </message>
+    <message>
+        <source>%1 = %2，标准 %3</source>
+        <translation>%1 = %2, normal %3</translation>
+    </message>
+</context>
+<context>
     <name>IndexBreakdown</name>
     <message>
         <source>言谈举止</source>

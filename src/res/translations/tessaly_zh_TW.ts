@@ -2015,6 +2015,194 @@
     </message>
 </context>
 <context>
+    <name>FaceFinder</name>
+    <message>
+        <source>人脸识别模块没有安装，无法从照片建议特征。</source>
+        <translation>人臉辨識模組沒有安裝，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸识别模块的版本与程序不符，无法从照片建议特征。</source>
+        <translation>人臉辨識模組的版本與程式不符，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸模型文件没有安装，无法从照片建议特征。</source>
+        <translation>人臉模型檔案沒有安裝，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸模型文件已损坏，无法从照片建议特征。</source>
+        <translation>人臉模型檔案已損壞，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>无法在照片中查找人脸：</source>
+        <translation>無法在照片中尋找人臉：</translation>
+    </message>
+</context>
+<context>
+    <name>FaceGeometry</name>
+    <message>
+        <source>眼裂高度不到眼宽的五分之一强，眼形细长。</source>
+        <translation>眼裂高度不到眼寬的五分之一強，眼形細長。</translation>
+    </message>
+    <message>
+        <source>三庭五眼：眼宽约为脸宽的五分之一。</source>
+        <translation>三庭五眼：眼寬約為臉寬的五分之一。</translation>
+    </message>
+    <message>
+        <source>三庭五眼：两眼之间正好放下一只眼。</source>
+        <translation>三庭五眼：兩眼之間正好放下一隻眼。</translation>
+    </message>
+    <message>
+        <source>眉长过目，眉峰高出眉头眉尾连线明显。</source>
+        <translation>眉長過目，眉峰高出眉頭眉尾連線明顯。</translation>
+    </message>
+    <message>
+        <source>眉长过目：眉毛应比眼睛长。</source>
+        <translation>眉長過目：眉毛應比眼睛長。</translation>
+    </message>
+    <message>
+        <source>眉尾比眉头低为八字，高出很多为倒八字。</source>
+        <translation>眉尾比眉頭低為八字，高出很多為倒八字。</translation>
+    </message>
+    <message>
+        <source>眉身平直、眉尾不升不降为一字眉。</source>
+        <translation>眉身平直、眉尾不升不降為一字眉。</translation>
+    </message>
+    <message>
+        <source>鼻长与鼻翼宽合起来，和两眼间距相比。</source>
+        <translation>鼻長與鼻翼寬合起來，和兩眼間距相比。</translation>
+    </message>
+    <message>
+        <source>三庭：鼻长（山根至鼻底）与两眼中心距相比。</source>
+        <translation>三庭：鼻長（山根至鼻底）與兩眼中心距相比。</translation>
+    </message>
+    <message>
+        <source>鼻翼宽同内眦距：两翼之宽约等于两眼内角之距。</source>
+        <translation>鼻翼寬同內眥距：兩翼之寬約等於兩眼內角之距。</translation>
+    </message>
+    <message>
+        <source>鼻尖明显偏离两眼之间的中线。</source>
+        <translation>鼻尖明顯偏離兩眼之間的中線。</translation>
+    </message>
+    <message>
+        <source>口宽齐瞳：嘴角约在两眼瞳孔的正下方。</source>
+        <translation>口寬齊瞳：嘴角約在兩眼瞳孔的正下方。</translation>
+    </message>
+    <message>
+        <source>两边嘴角高低明显不同。</source>
+        <translation>兩邊嘴角高低明顯不同。</translation>
+    </message>
+    <message>
+        <source>嘴角高于双唇合缝为仰月，低于为反弓。</source>
+        <translation>嘴角高於雙唇合縫為仰月，低於為反弓。</translation>
+    </message>
+    <message>
+        <source>上下唇合起来的厚度与嘴宽相比（只在闭嘴时测量）。</source>
+        <translation>上下唇合起來的厚度與嘴寬相比（只在閉嘴時測量）。</translation>
+    </message>
+    <message>
+        <source>人中约为下庭的三分之一；深浅须自行查看。</source>
+        <translation>人中約為下庭的三分之一；深淺須自行檢視。</translation>
+    </message>
+    <message>
+        <source>下巴在嘴下的宽度与脸宽相比：窄为尖，宽为方。</source>
+        <translation>下巴在嘴下的寬度與臉寬相比：窄為尖，寬為方。</translation>
+    </message>
+    <message>
+        <source>眼宽 / 脸宽</source>
+        <translation>眼寬 / 臉寬</translation>
+    </message>
+    <message>
+        <source>眼高 / 眼宽</source>
+        <translation>眼高 / 眼寬</translation>
+    </message>
+    <message>
+        <source>两眼间距 / 眼宽</source>
+        <translation>兩眼間距 / 眼寬</translation>
+    </message>
+    <message>
+        <source>眉长 / 眼宽</source>
+        <translation>眉長 / 眼寬</translation>
+    </message>
+    <message>
+        <source>眉峰高 / 眉长</source>
+        <translation>眉峰高 / 眉長</translation>
+    </message>
+    <message>
+        <source>眉尾高出眉头 / 眉长</source>
+        <translation>眉尾高出眉頭 / 眉長</translation>
+    </message>
+    <message>
+        <source>鼻子大小 / 两眼中心距</source>
+        <translation>鼻子大小 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻长 / 两眼中心距</source>
+        <translation>鼻長 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻尖偏离中线 / 两眼中心距</source>
+        <translation>鼻尖偏離中線 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻翼宽 / 两眼间距</source>
+        <translation>鼻翼寬 / 兩眼間距</translation>
+    </message>
+    <message>
+        <source>嘴宽 / 两眼中心距</source>
+        <translation>嘴寬 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>嘴角上扬 / 嘴宽</source>
+        <translation>嘴角上揚 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>两嘴角高低差 / 嘴宽</source>
+        <translation>兩嘴角高低差 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>唇厚 / 嘴宽</source>
+        <translation>唇厚 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>人中长 / 两眼中心距</source>
+        <translation>人中長 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>下巴宽 / 脸宽</source>
+        <translation>下巴寬 / 臉寬</translation>
+    </message>
+    <message>
+        <source>双唇张开 / 嘴宽</source>
+        <translation>雙唇張開 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>照片中没有找到人脸。</source>
+        <translation>照片中沒有找到人臉。</translation>
+    </message>
+    <message numerus="yes">
+        <source>照片中有 %n 张人脸，请选择一张。</source>
+        <translation>
+            <numerusform>照片中有 %n 張人臉，請選擇一張。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>照片中的脸太小，无法可靠测量：两眼中心之间至少要有 %1 像素。</source>
+        <translation>照片中的臉太小，無法可靠測量：兩眼中心之間至少要有 %1 畫素。</translation>
+    </message>
+    <message>
+        <source>脸部偏转过大，无法可靠测量，请换一张正面照片。</source>
+        <translation>臉部偏轉過大，無法可靠測量，請換一張正面照片。</translation>
+    </message>
+    <message>
+        <source>无法从照片判断</source>
+        <translation>無法從照片判斷</translation>
+    </message>
+    <message>
+        <source>%1 = %2，标准 %3</source>
+        <translation>%1 = %2，標準 %3</translation>
+    </message>
+</context>
+<context>
     <name>IndexBreakdown</name>
     <message>
         <source>言谈举止</source>
