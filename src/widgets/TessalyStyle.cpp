@@ -7,6 +7,8 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include <memory>
+
 namespace {
 
 QColor hex(const char* name)
@@ -124,6 +126,13 @@ QColor TessalyStyle::outline() const
     return m_dark ? c().button.lighter(160) : c().window.darker(140);
 }
 
+// Fusion draws the outlines of fields and indicators a shade darker than the window, which on dark paper
+// cannot be seen; it is handed a window colour whose darker shade is the outline.
+QColor TessalyStyle::outlineSource() const
+{
+    return outline().lighter(140);
+}
+
 void TessalyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                  const QWidget* widget) const
 {
@@ -147,13 +156,14 @@ void TessalyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
         return;
     }
     case PE_PanelLineEdit:
-        if (enabled && (option->state & State_ReadOnly)) {
-            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
-                QStyleOptionFrame field(*frame);
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+            QStyleOptionFrame field(*frame);
+            if (enabled && (option->state & State_ReadOnly))
                 field.palette.setColor(QPalette::Base, c().alternateBase);
-                QProxyStyle::drawPrimitive(element, &field, painter, widget);
-                return;
-            }
+            if (m_dark)
+                field.palette.setColor(QPalette::Window, outlineSource());
+            QProxyStyle::drawPrimitive(element, &field, painter, widget);
+            return;
         }
         break;
     case PE_PanelMenu:
@@ -165,6 +175,23 @@ void TessalyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_PanelMenuBar:
         painter->fillRect(option->rect, c().accent);
         return;
+    case PE_IndicatorRadioButton:
+    case PE_IndicatorCheckBox:
+    case PE_FrameLineEdit:
+    case PE_Frame:
+        if (m_dark) {
+            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
+                QStyleOptionFrame framed(*frame);
+                framed.palette.setColor(QPalette::Window, outlineSource());
+                QProxyStyle::drawPrimitive(element, &framed, painter, widget);
+            } else {
+                QStyleOption framed(*option);
+                framed.palette.setColor(QPalette::Window, outlineSource());
+                QProxyStyle::drawPrimitive(element, &framed, painter, widget);
+            }
+            return;
+        }
+        break;
     case PE_FrameGroupBox:
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
             // The frame starts where Fusion's does: below the title, or a little down when there is none.
@@ -251,13 +278,34 @@ void TessalyStyle::drawComplexControl(ComplexControl control, const QStyleOption
     if (control == CC_GroupBox) {
         if (const auto* box = qstyleoption_cast<const QStyleOptionGroupBox*>(option)) {
             QStyleOptionGroupBox titled(*box);
-            if (option->state & State_Enabled)
+            if (option->state & State_Enabled) {
                 titled.textColor = c().accentInk;
+                titled.palette.setColor(QPalette::WindowText, c().accentInk);
+            }
             QProxyStyle::drawComplexControl(control, &titled, painter, widget);
             return;
         }
     }
+    if (m_dark && (control == CC_SpinBox || control == CC_ComboBox)) {
+        std::unique_ptr<QStyleOptionComplex> framed(copyWithVisibleOutline(option));
+        if (framed) {
+            QProxyStyle::drawComplexControl(control, framed.get(), painter, widget);
+            return;
+        }
+    }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+QStyleOptionComplex* TessalyStyle::copyWithVisibleOutline(const QStyleOptionComplex* option) const
+{
+    QStyleOptionComplex* copy = nullptr;
+    if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option))
+        copy = new QStyleOptionSpinBox(*spin);
+    else if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option))
+        copy = new QStyleOptionComboBox(*combo);
+    if (copy)
+        copy->palette.setColor(QPalette::Window, outlineSource());
+    return copy;
 }
 
 QIcon TessalyStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const

@@ -59,6 +59,8 @@ private:
     const Colours& c() const { return colours(m_dark); }
     // Frames of buttons, menus and groups.
     QColor outline() const;
+    QColor outlineSource() const;
+    QStyleOptionComplex* copyWithVisibleOutline(const QStyleOptionComplex* option) const;
 
     bool m_dark;
 };
