@@ -179,16 +179,18 @@ void TessalyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_IndicatorCheckBox:
     case PE_FrameLineEdit:
     case PE_Frame:
+        // Fusion reads what it needs through the option's own type, so each is copied as what it is.
         if (m_dark) {
-            if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
-                QStyleOptionFrame framed(*frame);
-                framed.palette.setColor(QPalette::Window, outlineSource());
-                QProxyStyle::drawPrimitive(element, &framed, painter, widget);
-            } else {
-                QStyleOption framed(*option);
-                framed.palette.setColor(QPalette::Window, outlineSource());
-                QProxyStyle::drawPrimitive(element, &framed, painter, widget);
-            }
+            const auto drawCopy = [&](auto copy) {
+                copy.palette.setColor(QPalette::Window, outlineSource());
+                QProxyStyle::drawPrimitive(element, &copy, painter, widget);
+            };
+            if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option))
+                drawCopy(*button);
+            else if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option))
+                drawCopy(*frame);
+            else
+                drawCopy(*option);
             return;
         }
         break;

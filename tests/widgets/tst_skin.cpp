@@ -7,6 +7,7 @@
 #include "TessalyStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -15,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSettings>
@@ -25,6 +27,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -135,6 +138,8 @@ private slots:
     void desktopPaletteChoosesTheVariant();
     void facesThePaletteCannotName_data();
     void facesThePaletteCannotName();
+    void indicatorsShowTheirState_data();
+    void indicatorsShowTheirState();
 
     void optionButtonIgnoresStyleSheets_data();
     void optionButtonIgnoresStyleSheets();
@@ -564,6 +569,49 @@ void TestSkin::facesThePaletteCannotName()
     const QColor painted = shown->grab().toImage().pixelColor(at);
     QVERIFY2(painted == expected,
              qPrintable(QStringLiteral("%1 painted %2, expected %3").arg(face, painted.name(), expected.name())));
+}
+
+void TestSkin::indicatorsShowTheirState_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("radio");
+    QTest::addRow("check box") << false << false;
+    QTest::addRow("radio button") << false << true;
+    QTest::addRow("dark check box") << true << false;
+    QTest::addRow("dark radio button") << true << true;
+}
+
+// A choice's box and its tick are drawn in both variants: checked and unchecked differ, and the unchecked
+// box stands out from the paper.
+void TestSkin::indicatorsShowTheirState()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, radio);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] {
+        Skin::apply(Skin::Look::Standard);
+        QApplication::setPalette(desktop);
+    });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+    Skin::apply(Skin::Look::Tessaly);
+
+    std::unique_ptr<QAbstractButton> choice;
+    if (radio)
+        choice = std::make_unique<QRadioButton>();
+    else
+        choice = std::make_unique<QCheckBox>();
+    choice->resize(choice->sizeHint());
+    const QImage unchecked = choice->grab().toImage();
+    choice->setChecked(true);
+    const QImage checked = choice->grab().toImage();
+    QVERIFY(checked != unchecked);
+    const QColor paper = QApplication::palette().color(QPalette::Window);
+    int differentFromPaper = 0;
+    for (int y = 0; y < unchecked.height(); ++y)
+        for (int x = 0; x < unchecked.width(); ++x)
+            differentFromPaper += unchecked.pixelColor(x, y) != paper;
+    QVERIFY2(differentFromPaper > 10, qPrintable(QString::number(differentFromPaper)));
 }
 
 void TestSkin::optionButtonIgnoresStyleSheets_data()
