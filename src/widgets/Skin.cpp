@@ -233,6 +233,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // Every event of the application passes here; only two kinds matter.
+        if (event->type() != QEvent::ApplicationPaletteChange && event->type() != QEvent::ThemeChange)
+            return false;
         State& s = state();
         if (s.changingPalette || !tessalyStyle())
             return false;
