@@ -200,7 +200,8 @@ SingleInstance::Claim SingleInstance::takeOverUnanswered()
                                                    "此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 "
                                                    "Tessaly 响应。\n\n如果那里的 Tessaly 已经退出，可以接管此锁并"
                                                    "正常启动。要接管吗？")
-                           .arg(BidiText::isolated(host.isEmpty() ? QSysInfo::machineHostName() : host), QString::number(pid))
+                           .arg(BidiText::isolated(host.isEmpty() ? QSysInfo::machineHostName() : host),
+                                QString::number(pid))
                      : QCoreApplication::translate("SingleInstance",
                                                    "此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行"
                                                    "的 Tessaly 响应。\n\n如果确定 Tessaly 已经退出，可以接管此锁并正常"

@@ -6,8 +6,8 @@
 #include "Secrets.h"
 #include "SingleInstance.h"
 #include "Skin.h"
-#include "WholeFile.h"
 #include "StartupReport.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

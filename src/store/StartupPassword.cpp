@@ -151,8 +151,7 @@ KeyChange setStartupPassword(Database& db, const QString& folder, const QString&
 
 KeyChange changeStartupPassword(Database& db, const QString& folder, const QString& current, const QString& next)
 {
-    if (!db.isOpen() || keyFromEnvironment() || !isLongEnoughStartupPassword(next) ||
-        !hasStartupPassword(folder))
+    if (!db.isOpen() || keyFromEnvironment() || !isLongEnoughStartupPassword(next) || !hasStartupPassword(folder))
         return KeyChange::Refused;
     if (!passwordOpens(folder, current))
         return KeyChange::WrongPassword;

@@ -43,7 +43,8 @@ QString newSubjectTitle()
 
 QString storedSubjectTitle(const QString& name)
 {
-    return titlePrefix() + QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(BidiText::isolated(name));
+    return titlePrefix() +
+           QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(BidiText::isolated(name));
 }
 
 int findSubjectByName(const SubjectList& list, const QString& name)

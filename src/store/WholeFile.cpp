@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <sys/stat.h>
@@ -50,8 +50,7 @@ QStringList removeSaveFileLeftovers(const QString& folder, const QString& fileNa
             continue;
         const QByteArray path = QFile::encodeName(dir.filePath(name));
         struct stat info
-        {
-        };
+        {};
         if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
             continue;
         if (::unlink(path.constData()) == 0)

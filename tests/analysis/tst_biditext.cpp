@@ -41,18 +41,19 @@ void TestBidiText::isolated_data()
     QTest::addColumn<QString>("expected");
     // Nothing in these can turn text around: they stay as typed.
     QTest::addRow("Chinese") << QStringLiteral("林小雨") << QStringLiteral("林小雨");
-    QTest::addRow("English with digits and marks") << QStringLiteral("Ann-Marie 2 (S.)")
-                                                   << QStringLiteral("Ann-Marie 2 (S.)");
+    QTest::addRow("English with digits and marks")
+        << QStringLiteral("Ann-Marie 2 (S.)") << QStringLiteral("Ann-Marie 2 (S.)");
     QTest::addRow("empty") << QString() << QString();
-    QTest::addRow("right-to-left override") << QStringLiteral("RTL\u202Egnp.exe")
-                                            << QStringLiteral("\u2068RTL\u202Egnp.exe\u2069");
+    QTest::addRow("right-to-left override")
+        << QStringLiteral("RTL\u202Egnp.exe") << QStringLiteral("\u2068RTL\u202Egnp.exe\u2069");
     QTest::addRow("Hebrew") << QStringLiteral("דנה") << QStringLiteral("\u2068דנה\u2069");
     QTest::addRow("Arabic-Indic digits") << QStringLiteral("甲٣") << QStringLiteral("\u2068甲٣\u2069");
     // A PDI of its own would close the outer isolate and let the override out: dropped.
-    QTest::addRow("stray PDI before an override") << QStringLiteral("\u2069\u202Eabc")
-                                                  << QStringLiteral("\u2068\u202Eabc\u2069");
+    QTest::addRow("stray PDI before an override")
+        << QStringLiteral("\u2069\u202Eabc") << QStringLiteral("\u2068\u202Eabc\u2069");
     // An isolate left open is closed before the outer one.
-    QTest::addRow("open isolate") << QStringLiteral("\u202Ea\u2067b") << QStringLiteral("\u2068\u202Ea\u2067b\u2069\u2069");
+    QTest::addRow("open isolate") << QStringLiteral("\u202Ea\u2067b")
+                                  << QStringLiteral("\u2068\u202Ea\u2067b\u2069\u2069");
     QTest::addRow("closed isolate kept") << QStringLiteral("a\u2067b\u2069c")
                                          << QStringLiteral("\u2068a\u2067b\u2069c\u2069");
 }
@@ -91,8 +92,8 @@ void TestBidiText::isolatedNameKeepsTheTextAroundInOrder()
 
 void TestBidiText::comparisonTitleIsolatesBothNames()
 {
-    const PkOutcome outcome = comparePk(QStringLiteral("全面ＰＫ"), 0, 1, QStringLiteral("\u202E甲"),
-                                        QStringLiteral("乙"), 5, 3);
+    const PkOutcome outcome =
+        comparePk(QStringLiteral("全面ＰＫ"), 0, 1, QStringLiteral("\u202E甲"), QStringLiteral("乙"), 5, 3);
     QCOMPARE(outcome.title, QStringLiteral("全面ＰＫ — \u2068\u202E甲\u2069 VS 乙"));
 }
 

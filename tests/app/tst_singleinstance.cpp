@@ -11,8 +11,8 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSysInfo>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -151,12 +151,12 @@ qint64 endedProcessId()
     return child;
 }
 
-const QString kLockQuestion = QStringLiteral(
-    "此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 Tessaly 响应。\n\n"
-    "如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
-const QString kUnreadableLockQuestion = QStringLiteral(
-    "此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。\n\n"
-    "如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
+const QString kLockQuestion =
+    QStringLiteral("此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 Tessaly 响应。\n\n"
+                   "如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
+const QString kUnreadableLockQuestion =
+    QStringLiteral("此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。\n\n"
+                   "如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
 
 } // namespace
 

@@ -436,9 +436,9 @@ void TestRankingDialog::longNameDoesNotWidenTheTable()
     const QString longName = QString(10000, QChar(0x9EC4));
     QList<RankingEntry> entries = {subject(1, QStringLiteral("王芳"), 60, 65, 70, 40),
                                    subject(2, longName, 75, 9, 20, 55)};
-    CRankingDlg dialog(Ranking::buildRows(entries, QList<int>(kLifeIndexCount, 1),
-                                          QList<int>(RankingEntry::kOverallCount, 1)),
-                       &owner);
+    CRankingDlg dialog(
+        Ranking::buildRows(entries, QList<int>(kLifeIndexCount, 1), QList<int>(RankingEntry::kOverallCount, 1)),
+        &owner);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto* table = child<QTableView>(&dialog, "rankingTable");

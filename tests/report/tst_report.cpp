@@ -564,8 +564,7 @@ void TestReport::exportsAreTheOwnersAlone()
     QVERIFY(written.read(5) == "%PDF-");
     QVERIFY(written.size() > 10000);
     struct stat info
-    {
-    };
+    {};
     QCOMPARE(::stat(encoded.constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0600);
 }

@@ -63,8 +63,7 @@ void TestWholeFile::fileIsTheOwnersAlone()
     ::umask(previousMask);
     QVERIFY2(written, qPrintable(reason));
     struct stat info
-    {
-    };
+    {};
     QCOMPARE(::stat(encoded.constData(), &info), 0);
     QCOMPARE(int(info.st_mode & 07777), 0600);
 }
@@ -133,11 +132,11 @@ void TestWholeFile::settingsLeftoversAreRemoved()
                                    QStringLiteral("backups/20261214-101010/corvala.ini.K9pLmN")};
     const QStringList kept = {
         QStringLiteral("corvala.ini"),
-        QStringLiteral("corvala.ini.restore"),      // seven letters
-        QStringLiteral("corvala.ini.bak"),          // three
-        QStringLiteral("corvala.ini.Ab-3xQ"),       // not a letter or digit
-        QStringLiteral("corvala.mdb.Ab3xQz"),       // another file's
-        QStringLiteral("xcorvala.ini.Ab3xQz"),      // another name
+        QStringLiteral("corvala.ini.restore"),        // seven letters
+        QStringLiteral("corvala.ini.bak"),            // three
+        QStringLiteral("corvala.ini.Ab-3xQ"),         // not a letter or digit
+        QStringLiteral("corvala.mdb.Ab3xQz"),         // another file's
+        QStringLiteral("xcorvala.ini.Ab3xQz"),        // another name
         QStringLiteral("backups/corvala.ini.Ab3xQz"), // not a backup's folder
         QStringLiteral("backups/20261214-101010/corvala.ini"),
     };
