@@ -13,8 +13,8 @@ PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString&
         out.winner = out.loser = out.gap = QStringLiteral(" ");
         return out;
     }
-    out.title = baseTitle + QStringLiteral(" — ") + BidiText::isolated(nameA) + QStringLiteral(" VS ") +
-                BidiText::isolated(nameB);
+    out.title = baseTitle + QStringLiteral(" — ") + BidiText::isolated(nameA) +
+                QCoreApplication::translate("Comparison", " VS ") + BidiText::isolated(nameB);
     if (scoreA == scoreB) {
         out.winner = out.loser = QCoreApplication::translate("Comparison", "势均力敌");
         out.gap = QStringLiteral("0");

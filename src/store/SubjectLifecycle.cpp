@@ -2,6 +2,7 @@
 
 #include "BidiText.h"
 #include "FeatureCatalog.h"
+#include "InterpretationTexts.h"
 #include "ProgramVersion.h"
 #include "Selections.h"
 
@@ -15,9 +16,12 @@ namespace {
 // Only the topics and options that exist are looked at: every other entry stays empty by construction.
 constexpr int kFaceTopicsScanned = FeatureCatalog::kMaxFaceTopicsPerRegion;
 
-QString titlePrefix()
+// English windows name what they show first and the program last, without its version.
+QString windowTitle(const QString& shown)
 {
-    return programCaption() + QStringLiteral(" — ");
+    if (InterpretationTexts::language() == QLatin1String("en"))
+        return shown + QStringLiteral(" — Tessaly");
+    return programCaption() + QStringLiteral(" — ") + shown;
 }
 
 } // namespace
@@ -38,13 +42,12 @@ QString savePromptText(PromptReason reason, int sequenceNumber)
 
 QString newSubjectTitle()
 {
-    return titlePrefix() + Subject::shownNewName();
+    return windowTitle(Subject::shownNewName());
 }
 
 QString storedSubjectTitle(const QString& name)
 {
-    return titlePrefix() +
-           QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(BidiText::isolated(name));
+    return windowTitle(QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(BidiText::isolated(name)));
 }
 
 int findSubjectByName(const SubjectList& list, const QString& name)
