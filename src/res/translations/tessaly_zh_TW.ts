@@ -2313,7 +2313,7 @@
 如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
         <translation>此資料夾有一個鎖，來自主機 %1 上的行程 %2，但沒有正在執行的 Tessaly 回應。
 
-如果那裡的 Tessaly 已經退出，可以接管此鎖並正常啟動。要接管嗎？</translation>
+如果那裡的 Tessaly 已經結束，可以接管此鎖並正常啟動。要接管嗎？</translation>
     </message>
     <message>
         <source>此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。
@@ -2321,7 +2321,7 @@
 如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
         <translation>此資料夾的鎖定檔無法讀取，仍被本機上的一個行程佔用，但沒有正在執行的 Tessaly 回應。
 
-如果確定 Tessaly 已經退出，可以接管此鎖並正常啟動。要接管嗎？</translation>
+如果確定 Tessaly 已經結束，可以接管此鎖並正常啟動。要接管嗎？</translation>
     </message>
     <message>
         <source>无法接管此文件夹的锁。</source>
