@@ -1,5 +1,7 @@
 #include "Comparison.h"
 
+#include "BidiText.h"
+
 #include <QCoreApplication>
 
 PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString& nameA, const QString& nameB,
@@ -11,7 +13,8 @@ PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString&
         out.winner = out.loser = out.gap = QStringLiteral(" ");
         return out;
     }
-    out.title = baseTitle + QStringLiteral(" — ") + nameA + QCoreApplication::translate("Comparison", " VS ") + nameB;
+    out.title = baseTitle + QStringLiteral(" — ") + BidiText::isolated(nameA) +
+                QCoreApplication::translate("Comparison", " VS ") + BidiText::isolated(nameB);
     if (scoreA == scoreB) {
         out.winner = out.loser = QCoreApplication::translate("Comparison", "势均力敌");
         out.gap = QStringLiteral("0");

@@ -34,11 +34,22 @@ bool needsQuotes(const QString& field)
     return false;
 }
 
+// Spreadsheet programs run a cell that starts with one of these as a formula, so a name such as
+// "=HYPERLINK(...)" would become a live link; a leading apostrophe makes them read it as text.
+bool startsLikeFormula(const QString& field)
+{
+    if (field.isEmpty())
+        return false;
+    const QChar first = field.front();
+    return first == QLatin1Char('=') || first == QLatin1Char('+') || first == QLatin1Char('-') ||
+           first == QLatin1Char('@') || first == QLatin1Char('\t') || first == QLatin1Char('\r');
+}
+
 QString csvField(const QString& field, bool quoted)
 {
-    if (!quoted && !needsQuotes(field))
-        return field;
-    QString text = field;
+    QString text = startsLikeFormula(field) ? QLatin1Char('\'') + field : field;
+    if (!quoted && !needsQuotes(text))
+        return text;
     text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + text + QLatin1Char('"');
 }

@@ -85,7 +85,8 @@ bool sortsBefore(const std::optional<int>& left, const std::optional<int>& right
 // The table as CSV text (RFC 4180): a UTF-8 byte-order mark so spreadsheet programs read the Chinese, the
 // header row, then one record per row, each line ended with CR LF. Fields of the columns in quotedColumns
 // and of the header are always quoted; any other field only when it holds a comma, a quote or a line
-// break. A quote inside a quoted field is doubled.
+// break. A quote inside a quoted field is doubled. A field that starts with =, +, -, @, a tab or a carriage
+// return gets a leading apostrophe, so that no spreadsheet program runs it as a formula.
 QByteArray csvText(const QStringList& header, const QList<QStringList>& rows, const QList<int>& quotedColumns);
 
 // 对象排行榜-<YYYY-MM-DD>.csv

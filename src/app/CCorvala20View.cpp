@@ -1,6 +1,7 @@
 #include "CCorvala20View.h"
 
 #include "Artwork.h"
+#include "BidiText.h"
 #include "CFacePage.h"
 #include "CIndexBreakdownDlg.h"
 #include "CLifeIndexDlg.h"
@@ -389,7 +390,7 @@ bool CCorvala20View::OnExportPdfReport()
 void CCorvala20View::OnLifeIndices()
 {
     m_subject.indices = ComputeLifeIndices(m_subject.face, m_subject.manner);
-    CLifeIndexDlg dialog(m_subject.name + tr(" — 十大人生指数"), m_subject.indices, this);
+    CLifeIndexDlg dialog(BidiText::isolated(m_subject.name) + tr(" — 十大人生指数"), m_subject.indices, this);
     connect(&dialog, &CLifeIndexDlg::detailRequested, this, [this, &dialog] { showIndexBreakdown(&dialog); });
     dialog.exec();
 }

@@ -1,5 +1,8 @@
 #include "SingleInstance.h"
 
+#include "BidiText.h"
+#include "Messages.h"
+
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -8,6 +11,7 @@
 #include <QFileInfo>
 #include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QThread>
 #include <QTimer>
 #include <QWidget>
@@ -19,6 +23,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -100,6 +106,24 @@ bool exchange(int fd, const QDeadlineTimer& deadline)
     return answer == kActivateAnswer;
 }
 
+// Whether a process holds path's native lock (QLockFile's holders keep one for their whole run); false when
+// nobody does or it cannot be told (a file this user may not open).
+bool heldNatively(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return false;
+    const bool held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return held;
+}
+
+bool processRuns(qint64 pid)
+{
+    // EPERM: it runs, under another user.
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent)
@@ -156,6 +180,48 @@ SingleInstance::Claim SingleInstance::claim()
     // tells the user that changes cannot be saved.
     report("unguarded");
     return Claim::Unguarded;
+}
+
+SingleInstance::Claim SingleInstance::takeOverUnanswered()
+{
+    const QString path = m_lock.fileName();
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    const bool readable = m_lock.getLockInfo(&pid, &host, &application);
+    const bool thisMachine = readable && (host.isEmpty() || host == QSysInfo::machineHostName());
+    const bool held = heldNatively(path);
+    // An empty or garbled lock is what a start killed while writing it leaves; the hand-over had several
+    // seconds, so a program that had just made it would have answered.
+    const bool abandoned = !held && (!readable || (thisMachine && !processRuns(pid)));
+    if (!abandoned) {
+        const QString question =
+            readable ? QCoreApplication::translate("SingleInstance",
+                                                   "此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 "
+                                                   "Tessaly 响应。\n\n如果那里的 Tessaly 已经退出，可以接管此锁并"
+                                                   "正常启动。要接管吗？")
+                           .arg(BidiText::isolated(host.isEmpty() ? QSysInfo::machineHostName() : host),
+                                QString::number(pid))
+                     : QCoreApplication::translate("SingleInstance",
+                                                   "此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行"
+                                                   "的 Tessaly 响应。\n\n如果确定 Tessaly 已经退出，可以接管此锁并正常"
+                                                   "启动。要接管吗？");
+        if (!Messages::ask(question)) {
+            report("kept");
+            return Claim::HeldByAnother;
+        }
+    }
+    // Removed by name, not through QLockFile: it opens the file for writing first, which another user's lock
+    // refuses, though the folder (ours) lets it go.
+    if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT) {
+        Messages::show(QCoreApplication::translate("SingleInstance", "无法接管此文件夹的锁。"));
+        return Claim::HeldByAnother;
+    }
+    report(abandoned ? "taken-over" : "taken-over-on-request");
+    const Claim result = claim();
+    if (result == Claim::HeldByAnother)
+        Messages::show(QCoreApplication::translate("SingleInstance", "无法接管此文件夹的锁。"));
+    return result;
 }
 
 void SingleInstance::listen()

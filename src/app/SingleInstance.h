@@ -38,6 +38,12 @@ public:
     // when it could not be reached or did not answer within timeoutMs.
     bool askRunningToActivate(int timeoutMs = 5000);
 
+    // For a start whose folder is held by a program that did not answer the hand-over. A lock that cannot be
+    // read, or that a process of this machine left and no longer holds, is taken over; any other (another
+    // machine's, a live process's) is described to the user, who may take it over. First when the folder is
+    // ours now; HeldByAnother when the user kept the lock or it could not be removed (the user was told).
+    Claim takeOverUnanswered();
+
     // The window to bring to the front on request (an open modal dialog goes first).
     void setWindowToActivate(QWidget* window);
 

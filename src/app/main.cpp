@@ -7,6 +7,7 @@
 #include "SingleInstance.h"
 #include "Skin.h"
 #include "StartupReport.h"
+#include "WholeFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,8 +17,9 @@
 
 namespace {
 
-// Test hook, off unless TESSALY_REPORT_MESSAGES=1: messages go to standard error as "message: <text>" lines
-// instead of a box, so a test that runs the real program sees what the user would be told.
+// Test hook, off unless TESSALY_REPORT_MESSAGES=1: messages and questions go to standard error as
+// "message: <text>" and "question: <text>" lines instead of a box, so a test that runs the real program sees
+// what the user would be told. Questions are answered 否, or 是 with TESSALY_ANSWER_YES=1.
 void reportMessagesIfRequested()
 {
     if (qEnvironmentVariable("TESSALY_REPORT_MESSAGES") != QLatin1String("1"))
@@ -25,6 +27,11 @@ void reportMessagesIfRequested()
     Messages::setPresenter([](const QString& text) {
         std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
         std::fflush(stderr);
+    });
+    Messages::setQuestioner([](const QString& text) {
+        std::fprintf(stderr, "question: %s\n", text.toUtf8().constData());
+        std::fflush(stderr);
+        return qEnvironmentVariable("TESSALY_ANSWER_YES") == QLatin1String("1");
     });
 }
 
@@ -63,11 +70,18 @@ int main(int argc, char* argv[])
 
     // Before the database is opened: a second program on the same folder would write the same file.
     SingleInstance single(QDir::currentPath());
-    if (single.claim() == SingleInstance::Claim::HeldByAnother) {
-        if (!single.askRunningToActivate())
-            Messages::show(QCoreApplication::translate("main", "Tessaly 已在运行。"));
-        return 0;
+    SingleInstance::Claim claim = single.claim();
+    if (claim == SingleInstance::Claim::HeldByAnother) {
+        if (single.askRunningToActivate())
+            return 0;
+        // Nobody answered: the lock may be one that nothing holds any more.
+        claim = single.takeOverUnanswered();
+        if (claim != SingleInstance::Claim::First)
+            return 0;
     }
+    // Only with the folder held: a running program's settings write in progress is no leftover.
+    if (claim == SingleInstance::Claim::First)
+        removeSettingsLeftovers(QDir::currentPath());
 
     if (!app.InitInstance())
         return app.startExitCode();

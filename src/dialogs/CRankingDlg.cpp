@@ -17,11 +17,14 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace {
 
 // Room left for the window frame the window manager adds around the dialog.
 constexpr int kFrameAllowance = 32;
+// The widest a name column grows, in ideographs.
+constexpr int kNameColumnCharacters = 12;
 
 QString askWithDialog(QWidget* parent, const QString& suggestedPath)
 {
@@ -56,8 +59,7 @@ CRankingDlg::CRankingDlg(const QList<RankingRow>& rows, QWidget* parent)
     table->horizontalHeader()->setSectionsMovable(false);
     table->horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     table->sortByColumn(Ranking::PhysiognomyColumn, Qt::DescendingOrder);
-    table->resizeColumnsToContents();
-    fitTableWidth();
+    fitColumns();
 
     const bool empty = rows.isEmpty();
     m_ui->tableStack->setCurrentWidget(empty ? static_cast<QWidget*>(m_ui->emptyLabel) : table);
@@ -73,6 +75,19 @@ CRankingDlg::CRankingDlg(const QList<RankingRow>& rows, QWidget* parent)
 }
 
 CRankingDlg::~CRankingDlg() = default;
+
+void CRankingDlg::fitColumns()
+{
+    QTableView* table = m_ui->rankingTable;
+    table->resizeColumnsToContents();
+    // A long stored name is elided (its cell's tooltip holds it whole), as in the comparison lists, so it
+    // cannot widen the window.
+    const int widest = table->fontMetrics().horizontalAdvance(QString(kNameColumnCharacters, QChar(0x56FD))) +
+                       2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 2;
+    if (table->columnWidth(Ranking::NameColumn) > widest)
+        table->setColumnWidth(Ranking::NameColumn, widest);
+    fitTableWidth();
+}
 
 void CRankingDlg::fitTableWidth()
 {
@@ -152,6 +167,5 @@ void CRankingDlg::changeEvent(QEvent* event)
     FormWidgets::retranslateForm(this, [this] { m_ui->retranslateUi(this); }, false, {});
     // The captions are the model's, read in the new language.
     emit m_model->headerDataChanged(Qt::Horizontal, 0, Ranking::ColumnCount - 1);
-    m_ui->rankingTable->resizeColumnsToContents();
-    fitTableWidth();
+    fitColumns();
 }

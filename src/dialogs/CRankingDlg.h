@@ -41,6 +41,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void fitColumns();
     void fitTableWidth();
     void onCurrentRowChanged();
     void chooseRow(const QModelIndex& proxyIndex);

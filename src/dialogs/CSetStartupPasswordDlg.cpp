@@ -71,7 +71,7 @@ void CSetStartupPasswordDlg::accept()
     QString problem;
     if (m_passwordSet && current.isEmpty())
         problem = tr("请输入当前的启动密码。");
-    else if (!removing && next.size() < kMinimumStartupPasswordLength)
+    else if (!removing && !isLongEnoughStartupPassword(next))
         problem = tr("新密码至少要有 %1 个字符。").arg(kMinimumStartupPasswordLength);
     else if (!removing && next != confirmed)
         problem = tr("两次输入的新密码不一致。");

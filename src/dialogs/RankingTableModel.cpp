@@ -26,6 +26,9 @@ QVariant RankingTableModel::data(const QModelIndex& index, int role) const
     switch (role) {
     case Qt::DisplayRole:
         return Ranking::cellText(m_rows.at(index.row()), index.column());
+    case Qt::ToolTipRole:
+        // The whole name, where the column shows it cut.
+        return index.column() == Ranking::NameColumn ? QVariant(m_rows.at(index.row()).name) : QVariant();
     case Qt::TextAlignmentRole:
         return index.column() == Ranking::NameColumn ? QVariant(Qt::AlignLeft | Qt::AlignVCenter)
                                                      : QVariant(Qt::AlignCenter);

@@ -1,4 +1,5 @@
 #include "CIndexBreakdownDlg.h"
+#include "BidiText.h"
 #include "FormWidgets.h"
 #include "ui_CIndexBreakdownDlg.h"
 #include <QEvent>
@@ -64,7 +65,7 @@ bool CIndexBreakdownDlg::eventFilter(QObject* watched, QEvent* event)
 
 QString CIndexBreakdownDlg::titleFor(const QString& name)
 {
-    return (name.isEmpty() ? tr("新建对象") : name) + tr(" — 指数明细");
+    return (name.isEmpty() ? tr("新建对象") : BidiText::isolated(name)) + tr(" — 指数明细");
 }
 
 void CIndexBreakdownDlg::showText(const QModelIndex& index)

@@ -1,5 +1,6 @@
 #include "ReportDocument.h"
 
+#include "BidiText.h"
 #include "Language.h"
 #include "ReportCharts.h"
 
@@ -292,9 +293,9 @@ std::unique_ptr<QTextDocument> partner(const PartnerReport& report, QPagedPaintD
 {
     auto document = newDocument(device);
     Writer w(*document);
-    const QString who = report.sex.isEmpty()
-                            ? report.name
-                            : report.name + QCoreApplication::translate("ReportDocument", "　") + report.sex;
+    const QString name = BidiText::isolated(report.name);
+    const QString who =
+        report.sex.isEmpty() ? name : name + QCoreApplication::translate("ReportDocument", "　") + report.sex;
     w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
             who + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
@@ -340,10 +341,12 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
             report.title + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
-    w.heading(report.nameA + QCoreApplication::translate("Comparison", " VS ") + report.nameB);
+    w.heading(BidiText::isolated(report.nameA) + QCoreApplication::translate("Comparison", " VS ") +
+              BidiText::isolated(report.nameB));
     // The outcome first, as the dialog's result box reads.
     w.paragraph(QCoreApplication::translate("ReportDocument", "赢家：%1　　输家：%2　　差距：%3")
-                    .arg(report.outcome.winner.trimmed(), report.outcome.loser.trimmed(), report.outcome.gap.trimmed()),
+                    .arg(BidiText::isolated(report.outcome.winner.trimmed()),
+                         BidiText::isolated(report.outcome.loser.trimmed()), report.outcome.gap.trimmed()),
                 11, kAccent, 1.5, 0, true);
     w.object(ReportCharts::radarChart(report.captions, report.valuesA, report.valuesB, report.nameA, report.nameB));
 

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFont>
 #include <QHash>
@@ -15,6 +16,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,12 +112,27 @@ void preview(QWidget* parent, const ReportDocument::Maker& maker)
     ReportDocument::setUpPage(&printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QCoreApplication::translate("ReportOutput", "打印报告"));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&maker](QPrinter* target) {
-        const std::unique_ptr<QTextDocument> document = maker(target);
-        QPainter painter(target);
-        ReportDocument::paintPages(*document, target, painter);
-    });
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&maker](QPrinter* target) { print(target, maker); });
     dialog.exec();
+}
+
+void print(QPrinter* printer, const ReportDocument::Maker& maker)
+{
+    // Printing to a file: the PDF engine opens the file itself, with the umask's mode, and keeps the mode of a
+    // file it truncates. Made private first, the file never holds a partner's data readable by others.
+    const QString file = printer->outputFileName();
+    if (printer->outputFormat() == QPrinter::PdfFormat && !file.isEmpty()) {
+        const QByteArray encoded = QFile::encodeName(file);
+        const int fd = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (fd >= 0) {
+            ::fchmod(fd, S_IRUSR | S_IWUSR);
+            ::close(fd);
+        }
+    }
+    const std::unique_ptr<QTextDocument> document = maker(printer);
+    QPainter painter(printer);
+    ReportDocument::paintPages(*document, printer, painter);
 }
 
 } // namespace ReportOutput

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class QPrinter;
 class QWidget;
 
 // Where a report goes: a PDF file through the save dialog, or the printer through the print preview.
@@ -23,6 +24,9 @@ bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::M
 
 // The print preview, with its print button.
 void preview(QWidget* parent, const ReportDocument::Maker& maker);
+
+// Paints the report on printer. A printer that prints to a file writes it readable by the user alone.
+void print(QPrinter* printer, const ReportDocument::Maker& maker);
 
 // The save dialog behind a seam that tests replace: given the suggested path, the chosen path, or empty
 // when cancelled. An empty function restores the real dialog.

@@ -1,5 +1,6 @@
 #include "ReportContent.h"
 
+#include "BidiText.h"
 #include "Database.h"
 #include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
@@ -99,7 +100,9 @@ QString fileNamePart(const QString& name)
     int bytes = 0;
     for (qsizetype i = 0; i < chars.size(); ++i) {
         uint& c = chars[i];
-        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == '/' || c == '\\')
+        // Direction controls would show the file's name in another order than it has (…exe.png).
+        if (c < 0x20 || c == 0x7f || (c >= 0x80 && c < 0xa0) || c == '/' || c == '\\' ||
+            BidiText::isDirectionControl(c))
             c = '_';
         // Cut by whole characters, so two names and the rest of a comparison's file name stay within the
         // 255 bytes a file name holds.

@@ -120,9 +120,21 @@ bool keyFromEnvironment()
     return !qEnvironmentVariable(qPrintable(kEnvironmentKey)).isEmpty();
 }
 
+bool isLongEnoughStartupPassword(const QString& password)
+{
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < password.size(); ++i) {
+        // A surrogate pair is one character; a lone surrogate still counts as one.
+        if (password[i].isHighSurrogate() && i + 1 < password.size() && password[i + 1].isLowSurrogate())
+            ++i;
+        ++characters;
+    }
+    return characters >= kMinimumStartupPasswordLength;
+}
+
 KeyChange setStartupPassword(Database& db, const QString& folder, const QString& password)
 {
-    if (!db.isOpen() || keyFromEnvironment() || password.size() < kMinimumStartupPasswordLength)
+    if (!db.isOpen() || keyFromEnvironment() || !isLongEnoughStartupPassword(password))
         return KeyChange::Refused;
     const KeySettings before = readKeySettings(folder);
     if (before.startupPassword)
@@ -141,8 +153,7 @@ KeyChange setStartupPassword(Database& db, const QString& folder, const QString&
 
 KeyChange changeStartupPassword(Database& db, const QString& folder, const QString& current, const QString& next)
 {
-    if (!db.isOpen() || keyFromEnvironment() || next.size() < kMinimumStartupPasswordLength ||
-        !hasStartupPassword(folder))
+    if (!db.isOpen() || keyFromEnvironment() || !isLongEnoughStartupPassword(next) || !hasStartupPassword(folder))
         return KeyChange::Refused;
     if (!passwordOpens(folder, current))
         return KeyChange::WrongPassword;

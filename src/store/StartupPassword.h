@@ -45,6 +45,10 @@ bool keyFromEnvironment();
 
 constexpr int kMinimumStartupPasswordLength = 8;
 
+// The rule "at least 8 characters", counted in characters (code points): an emoji is one, not two UTF-16
+// units.
+bool isLongEnoughStartupPassword(const QString& password);
+
 enum class KeyChange
 {
     Done,

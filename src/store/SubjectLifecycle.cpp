@@ -1,5 +1,6 @@
 #include "SubjectLifecycle.h"
 
+#include "BidiText.h"
 #include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 #include "ProgramVersion.h"
@@ -46,7 +47,7 @@ QString newSubjectTitle()
 
 QString storedSubjectTitle(const QString& name)
 {
-    return windowTitle(QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(name));
+    return windowTitle(QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(BidiText::isolated(name)));
 }
 
 int findSubjectByName(const SubjectList& list, const QString& name)
@@ -129,5 +130,5 @@ int removeSelectionResults(const QList<SelectionResult>& results, const QList<bo
 
 QString selectionResultsTitle(const QString& name)
 {
-    return QCoreApplication::translate("SubjectLifecycle", "%1 — 选择结果").arg(name);
+    return QCoreApplication::translate("SubjectLifecycle", "%1 — 选择结果").arg(BidiText::isolated(name));
 }

@@ -1,10 +1,17 @@
 #include "WholeFile.h"
 
+#include "Database.h"
+
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStorageInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString writeFailureReason(const QString& path, const QString& systemText, qint64 bytesNeeded)
 {
@@ -30,10 +37,46 @@ QString writeFailureReason(const QString& path, const QString& systemText, qint6
         .arg(QDir::toNativeSeparators(target.absoluteFilePath()), systemText);
 }
 
+QStringList removeSaveFileLeftovers(const QString& folder, const QString& fileName)
+{
+    const QRegularExpression leftover(QLatin1Char('^') + QRegularExpression::escape(fileName) +
+                                      QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDir dir(folder);
+    QStringList removed;
+    const QStringList candidates =
+        dir.entryList({fileName + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    for (const QString& name : candidates) {
+        if (!leftover.match(name).hasMatch())
+            continue;
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        struct stat info
+        {};
+        if (::lstat(path.constData(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid())
+            continue;
+        if (::unlink(path.constData()) == 0)
+            removed << name;
+    }
+    return removed;
+}
+
+QStringList removeSettingsLeftovers(const QString& dataFolder)
+{
+    QStringList removed = removeSaveFileLeftovers(dataFolder, settingsFileName());
+    // A backup's settings file is replaced the same way when its key changes. Links are not followed out.
+    const QDir backups(QDir(dataFolder).filePath(QStringLiteral("backups")));
+    for (const QString& name : backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks))
+        for (const QString& file : removeSaveFileLeftovers(backups.filePath(name), settingsFileName()))
+            removed << name + QLatin1Char('/') + file;
+    return removed;
+}
+
 bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
 {
     QSaveFile file(path);
     bool ok = file.open(QIODevice::WriteOnly);
+    // Exports name partners: the user's alone, like every other file of the program, even where the file
+    // replaced was readable by others (QSaveFile would keep its mode) or the umask is lax.
+    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     ok = ok && file.write(bytes) == bytes.size() && file.flush();
     if (!ok) {
         const QString systemText = file.errorString();

@@ -280,6 +280,21 @@ void TestRanking::csv_data()
     QTest::newRow("a lone quote and an empty name")
         << QStringList{QStringLiteral("姓名")} << QList<QStringList>{{QStringLiteral("\"")}, {QString()}}
         << QList<int>{0} << QByteArray("\xEF\xBB\xBF\"姓名\"\r\n\"\"\"\"\r\n\"\"\r\n");
+    // Names a spreadsheet program would run as formulas: quoted or not, they are written as text.
+    QTest::newRow("formula names") << QStringList{QStringLiteral("姓名"), QStringLiteral("性别")}
+                                   << QList<QStringList>{{QStringLiteral("=HYPERLINK(\"http://x.example\",\"看\")"),
+                                                          QStringLiteral("=1+1")},
+                                                         {QStringLiteral("+cmd|' /C calc'!A0"), QStringLiteral("-1+1")},
+                                                         {QStringLiteral("@SUM(A1:A9)"), QStringLiteral("\t=1")},
+                                                         {QStringLiteral("\r=1"), QStringLiteral("a=1")},
+                                                         {QStringLiteral("王=芳"), QStringLiteral(" =1")}}
+                                   << QList<int>{0}
+                                   << QByteArray("\xEF\xBB\xBF\"姓名\",\"性别\"\r\n"
+                                                 "\"'=HYPERLINK(\"\"http://x.example\"\",\"\"看\"\")\",'=1+1\r\n"
+                                                 "\"'+cmd|' /C calc'!A0\",'-1+1\r\n"
+                                                 "\"'@SUM(A1:A9)\",'\t=1\r\n"
+                                                 "\"'\r=1\",a=1\r\n"
+                                                 "\"王=芳\", =1\r\n");
 }
 
 void TestRanking::csv()

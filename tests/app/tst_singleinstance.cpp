@@ -1,4 +1,5 @@
 #include "DeliveredDatabase.h"
+#include "Messages.h"
 #include "SingleInstance.h"
 
 #include <QApplication>
@@ -9,13 +10,20 @@
 #include <QLocalServer>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QWidget>
 
 #include <memory>
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +121,43 @@ bool askFromAnotherThread(const QString& folder)
     return answered;
 }
 
+// A lock file as QLockFile writes it for this process: its id, its name and this machine.
+QByteArray lockOfThisProcess()
+{
+    QTemporaryDir scratch;
+    QLockFile made(scratch.filePath(QStringLiteral("made.lock")));
+    if (!made.tryLock(0))
+        return {};
+    QFile file(made.fileName());
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// contents with line index (0: process id, 2: host) replaced.
+QByteArray withLine(const QByteArray& contents, int index, const QByteArray& line)
+{
+    QList<QByteArray> lines = contents.split('\n');
+    lines[index] = line;
+    return lines.join('\n');
+}
+
+// The id of a process that has ended.
+qint64 endedProcessId()
+{
+    const pid_t child = ::fork();
+    if (child == 0)
+        ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+const QString kLockQuestion =
+    QStringLiteral("此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 Tessaly 响应。\n\n"
+                   "如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
+const QString kUnreadableLockQuestion =
+    QStringLiteral("此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。\n\n"
+                   "如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？");
+
 } // namespace
 
 class TestSingleInstance : public QObject
@@ -131,10 +176,13 @@ private slots:
     void requestBringsWindowForward();
     void holderThatDoesNotAnswerIsReported_data();
     void holderThatDoesNotAnswerIsReported();
+    void lockFilesGetTheirAnswer_data();
+    void lockFilesGetTheirAnswer();
 
     void secondStartHandsOverToFirst();
     void killedHolderIsTakenOver();
     void twoFoldersRunSideBySide();
+    void unreachableHolderIsToldToUser_data();
     void unreachableHolderIsToldToUser();
 
 private:
@@ -332,6 +380,101 @@ void TestSingleInstance::holderThatDoesNotAnswerIsReported()
     QVERIFY(!second.askRunningToActivate(300));
 }
 
+void TestSingleInstance::lockFilesGetTheirAnswer_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("otherUser");    // owned by another user, who alone may read or write it
+    QTest::addColumn<bool>("heldNatively"); // a live process of this machine keeps its native lock
+    QTest::addColumn<bool>("answerYes");
+    QTest::addColumn<QString>("question"); // empty: none
+    QTest::addColumn<bool>("takenOver");
+
+    const QByteArray live = lockOfThisProcess();
+    QVERIFY(live.count('\n') >= 3);
+    const QByteArray thisProcess = QByteArray::number(QCoreApplication::applicationPid());
+    const QByteArray dead = withLine(live, 0, QByteArray::number(endedProcessId()));
+    const QByteArray otherHost = withLine(live, 2, "far-away-host");
+    const QByteArray garbage("\xff\xfe\x00garbage\nnot a process id\n", 32);
+    const QString thisHost = QSysInfo::machineHostName();
+
+    QTest::addRow("empty") << QByteArray() << false << false << false << QString() << true;
+    QTest::addRow("garbage") << garbage << false << false << false << QString() << true;
+    QTest::addRow("garbage, held by a live process, kept")
+        << garbage << false << true << false << kUnreadableLockQuestion << false;
+    QTest::addRow("garbage, held by a live process, taken over")
+        << garbage << false << true << true << kUnreadableLockQuestion << true;
+    QTest::addRow("other host, kept") << otherHost << false << false << false
+                                      << kLockQuestion.arg(QStringLiteral("far-away-host"), thisProcess) << false;
+    QTest::addRow("other host, taken over") << otherHost << false << false << true
+                                            << kLockQuestion.arg(QStringLiteral("far-away-host"), thisProcess) << true;
+    QTest::addRow("other user, ended process") << dead << true << false << false << QString() << true;
+    QTest::addRow("other user, garbage") << garbage << true << false << false << QString() << true;
+    QTest::addRow("ended process") << dead << false << false << false << QString() << true;
+    QTest::addRow("live process, kept") << live << false << false << false << kLockQuestion.arg(thisHost, thisProcess)
+                                        << false;
+    QTest::addRow("live process, taken over")
+        << live << false << false << true << kLockQuestion.arg(thisHost, thisProcess) << true;
+}
+
+void TestSingleInstance::lockFilesGetTheirAnswer()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, otherUser);
+    QFETCH(bool, heldNatively);
+    QFETCH(bool, answerYes);
+    QFETCH(QString, question);
+    QFETCH(bool, takenOver);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("corvala.lock"));
+    const QByteArray encoded = QFile::encodeName(path);
+    {
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        QCOMPARE(lock.write(contents), contents.size());
+    }
+    if (otherUser) {
+        // Another user's private file: the superuser can only make one; anyone else's test has no other user
+        // to give it to, and makes it unreadable to itself instead.
+        if (::geteuid() == 0)
+            QCOMPARE(::chown(encoded.constData(), 65534, 65534), 0);
+        QCOMPARE(::chmod(encoded.constData(), ::geteuid() == 0 ? 0600 : 0000), 0);
+    }
+    const int holder = heldNatively ? ::open(encoded.constData(), O_RDONLY | O_CLOEXEC) : -1;
+    const auto release = qScopeGuard([holder] {
+        if (holder >= 0)
+            ::close(holder);
+    });
+    if (heldNatively)
+        QCOMPARE(::flock(holder, LOCK_EX | LOCK_NB), 0);
+
+    Messages::Recorder messages;
+    messages.setAnswer(answerYes);
+    SingleInstance instance(folder.path());
+    SingleInstance::Claim claim = instance.claim();
+    if (claim == SingleInstance::Claim::HeldByAnother) {
+        QVERIFY(!instance.askRunningToActivate(100));
+        claim = instance.takeOverUnanswered();
+    }
+
+    QCOMPARE(messages.questions(), question.isEmpty() ? QStringList() : QStringList{question});
+    QCOMPARE(messages.texts(), QStringList());
+    QCOMPARE(claim, takenOver ? SingleInstance::Claim::First : SingleInstance::Claim::HeldByAnother);
+    if (takenOver) {
+        // The lock is this start's now, and later starts reach it.
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        QVERIFY(QLockFile(path).getLockInfo(&pid, &host, &application));
+        QCOMPARE(pid, QCoreApplication::applicationPid());
+        QVERIFY(askFromAnotherThread(folder.path()));
+    } else {
+        QFile lock(path);
+        QVERIFY(lock.open(QIODevice::ReadOnly));
+        QCOMPARE(lock.readAll(), contents);
+    }
+}
+
 void TestSingleInstance::secondStartHandsOverToFirst()
 {
     const QString folder = makeDataFolder(QStringLiteral("handover"));
@@ -342,6 +485,9 @@ void TestSingleInstance::secondStartHandsOverToFirst()
 
     // With a wrong password, a second start that opened the database would say so; with the idle report on,
     // one that showed a window would print its report.
+    // A settings write of the first program in progress, as far as a later start can tell: not its to remove.
+    const QString inProgress = QDir(folder).filePath(QStringLiteral("corvala.ini.Ab3xQz"));
+    QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("corvala.ini")), inProgress));
     Program second(folder, m_runtime.path(), true);
     second.setEnvironment(QStringLiteral("CORVALA_DB_PASSWORD"), QStringLiteral("not-the-key"));
     second.start();
@@ -351,6 +497,7 @@ void TestSingleInstance::secondStartHandsOverToFirst()
     QVERIFY2(second.errors().contains(QLatin1String("single-instance: handed-over\n")), qPrintable(describe(second)));
     QVERIFY2(!second.errors().contains(QLatin1String("message:")), qPrintable(describe(second)));
     QVERIFY2(!second.output().contains(QLatin1String("startup-report")), qPrintable(describe(second)));
+    QVERIFY(QFileInfo::exists(inProgress));
 
     QVERIFY2(first.waitForLine(QStringLiteral("single-instance: activation-request front=mainFrame")),
              qPrintable(describe(first)));
@@ -370,6 +517,9 @@ void TestSingleInstance::killedHolderIsTakenOver()
         QVERIFY(killed.process().waitForFinished(kProgramTimeoutMs));
     }
     QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("corvala.lock"))));
+    // What a kill inside a settings write leaves: the next start, holding the folder, removes it.
+    const QString leftover = QDir(folder).filePath(QStringLiteral("corvala.ini.Ab3xQz"));
+    QVERIFY(QFile::copy(QDir(folder).filePath(QStringLiteral("corvala.ini")), leftover));
 
     // The next start runs with the database, and a start after it reaches it.
     Program next(folder, m_runtime.path(), false);
@@ -377,6 +527,7 @@ void TestSingleInstance::killedHolderIsTakenOver()
     QVERIFY2(next.waitForLine(QStringLiteral("single-instance: window-set")), qPrintable(describe(next)));
     QVERIFY2(next.errors().contains(QLatin1String("single-instance: first\n")), qPrintable(describe(next)));
     QVERIFY2(!next.errors().contains(QLatin1String("message:")), qPrintable(describe(next)));
+    QVERIFY(!QFileInfo::exists(leftover));
 
     Program later(folder, m_runtime.path(), true);
     later.start();
@@ -408,21 +559,36 @@ void TestSingleInstance::twoFoldersRunSideBySide()
     QVERIFY2(!a.errors().contains(QLatin1String("activation-request")), qPrintable(describe(a)));
 }
 
+void TestSingleInstance::unreachableHolderIsToldToUser_data()
+{
+    QTest::addColumn<bool>("takeOver");
+    QTest::addRow("lock kept") << false;
+    QTest::addRow("lock taken over") << true;
+}
+
 void TestSingleInstance::unreachableHolderIsToldToUser()
 {
-    const QString folder = makeDataFolder(QStringLiteral("unreachable"));
+    QFETCH(bool, takeOver);
+    const QString folder = makeDataFolder(takeOver ? QStringLiteral("takenover") : QStringLiteral("unreachable"));
     QVERIFY(!folder.isEmpty());
     // A running process that holds the folder but answers nobody: this test.
     QLockFile lock(QDir(folder).filePath(QStringLiteral("corvala.lock")));
     QVERIFY(lock.tryLock(0));
 
     Program second(folder, m_runtime.path(), true);
+    if (takeOver)
+        second.setEnvironment(QStringLiteral("TESSALY_ANSWER_YES"), QStringLiteral("1"));
     second.start();
     QVERIFY2(second.finish(), qPrintable(describe(second)));
     QCOMPARE(second.process().exitCode(), 0);
-    QVERIFY2(second.errors().contains(QStringLiteral("message: Tessaly 已在运行。\n")), qPrintable(describe(second)));
-    QVERIFY2(!second.errors().contains(QLatin1String("连接数据库")), qPrintable(describe(second)));
-    QVERIFY2(!second.output().contains(QLatin1String("startup-report")), qPrintable(describe(second)));
+    const QString question =
+        kLockQuestion.arg(QSysInfo::machineHostName(), QString::number(QCoreApplication::applicationPid()));
+    QVERIFY2(second.errors().contains(QStringLiteral("question: ") + question + QLatin1Char('\n')),
+             qPrintable(describe(second)));
+    QVERIFY2(!second.errors().contains(QLatin1String("message:")), qPrintable(describe(second)));
+    // 是 starts normally; 否 opens nothing.
+    QCOMPARE(second.output().contains(QLatin1String(" database=open")), takeOver);
+    QCOMPARE(second.output().contains(QLatin1String("startup-report")), takeOver);
 }
 
 QTEST_MAIN(TestSingleInstance)

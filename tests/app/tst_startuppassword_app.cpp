@@ -102,6 +102,8 @@ private slots:
     void startAsksForThePassword();
     void startWithoutStartupPasswordShowsNoDialog();
     void menuEntryInTheBackupGroup();
+    void passwordLengthCountsCharacters_data();
+    void passwordLengthCountsCharacters();
     void setDialogRefusesBadNewPasswords_data();
     void setDialogRefusesBadNewPasswords();
     void setChangeAndRemoveFromTheMenu();
@@ -224,6 +226,34 @@ void TestStartupPasswordApp::menuEntryInTheBackupGroup()
                           QStringLiteral("设置启动密码..."), QStringLiteral("-"), QStringLiteral("退出(&X)")}));
 }
 
+void TestStartupPasswordApp::passwordLengthCountsCharacters_data()
+{
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("longEnough");
+    QTest::addRow("seven letters") << QStringLiteral("abcdefg") << false;
+    QTest::addRow("eight letters") << QStringLiteral("abcdefgh") << true;
+    QTest::addRow("four emoji, eight UTF-16 units") << QStringLiteral("😀🔑🐉🌙") << false;
+    QTest::addRow("seven emoji") << QStringLiteral("😀🔑🐉🌙😀🔑🐉") << false;
+    QTest::addRow("eight emoji") << QStringLiteral("😀🔑🐉🌙😀🔑🐉🌙") << true;
+    QTest::addRow("seven ideographs and an emoji") << QStringLiteral("面相学启动密码😀") << true;
+    QTest::addRow("six letters and a lone surrogate") << (QStringLiteral("abcdef") + QChar(0xD83D)) << false;
+}
+
+void TestStartupPasswordApp::passwordLengthCountsCharacters()
+{
+    QFETCH(QString, password);
+    QFETCH(bool, longEnough);
+    QCOMPARE(isLongEnoughStartupPassword(password), longEnough);
+    // The store keeps the rule too, whatever the dialog lets through.
+    Database db;
+    QVERIFY(db.open(QDir(m_dir->path()).filePath(databaseFileName()), kKey));
+    const QByteArray settingsBefore = fileText(settingsPath());
+    const KeyChange result = setStartupPassword(db, m_dir->path(), password);
+    QCOMPARE(result == KeyChange::Refused, !longEnough);
+    if (!longEnough)
+        QCOMPARE(fileText(settingsPath()), settingsBefore);
+}
+
 void TestStartupPasswordApp::setDialogRefusesBadNewPasswords_data()
 {
     QTest::addColumn<QString>("next");
@@ -233,6 +263,9 @@ void TestStartupPasswordApp::setDialogRefusesBadNewPasswords_data()
     QTest::addRow("seven characters") << QStringLiteral("1234567") << QStringLiteral("1234567")
                                       << QStringLiteral("新密码至少要有 8 个字符。");
     QTest::addRow("empty") << QString() << QString() << QStringLiteral("新密码至少要有 8 个字符。");
+    // Eight UTF-16 units, but four characters.
+    const QString fourEmoji = QStringLiteral("😀🔑🐉🌙");
+    QTest::addRow("four emoji") << fourEmoji << fourEmoji << QStringLiteral("新密码至少要有 8 个字符。");
     QTest::addRow("typed differently") << kPassword << kSecond << QStringLiteral("两次输入的新密码不一致。");
 }
 

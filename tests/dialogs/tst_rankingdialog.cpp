@@ -173,6 +173,7 @@ private slots:
     void doubleClickChoosesTheSubject();
     void captionsFit();
     void narrowScreenScrollsSideways();
+    void longNameDoesNotWidenTheTable();
     void tableReadsUnderAnyPalette_data();
     void tableReadsUnderAnyPalette();
 
@@ -424,6 +425,33 @@ void TestRankingDialog::narrowScreenScrollsSideways()
     // The window stays within the screen, frame included; the table scrolls instead.
     QVERIFY2(dialog.width() + 32 <= narrow->availableGeometry().width(), qPrintable(QString::number(dialog.width())));
     QTRY_VERIFY(child<QTableView>(&dialog, "rankingTable")->horizontalScrollBar()->isVisible());
+}
+
+void TestRankingDialog::longNameDoesNotWidenTheTable()
+{
+    QScreen* wide = screenNamed(QStringLiteral("wide"));
+    QVERIFY(wide);
+    QWidget owner;
+    owner.setScreen(wide);
+    const QString longName = QString(10000, QChar(0x9EC4));
+    QList<RankingEntry> entries = {subject(1, QStringLiteral("王芳"), 60, 65, 70, 40),
+                                   subject(2, longName, 75, 9, 20, 55)};
+    CRankingDlg dialog(
+        Ranking::buildRows(entries, QList<int>(kLifeIndexCount, 1), QList<int>(RankingEntry::kOverallCount, 1)),
+        &owner);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    auto* table = child<QTableView>(&dialog, "rankingTable");
+    // About twelve ideographs wide: the caption fits, the name is cut, and every column stays in view.
+    const int nameWidth = table->columnWidth(Ranking::NameColumn);
+    QVERIFY2(nameWidth <= 300, qPrintable(QString::number(nameWidth)));
+    QVERIFY(nameWidth >= table->horizontalHeader()->fontMetrics().horizontalAdvance(QStringLiteral("姓名")));
+    QVERIFY(!table->horizontalScrollBar()->isVisible());
+    QVERIFY2(dialog.width() < 1400, qPrintable(QString::number(dialog.width())));
+    // The cell still holds the whole name (the file exported from it too), and its tooltip shows it.
+    const QModelIndex cell = table->model()->index(1, Ranking::NameColumn);
+    QCOMPARE(cell.data().toString(), longName);
+    QCOMPARE(cell.data(Qt::ToolTipRole).toString(), longName);
 }
 
 void TestRankingDialog::tableReadsUnderAnyPalette_data()

@@ -21,6 +21,7 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -33,6 +34,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -173,6 +175,8 @@ private slots:
     void exportFailure_data();
     void exportFailure();
     void failedWriteKeepsTheEarlierFile();
+    void exportsAreTheOwnersAlone_data();
+    void exportsAreTheOwnersAlone();
 
     void previewShowsEveryPage();
     void exportThroughTheSaveDialog();
@@ -573,6 +577,53 @@ void TestReport::failedWriteKeepsTheEarlierFile()
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier report"));
     QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files), QStringList{QStringLiteral("report.pdf")});
+}
+
+void TestReport::exportsAreTheOwnersAlone_data()
+{
+    QTest::addColumn<bool>("printToFile");
+    QTest::addColumn<bool>("replacesReadableFile");
+    QTest::addRow("exported PDF, new file") << false << false;
+    QTest::addRow("exported PDF over a file readable by all") << false << true;
+    QTest::addRow("printed to a new file") << true << false;
+    QTest::addRow("printed over a file readable by all") << true << true;
+}
+
+void TestReport::exportsAreTheOwnersAlone()
+{
+    QFETCH(bool, printToFile);
+    QFETCH(bool, replacesReadableFile);
+    const QString target = m_dir->filePath(QStringLiteral("林小雨.pdf"));
+    const QByteArray encoded = QFile::encodeName(target);
+    if (replacesReadableFile) {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier report");
+        earlier.close();
+        QCOMPARE(::chmod(encoded.constData(), 0644), 0);
+    }
+    // A common umask, under which files come out readable by all.
+    const mode_t previousMask = ::umask(022);
+    const auto restoreMask = qScopeGuard([previousMask] { ::umask(previousMask); });
+    if (printToFile) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(target);
+        ReportOutput::print(&printer, partnerMaker(samplePartner()));
+    } else {
+        ReportOutput::setPathAsker([&](QWidget*, const QString&) { return target; });
+        Messages::Recorder messages;
+        QVERIFY(ReportOutput::exportPdf(nullptr, QStringLiteral("x.pdf"), partnerMaker(samplePartner())));
+    }
+    // The printer's own PDF engine writes the file of a print to file; its text is not read back here.
+    QFile written(target);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QVERIFY(written.read(5) == "%PDF-");
+    QVERIFY(written.size() > 10000);
+    struct stat info
+    {};
+    QCOMPARE(::stat(encoded.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
 }
 
 void TestReport::previewShowsEveryPage()

@@ -176,6 +176,9 @@ void TestReportContent::fileNamePart_data()
     QTest::addRow("NUL") << QString::fromUtf16(u"甲\0乙", 3) << QStringLiteral("甲_乙");
     QTest::addRow("controls") << QStringLiteral("甲\n乙\t丙\x7f") << QStringLiteral("甲_乙_丙_");
     QTest::addRow("blanks around") << QStringLiteral("  甲  ") << QStringLiteral("甲");
+    // Shown in a file manager as "RTLexe.png" though it ends in ".exe".
+    QTest::addRow("direction controls") << QStringLiteral("RTL\u202Egnp.exe\u2066\u2069\u202A")
+                                        << QStringLiteral("RTL_gnp.exe___");
     QTest::addRow("empty") << QString() << QStringLiteral("新建对象");
     QTest::addRow("blank") << QStringLiteral("   ") << QStringLiteral("新建对象");
     // 甲 takes three bytes in UTF-8, 😀 four (and two UTF-16 units); the limit is 100 bytes.

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -14,7 +15,10 @@ class TestWholeFile : public QObject
 
 private slots:
     void writesTheBytesAndNothingElse();
+    void fileIsTheOwnersAlone_data();
+    void fileIsTheOwnersAlone();
     void failureSaysWhyAndKeepsTheEarlierFile_data();
+    void settingsLeftoversAreRemoved();
     void failureSaysWhyAndKeepsTheEarlierFile();
 };
 
@@ -29,6 +33,39 @@ void TestWholeFile::writesTheBytesAndNothingElse()
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("second, longer"));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("表.csv")});
+}
+
+void TestWholeFile::fileIsTheOwnersAlone_data()
+{
+    QTest::addColumn<int>("earlierMode"); // -1: no earlier file
+    QTest::addRow("new file") << -1;
+    QTest::addRow("replaces a file readable by all") << 0644;
+    QTest::addRow("replaces a file writable by all") << 0666;
+    QTest::addRow("replaces a private file") << 0600;
+}
+
+void TestWholeFile::fileIsTheOwnersAlone()
+{
+    QFETCH(int, earlierMode);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("排行.csv"));
+    const QByteArray encoded = QFile::encodeName(path);
+    if (earlierMode >= 0) {
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.close();
+        QCOMPARE(::chmod(encoded.constData(), mode_t(earlierMode)), 0);
+    }
+    // The laxest umask there is: the mode must come from the writer, not from the user's settings.
+    const mode_t previousMask = ::umask(0);
+    QString reason;
+    const bool written = writeWholeFile(path, QByteArray("=1"), &reason);
+    ::umask(previousMask);
+    QVERIFY2(written, qPrintable(reason));
+    struct stat info
+    {};
+    QCOMPARE(::stat(encoded.constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), 0600);
 }
 
 void TestWholeFile::failureSaysWhyAndKeepsTheEarlierFile_data()
@@ -78,6 +115,50 @@ void TestWholeFile::failureSaysWhyAndKeepsTheEarlierFile()
     QCOMPARE(readOnly.readAll(), QByteArray("earlier"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("locked"))).entryList(QDir::Files | QDir::Hidden), QStringList());
     ::chmod(QFile::encodeName(dir.filePath(QStringLiteral("locked"))).constData(), 0700);
+}
+
+void TestWholeFile::settingsLeftoversAreRemoved()
+{
+    QTemporaryDir data;
+    QTemporaryDir outside;
+    const QDir dir(data.path());
+    QVERIFY(dir.mkpath(QStringLiteral("backups/20261214-101010")));
+    QVERIFY(dir.mkpath(QStringLiteral("corvala.ini.Dir123")));
+    const auto make = [](const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write("[Database]\nPassword=\"x'00'\"\n") > 0;
+    };
+    const QStringList leftovers = {QStringLiteral("corvala.ini.Ab3xQz"), QStringLiteral("corvala.ini.zzzzzz"),
+                                   QStringLiteral("backups/20261214-101010/corvala.ini.K9pLmN")};
+    const QStringList kept = {
+        QStringLiteral("corvala.ini"),
+        QStringLiteral("corvala.ini.restore"),        // seven letters
+        QStringLiteral("corvala.ini.bak"),            // three
+        QStringLiteral("corvala.ini.Ab-3xQ"),         // not a letter or digit
+        QStringLiteral("corvala.mdb.Ab3xQz"),         // another file's
+        QStringLiteral("xcorvala.ini.Ab3xQz"),        // another name
+        QStringLiteral("backups/corvala.ini.Ab3xQz"), // not a backup's folder
+        QStringLiteral("backups/20261214-101010/corvala.ini"),
+    };
+    for (const QString& name : leftovers + kept)
+        QVERIFY2(make(dir.filePath(name)), qPrintable(name));
+    // A link named like a leftover, to a file outside; a link named like a backup, to a folder outside.
+    const QString target = QDir(outside.path()).filePath(QStringLiteral("corvala.ini.Qw12Er"));
+    QVERIFY(make(target));
+    QVERIFY(QFile::link(target, dir.filePath(QStringLiteral("corvala.ini.Ln4k12"))));
+    QVERIFY(QFile::link(outside.path(), dir.filePath(QStringLiteral("backups/20261215-101010"))));
+
+    QStringList removed = removeSettingsLeftovers(data.path());
+    removed.sort();
+    QCOMPARE(removed, (QStringList{QStringLiteral("20261214-101010/corvala.ini.K9pLmN"),
+                                   QStringLiteral("corvala.ini.Ab3xQz"), QStringLiteral("corvala.ini.zzzzzz")}));
+    for (const QString& name : leftovers)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    for (const QString& name : kept)
+        QVERIFY2(QFileInfo::exists(dir.filePath(name)), qPrintable(name));
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("corvala.ini.Dir123"))).isDir());
+    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("corvala.ini.Ln4k12"))).isSymLink());
+    QVERIFY(QFileInfo::exists(target));
 }
 
 QTEST_GUILESS_MAIN(TestWholeFile)
