@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs the whole test suite through CTest.
 #   ./test.sh            the normal build in build/
 #   ./test.sh --sanitize the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+#   ./test.sh --clean-system  the package installed, run and purged on a minimal Debian 12 (root, network)
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -9,7 +10,10 @@ source scripts/common.sh
 
 dir=build
 args=()
-if [ "${1:-}" = "--sanitize" ]; then
+clean_system=0
+if [ "${1:-}" = "--clean-system" ]; then
+    clean_system=1
+elif [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     args=(-DTESSALY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -19,4 +23,9 @@ fi
 ensure_packages
 build_tree "$dir" "${args[@]}"
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)"
+# The clean-system check is a run of its own: ./test.sh --clean-system, which .ci/run calls.
+if [ "$clean_system" -eq 1 ]; then
+    ctest --output-on-failure -L clean-system
+else
+    ctest --output-on-failure --parallel "$(nproc)" -LE clean-system
+fi

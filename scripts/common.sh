@@ -7,6 +7,7 @@ TESSALY_PACKAGES=(
     fonts-noto-cjk fontconfig poppler-utils
     desktop-file-utils ccache clang-format
     appstream dpkg-dev file groff-base python3
+    lintian debootstrap xvfb
 )
 
 ensure_packages() {
