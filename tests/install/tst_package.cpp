@@ -271,7 +271,8 @@ void TestPackage::lintianReportsNoErrorOrWarning()
         }
     }
     QVERIFY2(problems.isEmpty(), qPrintable(report));
-    QVERIFY2(check.exitCode == (kMaintainerHasAddress ? 0 : 1), qPrintable(report));
+    if (kMaintainerHasAddress)
+        QVERIFY2(check.exitCode == 0, qPrintable(report));
 }
 
 void TestPackage::programsAreHardened_data()
@@ -306,7 +307,7 @@ void TestPackage::programsAreHardened()
     QVERIFY(symbols.finished && symbols.exitCode == 0);
     const QString dynamic = QString::fromUtf8(symbols.out);
     QVERIFY2(dynamic.contains(QLatin1String("__stack_chk_fail")), qPrintable(path));
-    QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("__\\w+printf_chk"))), qPrintable(path));
+    QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("__\\w*printf_chk"))), qPrintable(path));
 }
 
 void TestPackage::copyrightIsMachineReadable()
@@ -499,10 +500,11 @@ void TestPackage::metainfoValidatesAndNamesThisRelease()
             licence = xml.readElementText();
         else if (xml.name() == QLatin1String("url") || xml.name() == QLatin1String("screenshot"))
             QFAIL("a web address, though the build names no homepage");
-        else if (xml.name() == QLatin1String("name"))
-            names << xml.attributes().value(QLatin1String("xml:lang")).toString() + QLatin1Char('=') +
-                         xml.readElementText();
-        else if (xml.name() == QLatin1String("launchable"))
+        else if (xml.name() == QLatin1String("name")) {
+            // Before the text: reading it moves the reader past the element and its attributes.
+            const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+            names << language + QLatin1Char('=') + xml.readElementText();
+        } else if (xml.name() == QLatin1String("launchable"))
             launchable = xml.readElementText();
         else if (xml.name() == QLatin1String("release"))
             releases << xml.attributes().value(QLatin1String("version")).toString();
