@@ -2,6 +2,7 @@
 # Installs what is missing, builds and runs the whole test suite through CTest.
 #   ./test.sh            the normal build in build/
 #   ./test.sh --sanitize the same suite under AddressSanitizer and UndefinedBehaviorSanitizer, in build-asan/
+#   ./test.sh --clean-system  the package installed, run and purged on a minimal Debian 12 (root, network)
 set -euo pipefail
 top=$(cd "$(dirname "$0")" && pwd)
 cd "$top"
@@ -10,7 +11,10 @@ source scripts/common.sh
 dir=build
 # The tree builds without a warning; a new one fails the build here and in CI, not in a user's ./run.sh.
 args=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
-if [ "${1:-}" = "--sanitize" ]; then
+clean_system=0
+if [ "${1:-}" = "--clean-system" ]; then
+    clean_system=1
+elif [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
     args+=(-DTESSALY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
@@ -20,4 +24,9 @@ fi
 ensure_packages
 build_tree "$dir" "${args[@]}"
 cd "$dir"
-ctest --output-on-failure --parallel "$(nproc)"
+# The clean-system check is a run of its own: ./test.sh --clean-system, which .ci/run calls.
+if [ "$clean_system" -eq 1 ]; then
+    ctest --output-on-failure -L clean-system
+else
+    ctest --output-on-failure --parallel "$(nproc)" -LE clean-system
+fi

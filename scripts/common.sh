@@ -8,6 +8,7 @@ TESSALY_PACKAGES=(
     desktop-file-utils ccache clang-format
     appstream dpkg-dev file groff-base python3
     python3-numpy python3-onnx libopencv-core-dev libopencv-imgproc-dev libopencv-dnn-dev
+    lintian debootstrap xvfb
 )
 
 ensure_packages() {

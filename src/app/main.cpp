@@ -3,6 +3,7 @@
 #include "CMainFrame.h"
 #include "Language.h"
 #include "Messages.h"
+#include "ProgramVersion.h"
 #include "Secrets.h"
 #include "SingleInstance.h"
 #include "Skin.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -42,6 +44,12 @@ int main(int argc, char* argv[])
     // Before anything reads the key: a crash from here on writes no core file holding it.
     keepSecretsOutOfCoreDumps();
     const qint64 mainNs = StartupReport::steadyNowNs();
+
+    // Answered before Qt starts, so it works without a display, a font or a database.
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        std::fputs(qPrintable(versionText(QStringLiteral("corvala20"))), stdout);
+        return 0;
+    }
 
     // Install check hook, off unless TESSALY_PRINT_HELP_PATH=1: prints the help file path that the help
     // command would open, then ends without a window or a database.

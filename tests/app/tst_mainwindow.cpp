@@ -461,6 +461,10 @@ void TestMainWindow::aboutBox()
     QVERIFY(wasAbout);
     QCOMPARE(caption, QStringLiteral("关于  Tessaly"));
     QVERIFY2(labels.contains(QStringLiteral("Tessaly 2.31 版")), qPrintable(dump(labels)));
+    // The terms under which the program may be used and passed on.
+    QVERIFY2(labels.contains(QStringLiteral("本程序是自由软件，依照 GNU 通用公共许可证第 3 版\n"
+                                            "或（由您选择）任何更新的版本发布，不提供任何担保。")),
+             qPrintable(dump(labels)));
 }
 
 void TestMainWindow::helpFromMenuAndF1_data()

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+#include <algorithm>
+
 namespace {
 
 // Under Qt Test's own limit of five minutes for one test function, so a hung program fails with its output.
@@ -20,6 +22,8 @@ constexpr int kTimeoutMs = 240000;
 
 const QString kDesktopEntry = QStringLiteral("usr/share/applications/" TESSALY_APP_ID ".desktop");
 const QString kMetainfo = QStringLiteral("usr/share/metainfo/" TESSALY_APP_ID ".metainfo.xml");
+const bool kMaintainerHasAddress =
+    QStringLiteral(TESSALY_MAINTAINER).contains(QRegularExpression(QStringLiteral("<[^@> ]+@[^> ]+>$")));
 
 struct Run
 {
@@ -76,6 +80,14 @@ private slots:
     void dependsOnLibrariesFontAndTranslations_data();
     void dependsOnLibrariesFontAndTranslations();
     void noMaintainerScripts();
+    void noPlaceholderAddress();
+    void lintianReportsNoErrorOrWarning();
+    void programsAreHardened_data();
+    void programsAreHardened();
+    void copyrightIsMachineReadable();
+    void changelogNamesThisVersion();
+    void programsAnswerVersion_data();
+    void programsAnswerVersion();
     void fileList_data();
     void fileList();
     void everyFileUnderUsrOwnedByRoot();
@@ -112,7 +124,7 @@ void TestPackage::initTestCase()
     QCOMPARE(debs.size(), 1);
     m_deb = QDir(out).filePath(debs.first());
     const Run arch = run(QStringLiteral("dpkg"), {QStringLiteral("--print-architecture")});
-    QCOMPARE(debs.first(), QStringLiteral("tessaly_" TESSALY_VERSION "_") + QString::fromUtf8(arch.out).trimmed() +
+    QCOMPARE(debs.first(), QStringLiteral("tessaly_" TESSALY_VERSION "-1_") + QString::fromUtf8(arch.out).trimmed() +
                                QStringLiteral(".deb"));
 
     const Run info = run(tool("dpkg-deb"), {QStringLiteral("-f"), m_deb});
@@ -152,7 +164,11 @@ void TestPackage::controlFields_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("expected");
     QTest::newRow("Package") << QStringLiteral("Package") << QStringLiteral("tessaly");
-    QTest::newRow("Version") << QStringLiteral("Version") << QStringLiteral(TESSALY_VERSION);
+    QTest::newRow("Version") << QStringLiteral("Version") << QStringLiteral(TESSALY_VERSION "-1");
+    // The project's own name unless the build names another; never a made-up address.
+    QTest::newRow("Maintainer") << QStringLiteral("Maintainer") << QStringLiteral(TESSALY_MAINTAINER);
+    // Left out while the build names no homepage.
+    QTest::newRow("Homepage") << QStringLiteral("Homepage") << QString();
     QTest::newRow("Section") << QStringLiteral("Section") << QStringLiteral("misc");
     QTest::newRow("Priority") << QStringLiteral("Priority") << QStringLiteral("optional");
 }
@@ -170,6 +186,8 @@ void TestPackage::dependsOnLibrariesFontAndTranslations_data()
     // Named by hand: the two loaded at run time, and the libraries the programs link, found by dpkg-shlibdeps.
     QTest::newRow("CJK font") << QStringLiteral("fonts-noto-cjk");
     QTest::newRow("Qt translations") << QStringLiteral("qt6-translations-l10n");
+    // Qt only recommends its platform plugins; without them no window opens.
+    QTest::newRow("Qt platform plugins") << QStringLiteral("qt6-qpa-plugins");
     QTest::newRow("Qt Widgets") << QStringLiteral("libqt6widgets6");
     QTest::newRow("Qt SVG") << QStringLiteral("libqt6svg6");
     QTest::newRow("Qt Print Support") << QStringLiteral("libqt6printsupport6");
@@ -201,6 +219,182 @@ void TestPackage::noMaintainerScripts()
     QCOMPARE(members, (QStringList{QStringLiteral("control"), QStringLiteral("md5sums")}));
 }
 
+void TestPackage::noPlaceholderAddress()
+{
+    // Reserved example hosts would send users and validators to nowhere.
+    static const QRegularExpression placeholder(QStringLiteral("example\\.(org|com|net)|localhost"));
+    QVERIFY2(!QStringList(m_control.values()).join(QLatin1Char('\n')).contains(placeholder),
+             qPrintable(QStringList(m_control.values()).join(QLatin1Char('\n'))));
+    for (auto it = m_modes.cbegin(); it != m_modes.cend(); ++it) {
+        if (!it.value().startsWith(QLatin1Char('-')))
+            continue;
+        QString text = QString::fromLatin1(readAll(QDir(m_root).filePath(it.key())));
+        if (it.key().endsWith(QLatin1String(".gz"))) {
+            const Run unpack = run(QStringLiteral("gzip"), {QStringLiteral("-dc"), QDir(m_root).filePath(it.key())});
+            QVERIFY(unpack.finished && unpack.exitCode == 0);
+            text = QString::fromLatin1(unpack.out);
+        }
+        const auto match = placeholder.match(text);
+        QVERIFY2(!match.hasMatch(), qPrintable(it.key() + QLatin1String(": ") + match.captured()));
+    }
+}
+
+void TestPackage::lintianReportsNoErrorOrWarning()
+{
+    const QString lintian = tool("lintian");
+    QVERIFY2(!lintian.isEmpty(), "lintian");
+    const Run check = run(lintian, {QStringLiteral("--no-tag-display-limit"), m_deb});
+    QVERIFY(check.finished);
+    // Info tags (I:) are allowed; errors and warnings are not.
+    static const QRegularExpression problem(QStringLiteral("^[EW]: .*$"), QRegularExpression::MultilineOption);
+    const QString report = QString::fromUtf8(check.out + check.err);
+    QStringList problems;
+    for (auto it = problem.globalMatch(report); it.hasNext();)
+        problems << it.next().captured();
+    // Until the build names a maintainer with an address, Debian's format is not met where the maintainer
+    // is named: the control file and the changelog's signature. Those tags and nothing else.
+    if (!kMaintainerHasAddress) {
+        const QString changelog = QStringLiteral(" \\[usr/share/doc/tessaly/changelog\\.Debian\\.gz:\\d+\\]$");
+        const QList<QRegularExpression> expected{
+            // lintian quotes only the maintainer's first word.
+            QRegularExpression(QStringLiteral("^E: tessaly: malformed-contact Maintainer \\S+$")),
+            QRegularExpression(QStringLiteral("^W: tessaly: syntax-error-in-debian-changelog \"badly formatted "
+                                              "trailer line\"") +
+                               changelog),
+            QRegularExpression(QStringLiteral("^W: tessaly: syntax-error-in-debian-changelog \"found eof where "
+                                              "expected more change data or trailer\"") +
+                               changelog)};
+        for (const QRegularExpression& tag : expected) {
+            const qsizetype at = problems.indexOf(tag);
+            QVERIFY2(at >= 0, qPrintable(tag.pattern() + QLatin1Char('\n') + report));
+            problems.removeAt(at);
+        }
+    }
+    QVERIFY2(problems.isEmpty(), qPrintable(report));
+    if (kMaintainerHasAddress)
+        QVERIFY2(check.exitCode == 0, qPrintable(report));
+}
+
+void TestPackage::programsAreHardened_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("executable");
+    QTest::newRow("program") << QStringLiteral("usr/bin/corvala20") << true;
+    QTest::newRow("database tool") << QStringLiteral("usr/bin/corvala20-makedb") << true;
+    QTest::newRow("PDF text module") << QStringLiteral("usr/" TESSALY_INSTALL_LIBDIR
+                                                       "/tessaly/modules/libtessaly_pdftext.so")
+                                     << false;
+}
+
+void TestPackage::programsAreHardened()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, executable);
+    const QString file = QDir(m_root).filePath(path);
+    const Run headers = run(QStringLiteral("readelf"), {QStringLiteral("-W"), QStringLiteral("-h"),
+                                                        QStringLiteral("-l"), QStringLiteral("-d"), file});
+    QVERIFY(headers.finished && headers.exitCode == 0);
+    const QString elf = QString::fromUtf8(headers.out);
+    // Position independent (a shared object's type), relocations read-only after start-up, all of them
+    // resolved at start (bindnow).
+    QVERIFY2(elf.contains(QRegularExpression(QStringLiteral("Type:\\s+DYN"))), qPrintable(elf));
+    QVERIFY2(elf.contains(QLatin1String("GNU_RELRO")), qPrintable(elf));
+    QVERIFY2(elf.contains(QRegularExpression(QStringLiteral("\\(FLAGS\\).*\\bBIND_NOW\\b"))), qPrintable(elf));
+    if (!executable)
+        return;
+    // The stack protector and the fortified C functions show as the checking functions they call.
+    const Run symbols = run(QStringLiteral("readelf"), {QStringLiteral("-W"), QStringLiteral("--dyn-syms"), file});
+    QVERIFY(symbols.finished && symbols.exitCode == 0);
+    const QString dynamic = QString::fromUtf8(symbols.out);
+    QVERIFY2(dynamic.contains(QLatin1String("__stack_chk_fail")), qPrintable(path));
+    QVERIFY2(dynamic.contains(QRegularExpression(QStringLiteral("__\\w*printf_chk"))), qPrintable(path));
+}
+
+void TestPackage::copyrightIsMachineReadable()
+{
+    const QString text =
+        QString::fromUtf8(readAll(QDir(m_root).filePath(QStringLiteral("usr/share/doc/tessaly/copyright"))));
+    // Paragraphs of fields, separated by one blank line; continuation lines start with a blank.
+    const QStringList paragraphs = text.trimmed().split(QStringLiteral("\n\n"));
+    QVERIFY2(paragraphs.size() >= 3, qPrintable(text));
+    static const QRegularExpression fieldLine(QStringLiteral("^([A-Za-z-]+): ?(.*)$|^ "));
+    QList<QHash<QString, QString>> fields;
+    for (const QString& paragraph : paragraphs) {
+        QHash<QString, QString> values;
+        for (const QString& line : paragraph.split(QLatin1Char('\n'))) {
+            const auto match = fieldLine.match(line);
+            QVERIFY2(match.hasMatch(), qPrintable(line));
+            if (!match.captured(1).isEmpty())
+                values.insert(match.captured(1), match.captured(2));
+        }
+        fields << values;
+    }
+    QCOMPARE(fields[0].value(QStringLiteral("Format")),
+             QStringLiteral("https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"));
+    QCOMPARE(fields[0].value(QStringLiteral("Upstream-Name")), QStringLiteral("Tessaly"));
+    QVERIFY(!fields[0].contains(QStringLiteral("Source")));
+    QCOMPARE(fields[1].value(QStringLiteral("Files")), QStringLiteral("*"));
+    QCOMPARE(fields[1].value(QStringLiteral("License")), QStringLiteral("GPL-3+"));
+    // Every licence a Files paragraph names has its own paragraph with the text.
+    for (const auto& paragraph : std::as_const(fields)) {
+        if (!paragraph.contains(QStringLiteral("Files")))
+            continue;
+        const QString licence = paragraph.value(QStringLiteral("License"));
+        const bool stated = std::any_of(fields.cbegin(), fields.cend(), [&](const auto& other) {
+            return !other.contains(QStringLiteral("Files")) && other.value(QStringLiteral("License")) == licence;
+        });
+        QVERIFY2(stated, qPrintable(licence));
+    }
+    QVERIFY(text.contains(QLatin1String("/usr/share/common-licenses/GPL-3")));
+}
+
+void TestPackage::changelogNamesThisVersion()
+{
+    const Run unpack = run(
+        QStringLiteral("gzip"),
+        {QStringLiteral("-dc"), QDir(m_root).filePath(QStringLiteral("usr/share/doc/tessaly/changelog.Debian.gz"))});
+    QVERIFY(unpack.finished && unpack.exitCode == 0);
+    const QStringList lines = QString::fromUtf8(unpack.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), QStringLiteral("tessaly (" TESSALY_VERSION "-1) unstable; urgency=medium"));
+    // The entry is signed by the package's maintainer, with the date in the form dpkg reads.
+    static const QRegularExpression trailer(
+        QStringLiteral("^ -- The Tessaly developers  \\w{3}, \\d{2} \\w{3} \\d{4} \\d{2}:\\d{2}:\\d{2} \\+0000$"));
+    QVERIFY2(lines.indexOf(trailer) > 1, qPrintable(lines.join(QLatin1Char('\n'))));
+}
+
+void TestPackage::programsAnswerVersion_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("program") << QStringLiteral("corvala20") << QStringLiteral("corvala20 (Tessaly) " TESSALY_VERSION);
+    QTest::newRow("database tool") << QStringLiteral("corvala20-makedb")
+                                   << QStringLiteral("corvala20-makedb (Tessaly) " TESSALY_VERSION);
+    QTest::newRow("launcher") << QStringLiteral("tessaly") << QStringLiteral("corvala20 (Tessaly) " TESSALY_VERSION);
+}
+
+void TestPackage::programsAnswerVersion()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, firstLine);
+    // No display, no data folder: the version is answered before either is needed.
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home.path());
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    const Run answer =
+        run(QDir(m_root).filePath(QStringLiteral("usr/bin/") + program), {QStringLiteral("--version")}, env);
+    QVERIFY(answer.finished);
+    QCOMPARE(answer.exitCode, 0);
+    const QStringList lines = QString::fromUtf8(answer.out).split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), firstLine);
+    QVERIFY2(lines.value(1).startsWith(QLatin1String("License GPLv3+")), answer.out.constData());
+    QVERIFY2(answer.err.isEmpty(), answer.err.constData());
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
 void TestPackage::fileList_data()
 {
     QTest::addColumn<QString>("path");
@@ -222,6 +416,8 @@ void TestPackage::fileList_data()
     QTest::newRow("man tessaly") << QStringLiteral("usr/share/man/man1/tessaly.1.gz") << false;
     QTest::newRow("man corvala20") << QStringLiteral("usr/share/man/man1/corvala20.1.gz") << false;
     QTest::newRow("man corvala20-makedb") << QStringLiteral("usr/share/man/man1/corvala20-makedb.1.gz") << false;
+    QTest::newRow("copyright") << QStringLiteral("usr/share/doc/tessaly/copyright") << false;
+    QTest::newRow("changelog") << QStringLiteral("usr/share/doc/tessaly/changelog.Debian.gz") << false;
 }
 
 void TestPackage::fileList()
@@ -259,6 +455,12 @@ void TestPackage::desktopEntryNamesInstalledLauncherAndValidates()
     const QStringList lines = QString::fromUtf8(readAll(path)).split(QLatin1Char('\n'));
     // The final place, never the folder the package was staged in.
     QVERIFY2(lines.contains(QStringLiteral("Exec=/usr/bin/tessaly")), qPrintable(lines.join(QLatin1Char('\n'))));
+    // The menu finds it in each interface language.
+    for (const char* line :
+         {"Name[zh_TW]=Tessaly 戀愛相學", "Comment[zh_TW]=用相學特徵描述戀人，查看釋義與十大人生指數，比較兩位對象",
+          "Keywords=face reading;physiognomy;relationship;partner;", "Keywords[zh_CN]=相学;面相;恋爱;恋人;",
+          "Keywords[zh_TW]=相學;面相;戀愛;戀人;"})
+        QVERIFY2(lines.contains(QString::fromUtf8(line)), line);
 
     const Run validate = run(tool("desktop-file-validate"), {path});
     QVERIFY(validate.finished);
@@ -269,31 +471,48 @@ void TestPackage::desktopEntryNamesInstalledLauncherAndValidates()
 void TestPackage::metainfoValidatesAndNamesThisRelease()
 {
     const QString path = QDir(m_root).filePath(kMetainfo);
-    const Run validate = run(tool("appstreamcli"), {QStringLiteral("validate"), QStringLiteral("--no-net"),
-                                                    QStringLiteral("--no-color"), path});
-    QVERIFY(validate.finished);
-    const QByteArray report = validate.out + validate.err;
-    QVERIFY2(validate.exitCode == 0, report.constData());
-    // Errors and warnings both fail; info and pedantic notes (I:, P:) are allowed.
-    static const QRegularExpression problem(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
-    QVERIFY2(!QString::fromUtf8(report).contains(problem), report.constData());
+    // With the network the validator also fetches every address the data names.
+    for (const QStringList& mode : {QStringList{QStringLiteral("--no-net")}, QStringList()}) {
+        const Run validate =
+            run(tool("appstreamcli"),
+                QStringList{QStringLiteral("validate"), QStringLiteral("--no-color")} + mode + QStringList{path});
+        QVERIFY(validate.finished);
+        const QByteArray report = validate.out + validate.err;
+        QVERIFY2(validate.exitCode == 0, report.constData());
+        // Errors and warnings both fail; info and pedantic notes (I:, P:) are allowed.
+        static const QRegularExpression problem(QStringLiteral("^[EW]: "), QRegularExpression::MultilineOption);
+        QVERIFY2(!QString::fromUtf8(report).contains(problem), report.constData());
+    }
 
     QXmlStreamReader xml(readAll(path));
     QString id;
     QString launchable;
+    QString licence;
+    QStringList names;
     QStringList releases;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement)
             continue;
         if (xml.name() == QLatin1String("id"))
             id = xml.readElementText();
-        else if (xml.name() == QLatin1String("launchable"))
+        else if (xml.name() == QLatin1String("project_license"))
+            licence = xml.readElementText();
+        else if (xml.name() == QLatin1String("url") || xml.name() == QLatin1String("screenshot"))
+            QFAIL("a web address, though the build names no homepage");
+        else if (xml.name() == QLatin1String("name")) {
+            // Before the text: reading it moves the reader past the element and its attributes.
+            const QString language = xml.attributes().value(QLatin1String("xml:lang")).toString();
+            names << language + QLatin1Char('=') + xml.readElementText();
+        } else if (xml.name() == QLatin1String("launchable"))
             launchable = xml.readElementText();
         else if (xml.name() == QLatin1String("release"))
             releases << xml.attributes().value(QLatin1String("version")).toString();
     }
     QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
     QCOMPARE(id, QStringLiteral(TESSALY_APP_ID));
+    QCOMPARE(licence, QStringLiteral("GPL-3.0-or-later"));
+    QCOMPARE(names, (QStringList{QStringLiteral("=Tessaly"), QStringLiteral("zh-CN=Tessaly 恋爱相学"),
+                                 QStringLiteral("zh-TW=Tessaly 戀愛相學")}));
     // The launchable is the desktop entry this package installs.
     QCOMPARE(QStringLiteral("usr/share/applications/") + launchable, kDesktopEntry);
     QCOMPARE(releases, QStringList{QStringLiteral(TESSALY_VERSION)});

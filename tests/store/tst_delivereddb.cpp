@@ -101,6 +101,8 @@ private slots:
     void toolRefusesToOverwrite();
     void toolUsageErrors_data();
     void toolUsageErrors();
+    void toolAnswersHelpAndVersion_data();
+    void toolAnswersHelpAndVersion();
     void toolTakesThePassword_data();
     void toolTakesThePassword();
     void concurrentRunsLeaveOnePair();
@@ -460,6 +462,25 @@ void TestDeliveredDatabase::toolUsageErrors()
     QVERIFY(run.err.contains("usage"));
     QVERIFY(!run.err.contains("--password <"));
     QVERIFY(QDir(m_dir->path()).entryList(QDir::Files).isEmpty());
+}
+
+void TestDeliveredDatabase::toolAnswersHelpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<QByteArray>("firstLine");
+    QTest::newRow("help") << "--help" << QByteArray("usage: corvala20-makedb <folder> [--password-stdin]");
+    QTest::newRow("version") << "--version" << QByteArray("corvala20-makedb (Tessaly) 2.31");
+}
+
+void TestDeliveredDatabase::toolAnswersHelpAndVersion()
+{
+    QFETCH(QString, option);
+    QFETCH(QByteArray, firstLine);
+    // Asked for, the answer is the tool's output and a success, not a usage error on standard error.
+    const ToolRun run = runTool({option});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out.left(run.out.indexOf('\n')), firstLine);
+    QVERIFY2(run.err.isEmpty(), run.err.constData());
 }
 
 void TestDeliveredDatabase::toolTakesThePassword_data()

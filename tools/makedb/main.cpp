@@ -1,8 +1,9 @@
-// corvala20-makedb <folder> [--password-stdin]
+// corvala20-makedb <folder> [--password-stdin] | --help | --version
 // Writes <folder>/corvala.mdb and <folder>/corvala.ini for a new installation, replacing what an
 // interrupted earlier run left there. Never overwrites a database with content.
 
 #include "DeliveredDatabase.h"
+#include "ProgramVersion.h"
 #include "Secrets.h"
 
 #include <QCoreApplication>
@@ -20,16 +21,19 @@ const char kPasswordVariable[] = "CORVALA_DB_PASSWORD";
 // Far beyond any password typed or generated; a longer line is more likely a file piped in by mistake.
 constexpr qsizetype kLongestPassword = 1024;
 
-int usage()
+// Asked for (--help), the text goes to standard output with success; after a wrong command line, to
+// standard error with status 2.
+int usage(bool asked = false)
 {
     std::fputs("usage: corvala20-makedb <folder> [--password-stdin]\n"
+               "       corvala20-makedb --help | --version\n"
                "Writes <folder>/corvala.mdb and <folder>/corvala.ini. The database is keyed with, in this\n"
                "order, the environment variable CORVALA_DB_PASSWORD when it is set and not empty, the first\n"
                "line of standard input with --password-stdin (without its line break; an empty line is\n"
                "refused), or a new random 256-bit key. A password never goes on the command line, where\n"
                "every local user could read it. A database with content is never overwritten.\n",
-               stderr);
-    return 2;
+               asked ? stdout : stderr);
+    return asked ? 0 : 2;
 }
 
 int refuse(const char* why)
@@ -94,6 +98,12 @@ int main(int argc, char* argv[])
     keepSecretsOutOfCoreDumps();
     QCoreApplication app(argc, argv);
     QStringList args = QCoreApplication::arguments().mid(1);
+    if (args == QStringList{QStringLiteral("--help")})
+        return usage(true);
+    if (args == QStringList{QStringLiteral("--version")}) {
+        std::fputs(qPrintable(versionText(QStringLiteral("corvala20-makedb"))), stdout);
+        return 0;
+    }
 
     QString folder;
     bool fromStandardInput = false;

@@ -141,6 +141,12 @@ All data stays in an encrypted database on this computer</translation>
         <source>Tessaly %1 版</source>
         <translation>Tessaly version %1</translation>
     </message>
+    <message>
+        <source>本程序是自由软件，依照 GNU 通用公共许可证第 3 版
+或（由您选择）任何更新的版本发布，不提供任何担保。</source>
+        <translation>Tessaly is free software under the GNU General Public License, version 3
+or (at your option) any later version. It comes with no warranty.</translation>
+    </message>
 </context>
 <context>
     <name>CCorvala20View</name>

@@ -141,6 +141,12 @@
         <source>Tessaly %1 版</source>
         <translation>Tessaly %1 版</translation>
     </message>
+    <message>
+        <source>本程序是自由软件，依照 GNU 通用公共许可证第 3 版
+或（由您选择）任何更新的版本发布，不提供任何担保。</source>
+        <translation>本程式是自由軟體，依照 GNU 通用公共授權條款第 3 版
+或（由您選擇）任何更新的版本釋出，不提供任何擔保。</translation>
+    </message>
 </context>
 <context>
     <name>CCorvala20View</name>
