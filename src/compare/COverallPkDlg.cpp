@@ -118,8 +118,9 @@ void COverallPkDlg::subjectLoaded(Side& side)
 
 void COverallPkDlg::weightsChanged()
 {
-    for (QPushButton* save : m_saveButtons)
-        save->setEnabled(true);
+    // A side with no partner has nowhere to store its marks.
+    for (const Side& side : m_sides)
+        saveButtonOf(side)->setEnabled(side.sequenceNumber != 0);
 }
 
 bool COverallPkDlg::readFormForReport()
@@ -144,11 +145,15 @@ void COverallPkDlg::onFieldEdited(Side& side, int field)
     computeComposite(side);
     writeForm();
     showResult();
-    saveButtonOf(side)->setEnabled(true);
+    saveButtonOf(side)->setEnabled(side.sequenceNumber != 0);
 }
 
 void COverallPkDlg::onSave(Side& side)
 {
+    if (side.sequenceNumber == 0) {
+        saveButtonOf(side)->setEnabled(false);
+        return;
+    }
     readForm();
     // After a failed save (its message shown) the button stays: the scores are not stored yet.
     const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.values);
