@@ -1,10 +1,9 @@
 #include "COverallPkDlg.h"
 
 #include "CWeightsDlg.h"
-#include "FeatureCatalog.h"
 #include "FormWidgets.h"
+#include "LifeIndex.h"
 #include "Messages.h"
-#include "Schema.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -43,8 +42,8 @@ CPkDlgBase::Form COverallPkDlg::overallForm()
     Form form;
     form.title = tr("全面ＰＫ");
     form.resultTitle = tr("全面PK结果");
-    for (const QString& column : Schema::overallColumns())
-        form.captions << FeatureCatalog::shown(column);
+    for (int i = 0; i < kOverallCriterionCount; ++i)
+        form.captions << overallCriterionCaption(i);
     form.compositeCaption = tr("综合得分");
     form.figureFieldName = QStringLiteral("ScoreField%1");
     form.compositeFieldName = QStringLiteral("OverallField");
@@ -173,7 +172,7 @@ bool COverallPkDlg::readForm()
 {
     // Fields are read in form order; from a field without a number on, the previous values stand.
     for (Side& side : m_sides)
-        for (int i = 0; i < kCriteriaCount; ++i) {
+        for (int i = 0; i < kOverallCriterionCount; ++i) {
             bool ok = false;
             const int value = side.fields[i]->text().toInt(&ok);
             if (!ok || value < 0 || value > kMaxScore) {

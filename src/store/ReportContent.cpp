@@ -63,8 +63,8 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
         QList<int> overallWeights(Schema::kOverallCount, 0);
         loadCurrentWeights(db, WeightSetKind::OverallWeights, overallWeights);
         QStringList overallCaptions;
-        for (const QString& column : Schema::overallColumns())
-            overallCaptions << FeatureCatalog::shown(column);
+        for (int i = 0; i < kOverallCriterionCount; ++i)
+            overallCaptions << overallCriterionCaption(i);
         report.overallScores = figures(overallCaptions, scores, overallWeights);
         report.overallComposite = WeightedComposite(scores, overallWeights, weightSum(overallWeights));
     }

@@ -311,46 +311,6 @@ All data stays in an encrypted database on this computer</translation>
         <translation>Index Changes of the Current Option</translation>
     </message>
     <message>
-        <source>健康指数：</source>
-        <translation>Health:</translation>
-    </message>
-    <message>
-        <source>财富指数：</source>
-        <translation>Wealth:</translation>
-    </message>
-    <message>
-        <source>智力指数：</source>
-        <translation>Intelligence:</translation>
-    </message>
-    <message>
-        <source>诚信指数：</source>
-        <translation>Integrity:</translation>
-    </message>
-    <message>
-        <source>勤俭指数：</source>
-        <translation>Thrift:</translation>
-    </message>
-    <message>
-        <source>浪漫指数：</source>
-        <translation>Romance:</translation>
-    </message>
-    <message>
-        <source>温柔指数：</source>
-        <translation>Gentleness:</translation>
-    </message>
-    <message>
-        <source>贞洁指数：</source>
-        <translation>Fidelity:</translation>
-    </message>
-    <message>
-        <source>魅力指数：</source>
-        <translation>Charm:</translation>
-    </message>
-    <message>
-        <source>性能力指数：</source>
-        <translation>Sexual Vitality:</translation>
-    </message>
-    <message>
         <source>关 闭</source>
         <translation>Close</translation>
     </message>
@@ -366,52 +326,16 @@ All data stays in an encrypted database on this computer</translation>
         <source>下降</source>
         <translation>Fall</translation>
     </message>
+    <message>
+        <source>%1：</source>
+        <translation>%1:</translation>
+    </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>
     <message>
         <source>十大人生指数</source>
         <translation>Ten Life Indices</translation>
-    </message>
-    <message>
-        <source>健康指数</source>
-        <translation>Health</translation>
-    </message>
-    <message>
-        <source>财富指数</source>
-        <translation>Wealth</translation>
-    </message>
-    <message>
-        <source>智力指数</source>
-        <translation>Intelligence</translation>
-    </message>
-    <message>
-        <source>诚信指数</source>
-        <translation>Integrity</translation>
-    </message>
-    <message>
-        <source>勤俭指数</source>
-        <translation>Thrift</translation>
-    </message>
-    <message>
-        <source>浪漫指数</source>
-        <translation>Romance</translation>
-    </message>
-    <message>
-        <source>温柔指数</source>
-        <translation>Gentleness</translation>
-    </message>
-    <message>
-        <source>贞洁指数</source>
-        <translation>Fidelity</translation>
-    </message>
-    <message>
-        <source>魅力指数</source>
-        <translation>Charm</translation>
-    </message>
-    <message>
-        <source>性能力指数</source>
-        <translation>Sexual Vitality</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -2140,10 +2064,6 @@ All data stays in an encrypted database on this computer</translation>
     <message>
         <source>性别</source>
         <translation>Sex</translation>
-    </message>
-    <message>
-        <source>相理指数</source>
-        <translation>Face-Reading Score</translation>
     </message>
     <message>
         <source>全面综合</source>
