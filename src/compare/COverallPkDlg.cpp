@@ -102,7 +102,7 @@ void COverallPkDlg::addSideControls(Side& side, QGridLayout* grid, int row)
 
 void COverallPkDlg::readStoredValues(Side& side)
 {
-    readOverallScores(m_db, side.sequenceNumber, side.values);
+    Messages::show(readOverallScores(m_db, side.sequenceNumber, side.values));
 }
 
 std::unique_ptr<CWeightsDlg> COverallPkDlg::createWeightsDlg()
@@ -155,7 +155,7 @@ void COverallPkDlg::onSave(Side& side)
     }
     readForm();
     // After a failed save (its message shown) the button stays: the scores are not stored yet.
-    const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.values);
+    const bool saved = Messages::show(saveOverallScores(m_db, side.sequenceNumber, side.values));
     writeForm();
     saveButtonOf(side)->setEnabled(!saved);
 }

@@ -2,10 +2,10 @@
 
 #include "Database.h"
 #include "DeliveredDatabase.h"
-#include "Messages.h"
 #include "Schema.h"
 #include "Secrets.h"
 #include "StartupPassword.h"
+#include "StoreResult.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -264,7 +264,7 @@ QString freeName(const QDir& folder, const QString& base)
 bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArray* digest)
 {
     if (!db.isOpen())
-        return fail(reason, Messages::kNotConnectedForBackup);
+        return fail(reason, StoreText::kNotConnectedForBackup);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
         return fail(reason, QCoreApplication::translate("Backup", "%1 已经存在，请另选一个名字。")
@@ -311,7 +311,8 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
         fail(reason, QCoreApplication::translate("Backup", "备份文件夹中没有数据库文件 %1。").arg(databaseFileName()));
         return {};
     }
-    keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName()));
+    // Its note, if any, is the caller's to tell: it asks keepKeyFilePrivateOrTell before the check.
+    keepKeyFilePrivate(QDir(folder).filePath(settingsFileName()));
     KeySettings keys = readKeySettings(folder);
     const WipeOnExit wipeKey(keys.key);
     const WipeOnExit wipeNextKey(keys.nextKey);
@@ -520,7 +521,7 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
 AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
 {
     if (!db.isOpen()) {
-        fail(reason, Messages::kNotConnectedForBackup);
+        fail(reason, StoreText::kNotConnectedForBackup);
         return AutomaticBackup::Failed;
     }
     const QDir data(dataDir);

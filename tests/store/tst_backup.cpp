@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QCoreApplication>
@@ -116,7 +117,7 @@ void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>&
         Subject subject;
         subject.face.choose(1, 1, 2);
         StoreTest::ScriptedNamer namer(name, sex);
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     }
 }
 
@@ -636,7 +637,7 @@ void TestBackup::automaticBackups()
     for (const QString& name : names) {
         Subject subject;
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
         QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         const QStringList now = backups();
         QVERIFY(now.size() <= 5);
@@ -855,7 +856,7 @@ void TestBackup::automaticBackupsFollowThePasswordChanges()
     SubjectStore store(db);
     Subject subject;
     StoreTest::ScriptedNamer namer(QStringLiteral("Beta"), QStringLiteral("小姐"));
-    QVERIFY(store.saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QString root = data.filePath(QStringLiteral("backups"));
     // A folder that looks like a backup to a person but is not one of the program's stays untouched.

@@ -30,6 +30,13 @@ void show(const QString& text)
         presenter()(translated(text));
 }
 
+bool show(const StoreResult& result)
+{
+    for (const QString& text : result.messages())
+        show(text);
+    return result.ok();
+}
+
 bool ask(const QString& text)
 {
     return questioner() ? questioner()(translated(text)) : false;
