@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>Could not create the automatic backup folder %1.</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>The settings file %1 in the backup is larger than %2 KB. Tessaly did not write it, so the backup cannot be used.</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>The backup holds a write that never finished, and it could not be copied to undo that write.</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -150,7 +158,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>查看所有选择</source>
-        <translation>View All Selections</translation>
+        <translation>All Selections</translation>
     </message>
     <message>
         <source>十大人生指数</source>
@@ -174,7 +182,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>找不到此人的信息！</source>
-        <translation>No information found for this person!</translation>
+        <translation>No saved partner has this name.</translation>
     </message>
     <message>
         <source> — 十大人生指数</source>
@@ -185,7 +193,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CExitConfirmDlg</name>
     <message>
         <source>是否退出</source>
-        <translation>Exit</translation>
+        <translation>Exit Tessaly</translation>
     </message>
     <message>
         <source>您确定要退出吗?</source>
@@ -204,7 +212,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CFacePage</name>
     <message>
         <source>部位：</source>
-        <translation>Feature:</translation>
+        <translation>Region:</translation>
     </message>
     <message>
         <source>项目：</source>
@@ -228,7 +236,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数</source>
-        <translation>Current Indices</translation>
+        <translation>Index Effects</translation>
     </message>
     <message>
         <source>项目释义 — </source>
@@ -244,7 +252,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation>Current Indices — </translation>
+        <translation>Index Effects — </translation>
     </message>
 </context>
 <context>
@@ -354,43 +362,43 @@ All data stays in an encrypted database on this computer</translation>
     <name>CMainFrame</name>
     <message>
         <source>人物对象</source>
-        <translation>Partner</translation>
+        <translation>&amp;Partner</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation>Open Partner...</translation>
+        <translation>&amp;Open Partner...</translation>
     </message>
     <message>
         <source>保存对象</source>
-        <translation>Save Partner</translation>
+        <translation>&amp;Save Partner</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation>Save Partner As...</translation>
+        <translation>Save Partner &amp;As...</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation>New Partner</translation>
+        <translation>&amp;New Partner</translation>
     </message>
     <message>
         <source>打印报告...</source>
-        <translation>Print Report...</translation>
+        <translation>&amp;Print Report...</translation>
     </message>
     <message>
         <source>导出PDF报告...</source>
-        <translation>Export PDF Report...</translation>
+        <translation>&amp;Export PDF Report...</translation>
     </message>
     <message>
         <source>备份数据库...</source>
-        <translation>Back Up Database...</translation>
+        <translation>&amp;Back Up Database...</translation>
     </message>
     <message>
         <source>恢复数据库...</source>
-        <translation>Restore Database...</translation>
+        <translation>&amp;Restore Database...</translation>
     </message>
     <message>
         <source>设置启动密码...</source>
-        <translation>Set Start-up Password...</translation>
+        <translation>Set Start-up Pass&amp;word...</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
@@ -398,63 +406,63 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>相学分析</source>
-        <translation>Analysis</translation>
+        <translation>&amp;Analysis</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation>Face Features</translation>
+        <translation>&amp;Face Features</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation>Demeanour</translation>
+        <translation>&amp;Demeanour</translation>
     </message>
     <message>
         <source>对象ＰＫ</source>
-        <translation>Head-to-Head</translation>
+        <translation>H&amp;ead-to-Head</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation>Face-Reading Head-to-Head...</translation>
+        <translation>&amp;Face-Reading Head-to-Head...</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation>Overall Head-to-Head...</translation>
+        <translation>&amp;Overall Head-to-Head...</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation>View</translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation>Ten Life Indices</translation>
+        <translation>Ten &amp;Life Indices</translation>
     </message>
     <message>
         <source>指数明细</source>
-        <translation>Index Breakdown</translation>
+        <translation>Index &amp;Breakdown</translation>
     </message>
     <message>
         <source>所有选择结果</source>
-        <translation>All Selections</translation>
+        <translation>All &amp;Selections</translation>
     </message>
     <message>
         <source>所有对象</source>
-        <translation>All Partners</translation>
+        <translation>All &amp;Partners</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation>Partner Ranking</translation>
+        <translation>Partner &amp;Ranking</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>Weights</translation>
+        <translation>&amp;Weights</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation>Face-Reading Head-to-Head Weights...</translation>
+        <translation>&amp;Face-Reading Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation>Overall Head-to-Head Weights...</translation>
+        <translation>&amp;Overall Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
@@ -462,27 +470,27 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>帮助主题</source>
-        <translation>Help Topics</translation>
+        <translation>&amp;Help Topics</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
-        <translation>About Tessaly</translation>
+        <translation>&amp;About Tessaly</translation>
     </message>
     <message>
         <source>外观</source>
-        <translation>Appearance</translation>
+        <translation>L&amp;ook</translation>
     </message>
     <message>
         <source>标准</source>
-        <translation>Standard</translation>
+        <translation>&amp;Standard</translation>
     </message>
     <message>
         <source>Tessaly</source>
-        <translation>Tessaly</translation>
+        <translation>&amp;Tessaly</translation>
     </message>
     <message>
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
-        <translation>No usable Tessaly appearance was found; the standard appearance stays in use.</translation>
+        <translation>No usable Tessaly look was found; the standard look stays in use.</translation>
     </message>
 </context>
 <context>
@@ -517,7 +525,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation>Current Indices — </translation>
+        <translation>Index Effects — </translation>
     </message>
 </context>
 <context>
@@ -544,7 +552,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>未选择一个名字！</source>
-        <translation>No name selected!</translation>
+        <translation>Choose a name.</translation>
     </message>
 </context>
 <context>
@@ -593,7 +601,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>综合指数</source>
-        <translation>Composite Index</translation>
+        <translation>Face-Reading Score</translation>
     </message>
 </context>
 <context>
@@ -607,11 +615,11 @@ All data stays in an encrypted database on this computer</translation>
     <name>CPkResultPanel</name>
     <message>
         <source>赢家：</source>
-        <translation>Winner:</translation>
+        <translation>Ahead:</translation>
     </message>
     <message>
         <source>输家：</source>
-        <translation>Loser:</translation>
+        <translation>Behind:</translation>
     </message>
     <message>
         <source>差距：</source>
@@ -627,7 +635,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>Set Weights</translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>帮  助</source>
@@ -735,11 +743,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation>Mr</translation>
+        <translation>Male</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation>Miss</translation>
+        <translation>Female</translation>
     </message>
     <message>
         <source>确 定</source>
@@ -751,11 +759,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>未输入姓名！</source>
-        <translation>No name entered!</translation>
+        <translation>Enter a name.</translation>
     </message>
     <message>
         <source>未选择性别！</source>
-        <translation>No sex selected!</translation>
+        <translation>Choose Male or Female.</translation>
     </message>
 </context>
 <context>
@@ -873,7 +881,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CStoredSubjectsDlg</name>
     <message>
         <source>所有储存的对象</source>
-        <translation>All Stored Partners</translation>
+        <translation>All Partners</translation>
     </message>
     <message>
         <source>删 除</source>
@@ -916,7 +924,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>重要值之和不能为零！</source>
-        <translation>The weights cannot add up to zero!</translation>
+        <translation>The weights cannot add up to zero.</translation>
     </message>
 </context>
 <context>
@@ -943,11 +951,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>三白眼</source>
-        <translation>Three-white eyes (三白眼)</translation>
+        <translation>Three-white eyes</translation>
     </message>
     <message>
         <source>四白眼</source>
-        <translation>Four-white eyes (四白眼)</translation>
+        <translation>Four-white eyes</translation>
     </message>
     <message>
         <source>上视眼</source>
@@ -963,11 +971,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>独眼</source>
-        <translation>One-eyed</translation>
+        <translation>One dull eye</translation>
     </message>
     <message>
         <source>阴阳眼</source>
-        <translation>Yin-yang eyes (阴阳眼)</translation>
+        <translation>Yin-yang eyes</translation>
     </message>
     <message>
         <source>三角眼</source>
@@ -1003,11 +1011,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾丰满润泽</source>
-        <translation>Full, glossy eye tails</translation>
+        <translation>Full, glossy outer eye corners</translation>
     </message>
     <message>
         <source>眼尾凹陷</source>
-        <translation>Sunken eye tails</translation>
+        <translation>Sunken outer eye corners</translation>
     </message>
     <message>
         <source>田宅宽厚</source>
@@ -1167,7 +1175,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>齿轮耳</source>
-        <translation>Jagged ear rims (齿轮耳)</translation>
+        <translation>Jagged ear rims</translation>
     </message>
     <message>
         <source>耳廓突出</source>
@@ -1419,7 +1427,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾的皱纹</source>
-        <translation>Wrinkles at the eye&apos;s tail</translation>
+        <translation>Wrinkles at the outer eye corners</translation>
     </message>
     <message>
         <source>两眼的距离</source>
@@ -1427,15 +1435,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾的形态</source>
-        <translation>Shape of the eye&apos;s tail</translation>
+        <translation>Shape of the outer eye corners</translation>
     </message>
     <message>
         <source>田 宅 宫</source>
-        <translation>Palace of Property (田宅宫)</translation>
+        <translation>Palace of Property</translation>
     </message>
     <message>
         <source>眼下泪堂</source>
-        <translation>Tear Hall (泪堂)</translation>
+        <translation>Tear Hall</translation>
     </message>
     <message>
         <source>眉的长短</source>
@@ -1487,7 +1495,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>准头的形态</source>
-        <translation>Shape of the nose tip (准头)</translation>
+        <translation>Shape of the nose tip</translation>
     </message>
     <message>
         <source>耳朵的大小</source>
@@ -1879,7 +1887,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>身体健康</source>
-        <translation>Physical health</translation>
+        <translation>Physical Health</translation>
     </message>
     <message>
         <source>文化程度</source>
@@ -1887,7 +1895,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>外形相貌</source>
-        <translation>Looks</translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>品质性情</source>
@@ -1918,6 +1926,10 @@ All data stays in an encrypted database on this computer</translation>
             <numerusform>%n point</numerusform>
             <numerusform>%n points</numerusform>
         </translation>
+    </message>
+    <message>
+        <source> VS </source>
+        <translation> vs </translation>
     </message>
 </context>
 <context>
@@ -1996,15 +2008,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>读取数据库失败!</source>
-        <translation>Reading the database failed!</translation>
+        <translation>Could not read the database.</translation>
     </message>
     <message>
         <source>保存数据失败!</source>
-        <translation>Saving the data failed!</translation>
+        <translation>Could not save the data.</translation>
     </message>
     <message>
         <source>连接数据库失败!</source>
-        <translation>Connecting to the database failed!</translation>
+        <translation>Could not connect to the database.</translation>
     </message>
     <message>
         <source>没有连接数据库，无法备份。</source>
@@ -2020,27 +2032,27 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>保存数据到表person失败!</source>
-        <translation>Saving data to the table person failed!</translation>
+        <translation>Could not save the data to the table person.</translation>
     </message>
     <message>
         <source>保存数据到表selection失败!</source>
-        <translation>Saving data to the table selection failed!</translation>
+        <translation>Could not save the data to the table selection.</translation>
     </message>
     <message>
         <source>保存数据到表exponent失败!</source>
-        <translation>Saving data to the table exponent failed!</translation>
+        <translation>Could not save the data to the table exponent.</translation>
     </message>
     <message>
         <source>保存数据到表allPK失败!</source>
-        <translation>Saving data to the table allPK failed!</translation>
+        <translation>Could not save the data to the table allPK.</translation>
     </message>
     <message>
         <source>删除失败！</source>
-        <translation>Deleting failed!</translation>
+        <translation>Could not delete the partner.</translation>
     </message>
     <message>
         <source>数据库已满！最多可保存49个分析对象，请先删除旧对象。</source>
-        <translation>The database is full! It holds at most 49 partners; please delete an old one first.</translation>
+        <translation>The database is full: it holds at most 49 partners. Please delete an old one first.</translation>
     </message>
     <message>
         <source>保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。</source>
@@ -2067,7 +2079,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>全面综合</source>
-        <translation>Overall</translation>
+        <translation>Overall Score</translation>
     </message>
     <message>
         <source>对象排行榜</source>
@@ -2122,7 +2134,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>全面评分</source>
-        <translation>Overall Rating</translation>
+        <translation>Overall Head-to-Head Scores</translation>
     </message>
     <message>
         <source>评分项目</source>
@@ -2174,7 +2186,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>赢家：%1&#x3000;&#x3000;输家：%2&#x3000;&#x3000;差距：%3</source>
-        <translation>Winner: %1    Loser: %2    Margin: %3</translation>
+        <translation>Ahead: %1    Behind: %2    Margin: %3</translation>
     </message>
     <message>
         <source>重要值</source>
@@ -2223,6 +2235,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
 </context>
 <context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>The following backups could not be put behind the start-up password and can still be read without it. Delete them or keep them safe:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>Subject</name>
     <message>
         <source>新建对象</source>
@@ -2230,11 +2251,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation>Mr</translation>
+        <translation>Male</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation>Miss</translation>
+        <translation>Female</translation>
     </message>
 </context>
 <context>
@@ -2253,11 +2274,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前人物：%1</source>
-        <translation>Current partner: %1</translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>%1 — 选择结果</source>
-        <translation>%1 — Selections</translation>
+        <translation>%1 — All Selections</translation>
     </message>
 </context>
 <context>
@@ -2275,11 +2296,11 @@ All data stays in an encrypted database on this computer</translation>
     <name>WeightSet</name>
     <message>
         <source>设定十大指数重要值</source>
-        <translation>Set Life Index Weights</translation>
+        <translation>Face-Reading Head-to-Head Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过100！</source>
-        <translation>The weights cannot add up to more than 100!</translation>
+        <translation>The weights cannot add up to more than 100.</translation>
     </message>
     <message>
         <source>（总值最高为100，每项平均值为10）</source>
@@ -2287,11 +2308,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>设定全面ＰＫ重要值</source>
-        <translation>Set Overall Head-to-Head Weights</translation>
+        <translation>Overall Head-to-Head Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过80！</source>
-        <translation>The weights cannot add up to more than 80!</translation>
+        <translation>The weights cannot add up to more than 80.</translation>
     </message>
     <message>
         <source>（总值最高为80，每项平均值为10）</source>

@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>無法建立自動備份資料夾 %1。</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>備份中的設定檔 %1 大於 %2 KB，不是本程式寫的，不能使用。</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>備份中有一次沒有完成的寫入，無法複製出來還原。</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -185,11 +193,11 @@
     <name>CExitConfirmDlg</name>
     <message>
         <source>是否退出</source>
-        <translation>是否退出</translation>
+        <translation>是否結束</translation>
     </message>
     <message>
         <source>您确定要退出吗?</source>
-        <translation>您確定要退出嗎?</translation>
+        <translation>您確定要結束嗎?</translation>
     </message>
     <message>
         <source>确 定</source>
@@ -273,7 +281,7 @@
     </message>
     <message>
         <source>每一行是一个已选的选项对各项指数的增减：红色为加分，绿色为减分。点击列标题可按该列排序，双击一行可查看它的释义。</source>
-        <translation>每一行是一個已選的選項對各項指數的增減：紅色為加分，綠色為減分。點選列標題可按該列排序，雙擊一行可檢視它的釋義。</translation>
+        <translation>每一列是一個已選的選項對各項指數的增減：紅色為加分，綠色為減分。點選欄標題可按該欄排序，按兩下一列可檢視它的釋義。</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -354,107 +362,107 @@
     <name>CMainFrame</name>
     <message>
         <source>人物对象</source>
-        <translation>人物對象</translation>
+        <translation>人物對象(&amp;P)</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation>開啟對象</translation>
+        <translation>開啟對象(&amp;O)</translation>
     </message>
     <message>
         <source>保存对象</source>
-        <translation>儲存對象</translation>
+        <translation>儲存對象(&amp;S)</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation>另存為對象</translation>
+        <translation>另存為對象(&amp;A)</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation>新增對象</translation>
+        <translation>新增對象(&amp;N)</translation>
     </message>
     <message>
         <source>打印报告...</source>
-        <translation>列印報告...</translation>
+        <translation>列印報告(&amp;P)...</translation>
     </message>
     <message>
         <source>导出PDF报告...</source>
-        <translation>匯出PDF報告...</translation>
+        <translation>匯出PDF報告(&amp;E)...</translation>
     </message>
     <message>
         <source>备份数据库...</source>
-        <translation>備份資料庫...</translation>
+        <translation>備份資料庫(&amp;B)...</translation>
     </message>
     <message>
         <source>恢复数据库...</source>
-        <translation>還原資料庫...</translation>
+        <translation>還原資料庫(&amp;R)...</translation>
     </message>
     <message>
         <source>设置启动密码...</source>
-        <translation>設定啟動密碼...</translation>
+        <translation>設定啟動密碼(&amp;W)...</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
-        <translation>退出(&amp;X)</translation>
+        <translation>結束(&amp;X)</translation>
     </message>
     <message>
         <source>相学分析</source>
-        <translation>相學分析</translation>
+        <translation>相學分析(&amp;A)</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation>相貌特徵</translation>
+        <translation>相貌特徵(&amp;F)</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation>言談舉止</translation>
+        <translation>言談舉止(&amp;D)</translation>
     </message>
     <message>
         <source>对象ＰＫ</source>
-        <translation>對象ＰＫ</translation>
+        <translation>對象ＰＫ(&amp;K)</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation>相理ＰＫ</translation>
+        <translation>相理ＰＫ(&amp;F)</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation>全面ＰＫ</translation>
+        <translation>全面ＰＫ(&amp;O)</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation>檢視</translation>
+        <translation>檢視(&amp;V)</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation>十大人生指數</translation>
+        <translation>十大人生指數(&amp;L)</translation>
     </message>
     <message>
         <source>指数明细</source>
-        <translation>指數明細</translation>
+        <translation>指數明細(&amp;B)</translation>
     </message>
     <message>
         <source>所有选择结果</source>
-        <translation>所有選擇結果</translation>
+        <translation>所有選擇結果(&amp;S)</translation>
     </message>
     <message>
         <source>所有对象</source>
-        <translation>所有對象</translation>
+        <translation>所有對象(&amp;P)</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation>對象排行榜</translation>
+        <translation>對象排行榜(&amp;R)</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>重要值設定</translation>
+        <translation>重要值設定(&amp;W)</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation>相理ＰＫ重要值</translation>
+        <translation>相理ＰＫ重要值(&amp;F)</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation>全面ＰＫ重要值</translation>
+        <translation>全面ＰＫ重要值(&amp;O)</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
@@ -462,23 +470,23 @@
     </message>
     <message>
         <source>帮助主题</source>
-        <translation>說明主題</translation>
+        <translation>說明主題(&amp;H)</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
-        <translation>關於Tessaly</translation>
+        <translation>關於Tessaly(&amp;A)</translation>
     </message>
     <message>
         <source>外观</source>
-        <translation>外觀</translation>
+        <translation>外觀(&amp;O)</translation>
     </message>
     <message>
         <source>标准</source>
-        <translation>標準</translation>
+        <translation>標準(&amp;S)</translation>
     </message>
     <message>
         <source>Tessaly</source>
-        <translation>Tessaly</translation>
+        <translation>&amp;Tessaly</translation>
     </message>
     <message>
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
@@ -677,7 +685,7 @@
     </message>
     <message>
         <source>点列标题可按该列排序；双击一行即打开该对象。</source>
-        <translation>點列標題可按該列排序；雙擊一行即開啟該對象。</translation>
+        <translation>點欄標題可按該欄排序；按兩下一列即開啟該對象。</translation>
     </message>
     <message>
         <source>打开对象</source>
@@ -904,7 +912,7 @@
     </message>
     <message>
         <source>保存并退出</source>
-        <translation>儲存並退出</translation>
+        <translation>儲存並關閉</translation>
     </message>
     <message>
         <source>取消</source>
@@ -1883,7 +1891,7 @@
     </message>
     <message>
         <source>文化程度</source>
-        <translation>文化程度</translation>
+        <translation>教育程度</translation>
     </message>
     <message>
         <source>外形相貌</source>
@@ -1918,6 +1926,10 @@
             <numerusform>%n 分</numerusform>
         </translation>
     </message>
+    <message>
+        <source> VS </source>
+        <translation> VS </translation>
+    </message>
 </context>
 <context>
     <name>DeliveredDatabase</name>
@@ -1949,11 +1961,11 @@
     </message>
     <message>
         <source>双击查看相理意义</source>
-        <translation>雙擊檢視相理意義</translation>
+        <translation>按兩下檢視相理意義</translation>
     </message>
     <message>
         <source>双击查看性情</source>
-        <translation>雙擊檢視性情</translation>
+        <translation>按兩下檢視性情</translation>
     </message>
     <message>
         <source>选项</source>
@@ -2219,6 +2231,15 @@
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>金鑰檔案 %1 可被其他使用者讀取，請將其權限改為僅本人可讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>下列備份沒能設上啟動密碼，不用密碼仍可讀取，請刪除或妥善保管：
+%1</translation>
     </message>
 </context>
 <context>
