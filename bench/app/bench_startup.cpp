@@ -22,6 +22,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QCoreApplication>
@@ -324,7 +325,7 @@ bool prepareDatabase(const QString& folder, const QString& password, std::string
     for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
         Subject s;
         FillBenchSelections(s, i);
-        if (!store.saveSubject(s, namer)) {
+        if (!askAndSave(store, s, namer)) {
             error = "cannot store subject " + std::to_string(i);
             return false;
         }

@@ -10,6 +10,7 @@
 #include "DeliveredDatabase.h"
 #include "Schema.h"
 #include "SubjectRanking.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -61,7 +62,7 @@ struct Fixture
         for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
             Subject s;
             FillBenchSelections(s, i);
-            if (!store.saveSubject(s, namer))
+            if (!askAndSave(store, s, namer))
                 std::abort();
             QList<int> scores = {s.physiognomyIndex};
             for (int k = 1; k < Schema::kOverallCount; ++k)
@@ -87,7 +88,7 @@ void BM_RankingRead(benchmark::State& state)
 {
     QList<RankingRow> rows;
     for (auto _ : state) {
-        rows = readRanking(fixture().db);
+        readRanking(fixture().db, rows);
         benchmark::DoNotOptimize(rows.data());
     }
     if (rows.size() != Schema::kMaxSubjects || !rows.first().rank || !rows.first().overallScore)
@@ -163,7 +164,9 @@ void BM_RankingDialog(benchmark::State& state)
 {
     const bool show = state.range(0) != 0;
     for (auto _ : state) {
-        CRankingDlg dialog(readRanking(fixture().db));
+        QList<RankingRow> rows;
+        readRanking(fixture().db, rows);
+        CRankingDlg dialog(rows);
         if (show) {
             dialog.show();
             QCoreApplication::processEvents();
@@ -177,7 +180,8 @@ BENCHMARK(BM_RankingDialog)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseR
 void BM_TableFloor(benchmark::State& state)
 {
     const bool show = state.range(0) != 0;
-    const QList<RankingRow> rows = readRanking(fixture().db);
+    QList<RankingRow> rows;
+    readRanking(fixture().db, rows);
     for (auto _ : state) {
         QTableView table;
         QStandardItemModel model(rows.size(), Ranking::ColumnCount);

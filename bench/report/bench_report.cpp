@@ -9,6 +9,7 @@
 #include "LifeIndex.h"
 #include "ReportDocument.h"
 #include "ReportOutput.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -63,13 +64,14 @@ struct Fixture
             for (int option = 1; option <= FeatureCatalog::mannerOptionCount(topic); ++option)
                 s.manner.toggle(topic, option);
         FixedNamer namer;
-        if (!SubjectStore(db).saveSubject(s, namer))
+        SubjectStore store(db);
+        if (!askAndSave(store, s, namer))
             std::abort();
         QList<int> scores;
         readOverallScores(db, s.sequenceNumber, scores);
         const QList<int> marks{scores.value(0), 82, 75, 88, 91, 67, 73, 85};
         saveOverallScores(db, s.sequenceNumber, marks);
-        report = makePartnerReport(db, s, QDate(2026, 12, 14));
+        makePartnerReport(db, s, QDate(2026, 12, 14), report);
 
         Subject t;
         t.face.choose(1, 1, 1);
@@ -80,10 +82,11 @@ struct Fixture
         t.manner.toggle(1, 3);
         t.manner.toggle(4, 2);
         t.manner.toggle(5, 1);
-        if (!SubjectStore(db).saveSubject(t, namer))
+        SubjectStore typicalStore(db);
+        if (!askAndSave(typicalStore, t, namer))
             std::abort();
         saveOverallScores(db, t.sequenceNumber, {t.physiognomyIndex, 82, 75, 88, 91, 67, 73, 85});
-        typical = makePartnerReport(db, t, QDate(2026, 12, 14));
+        makePartnerReport(db, t, QDate(2026, 12, 14), typical);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "DeliveredDatabase.h"
 #include "LifeIndexComputation.h"
 #include "Schema.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QTemporaryDir>
@@ -52,7 +53,7 @@ struct Fixture
         for (int i = 1; i <= Schema::kMaxSubjects; ++i) {
             Subject s;
             FillBenchSelections(s, i);
-            if (!store->saveSubject(s, namer))
+            if (!askAndSave(*store, s, namer))
                 std::abort();
             if (i == kLoadedNumber)
                 stored = s;
@@ -185,7 +186,7 @@ void BM_SaveStoredSubject(benchmark::State& state)
     Subject subject = fixture().stored;
     AutoNamer namer;
     for (auto _ : state) {
-        if (!fixture().store->saveSubject(subject, namer))
+        if (!askAndSave(*fixture().store, subject, namer))
             state.SkipWithError("save failed");
     }
 }
@@ -271,7 +272,7 @@ void BM_CreateThenDelete(benchmark::State& state)
     AutoNamer namer;
     for (auto _ : state) {
         Subject subject;
-        if (!fixture().store->saveSubject(subject, namer) ||
+        if (!askAndSave(*fixture().store, subject, namer) ||
             !fixture().store->DeleteSubject(subject.sequenceNumber, subject.name))
             state.SkipWithError("create or delete failed");
     }

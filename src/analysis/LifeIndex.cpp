@@ -20,6 +20,13 @@ constexpr const char* kCaptions[kLifeIndexCount] = {
     QT_TRANSLATE_NOOP("Catalog", "魅力指数"), QT_TRANSLATE_NOOP("Catalog", "性能力指数"),
 };
 
+constexpr const char* kCriteria[kOverallCriterionCount] = {
+    QT_TRANSLATE_NOOP("Catalog", "相理指数"), QT_TRANSLATE_NOOP("Catalog", "身体健康"),
+    QT_TRANSLATE_NOOP("Catalog", "文化程度"), QT_TRANSLATE_NOOP("Catalog", "外形相貌"),
+    QT_TRANSLATE_NOOP("Catalog", "品质性情"), QT_TRANSLATE_NOOP("Catalog", "经济状况"),
+    QT_TRANSLATE_NOOP("Catalog", "职业状况"), QT_TRANSLATE_NOOP("Catalog", "性格相配"),
+};
+
 } // namespace
 
 QString lifeIndexName(int i)
@@ -41,4 +48,18 @@ QString lifeIndexCaption(int i)
     if (i < 0 || i >= kLifeIndexCount)
         return {};
     return QCoreApplication::translate("Catalog", kCaptions[i]);
+}
+
+QString overallCriterionName(int i)
+{
+    if (i < 0 || i >= kOverallCriterionCount)
+        return {};
+    return QString::fromUtf8(kCriteria[i]);
+}
+
+QString overallCriterionCaption(int i)
+{
+    if (i < 0 || i >= kOverallCriterionCount)
+        return {};
+    return QCoreApplication::translate("Catalog", kCriteria[i]);
 }

@@ -18,3 +18,12 @@ QString lifeIndexShownName(int i);
 
 // Caption of index i as the dialogs show it ("健康指数"), in the current language; empty outside 0..9.
 QString lifeIndexCaption(int i);
+
+// The eight criteria of the overall comparison, always in this order (相理指数 to 性格相配); the first is the
+// weighted composite of the ten indices. Stored marks and their weights use the same order.
+constexpr int kOverallCriterionCount = 8;
+
+// Name of criterion i, which is also its database column; empty outside 0..7.
+QString overallCriterionName(int i);
+// Caption of criterion i in the current language, for display; empty outside 0..7.
+QString overallCriterionCaption(int i);

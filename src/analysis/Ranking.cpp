@@ -68,7 +68,7 @@ QString columnCaption(int column)
     case SexColumn:
         return QCoreApplication::translate("Ranking", "性别");
     case PhysiognomyColumn:
-        return QCoreApplication::translate("Ranking", "相理指数");
+        return overallCriterionCaption(0);
     case OverallColumn:
         return QCoreApplication::translate("Ranking", "全面综合");
     default:

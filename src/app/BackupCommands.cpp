@@ -12,6 +12,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 QString BackupLocations::newBackupFolder(QWidget* parent, const QString& suggested)
 {
@@ -84,6 +85,9 @@ bool BackupCommands::OnRestoreDatabase()
         accepted = m_locations->backupPassword(m_dialogParent, attempt);
         return QString(accepted);
     };
+    // The check reads the backup's key file: whether it is open to others is told first, as it always was.
+    if (QFileInfo(QDir(folder).filePath(databaseFileName())).isFile())
+        Messages::show(keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName())));
     QString reason;
     if (!checkBackup(folder, &reason, ask)) {
         if (!reason.isEmpty())

@@ -81,7 +81,12 @@ bool CCorvala20App::InitInstance()
     // The main window opens with or without a connection; every later database command reports its own
     // failure. Only a start-up password not given ends the program here, before any window.
     m_startExitCode = 1;
-    switch (openSubjectDatabaseAsking(m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); })) {
+    QStringList told;
+    const StartupOpen opened = openSubjectDatabaseAsking(
+        m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); }, told);
+    for (const QString& text : std::as_const(told))
+        Messages::show(text);
+    switch (opened) {
     case StartupOpen::Opened:
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
         break;

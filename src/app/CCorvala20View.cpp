@@ -23,6 +23,7 @@
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
 #include "SubjectRanking.h"
+#include "SubjectSaving.h"
 
 #include <QDate>
 #include <QEvent>
@@ -246,14 +247,14 @@ void CCorvala20View::detachSubjectFromReplacedDatabase()
     m_modified = anySelected;
     m_subjectList.clear();
     if (m_database.isOpen())
-        m_store.ReadSubjectList(m_subjectList);
+        Messages::show(m_store.ReadSubjectList(m_subjectList));
 }
 
 void CCorvala20View::OnOpenSubject()
 {
     if (!PromptSaveCurrent(PromptReason::General))
         return;
-    m_store.ReadSubjectList(m_subjectList);
+    Messages::show(m_store.ReadSubjectList(m_subjectList));
     QStringList names;
     for (const SubjectListEntry& entry : std::as_const(m_subjectList))
         names << entry.name;
@@ -265,7 +266,9 @@ void CCorvala20View::OnOpenSubject()
 
 void CCorvala20View::OnSubjectRanking()
 {
-    CRankingDlg dialog(readRanking(m_database), this);
+    QList<RankingRow> rows;
+    Messages::show(readRanking(m_database, rows));
+    CRankingDlg dialog(rows, this);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const SubjectListEntry chosen = dialog.chosenSubject();
@@ -274,7 +277,7 @@ void CCorvala20View::OnSubjectRanking()
         return;
     // Read again after the question, whose save may have changed the list, and by number and name, so a
     // partner deleted meanwhile or a number given to someone else opens nobody.
-    m_store.ReadSubjectList(m_subjectList);
+    Messages::show(m_store.ReadSubjectList(m_subjectList));
     openListedSubject(findSubjectByNumberAndName(m_subjectList, chosen.sequenceNumber, chosen.name));
 }
 
@@ -286,7 +289,7 @@ void CCorvala20View::openListedSubject(int index)
     }
     const SubjectListEntry entry = m_subjectList.at(index);
     // The selections are read first: when they cannot be read, the previous subject stays current whole.
-    if (!m_store.LoadSelections(entry.sequenceNumber, m_subject))
+    if (!Messages::show(m_store.LoadSelections(entry.sequenceNumber, m_subject)))
         return;
     m_subject.sequenceNumber = entry.sequenceNumber;
     m_subject.name = entry.name;
@@ -299,17 +302,19 @@ void CCorvala20View::openListedSubject(int index)
 
 bool CCorvala20View::OnSaveSubject()
 {
-    SaveDialogNamer namer(this);
-    if (!m_store.saveSubject(m_subject, namer))
-        return false;
-    showSavedSubject();
-    return true;
+    return save(false);
 }
 
 bool CCorvala20View::OnSaveSubjectAs()
 {
+    return save(true);
+}
+
+bool CCorvala20View::save(bool asNew)
+{
     SaveDialogNamer namer(this);
-    if (!m_store.saveSubjectAs(m_subject, namer))
+    const StoreResult saved = asNew ? askAndSaveAs(m_store, m_subject, namer) : askAndSave(m_store, m_subject, namer);
+    if (!Messages::show(saved))
         return false;
     showSavedSubject();
     return true;
@@ -325,7 +330,7 @@ void CCorvala20View::showSavedSubject()
 void CCorvala20View::OnAllSubjects()
 {
     for (;;) {
-        m_store.ReadSubjectList(m_subjectList);
+        Messages::show(m_store.ReadSubjectList(m_subjectList));
         QStringList names;
         for (const SubjectListEntry& entry : std::as_const(m_subjectList))
             names << entry.name;
@@ -343,7 +348,7 @@ void CCorvala20View::OnAllSubjects()
                 continue;
             // Number and name as the list showed them: the store deletes nothing when another program
             // has meanwhile deleted that partner or given the number to someone else.
-            m_store.DeleteSubject(entry.sequenceNumber, entry.name);
+            Messages::show(m_store.DeleteSubject(entry.sequenceNumber, entry.name));
         }
     }
 }
@@ -374,14 +379,16 @@ void CCorvala20View::OnShowMannerPage()
 
 void CCorvala20View::OnPrintReport()
 {
-    const PartnerReport report = makePartnerReport(m_database, m_subject, QDate::currentDate());
+    PartnerReport report;
+    Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
     ReportOutput::preview(this,
                           [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
 }
 
 bool CCorvala20View::OnExportPdfReport()
 {
-    const PartnerReport report = makePartnerReport(m_database, m_subject, QDate::currentDate());
+    PartnerReport report;
+    Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
     return ReportOutput::exportPdf(
         this, ReportFiles::partnerReportFileName(report.name, report.date),
         [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });

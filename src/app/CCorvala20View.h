@@ -93,6 +93,8 @@ private:
     void showCurrentTopics();
     void clearModifiedFlags();
     void showSavedSubject();
+    // Both save commands: a new subject's name and sex are asked first, then the store writes.
+    bool save(bool asNew);
     // The second half of opening: entry `index` of m_subjectList becomes the current subject, or the
     // "not found" message for -1.
     void openListedSubject(int index);

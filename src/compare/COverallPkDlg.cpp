@@ -1,10 +1,9 @@
 #include "COverallPkDlg.h"
 
 #include "CWeightsDlg.h"
-#include "FeatureCatalog.h"
 #include "FormWidgets.h"
+#include "LifeIndex.h"
 #include "Messages.h"
-#include "Schema.h"
 
 #include <QGridLayout>
 #include <QLineEdit>
@@ -43,8 +42,8 @@ CPkDlgBase::Form COverallPkDlg::overallForm()
     Form form;
     form.title = tr("全面ＰＫ");
     form.resultTitle = tr("全面PK结果");
-    for (const QString& column : Schema::overallColumns())
-        form.captions << FeatureCatalog::shown(column);
+    for (int i = 0; i < kOverallCriterionCount; ++i)
+        form.captions << overallCriterionCaption(i);
     form.compositeCaption = tr("综合得分");
     form.figureFieldName = QStringLiteral("ScoreField%1");
     form.compositeFieldName = QStringLiteral("OverallField");
@@ -103,7 +102,7 @@ void COverallPkDlg::addSideControls(Side& side, QGridLayout* grid, int row)
 
 void COverallPkDlg::readStoredValues(Side& side)
 {
-    readOverallScores(m_db, side.sequenceNumber, side.values);
+    Messages::show(readOverallScores(m_db, side.sequenceNumber, side.values));
 }
 
 std::unique_ptr<CWeightsDlg> COverallPkDlg::createWeightsDlg()
@@ -118,8 +117,9 @@ void COverallPkDlg::subjectLoaded(Side& side)
 
 void COverallPkDlg::weightsChanged()
 {
-    for (QPushButton* save : m_saveButtons)
-        save->setEnabled(true);
+    // A side with no partner has nowhere to store its marks.
+    for (const Side& side : m_sides)
+        saveButtonOf(side)->setEnabled(side.sequenceNumber != 0);
 }
 
 bool COverallPkDlg::readFormForReport()
@@ -144,14 +144,18 @@ void COverallPkDlg::onFieldEdited(Side& side, int field)
     computeComposite(side);
     writeForm();
     showResult();
-    saveButtonOf(side)->setEnabled(true);
+    saveButtonOf(side)->setEnabled(side.sequenceNumber != 0);
 }
 
 void COverallPkDlg::onSave(Side& side)
 {
+    if (side.sequenceNumber == 0) {
+        saveButtonOf(side)->setEnabled(false);
+        return;
+    }
     readForm();
     // After a failed save (its message shown) the button stays: the scores are not stored yet.
-    const bool saved = saveOverallScores(m_db, side.sequenceNumber, side.values);
+    const bool saved = Messages::show(saveOverallScores(m_db, side.sequenceNumber, side.values));
     writeForm();
     saveButtonOf(side)->setEnabled(!saved);
 }
@@ -168,7 +172,7 @@ bool COverallPkDlg::readForm()
 {
     // Fields are read in form order; from a field without a number on, the previous values stand.
     for (Side& side : m_sides)
-        for (int i = 0; i < kCriteriaCount; ++i) {
+        for (int i = 0; i < kOverallCriterionCount; ++i) {
             bool ok = false;
             const int value = side.fields[i]->text().toInt(&ok);
             if (!ok || value < 0 || value > kMaxScore) {

@@ -13,8 +13,6 @@ class COverallPkDlg : public CPkDlgBase
     Q_OBJECT
 
 public:
-    static constexpr int kCriteriaCount = 8;
-
     explicit COverallPkDlg(Database& db, QWidget* parent = nullptr);
 
     void accept() override;

@@ -3,6 +3,7 @@
 #include "CWeightsDlg.h"
 #include "FormWidgets.h"
 #include "LifeIndex.h"
+#include "Messages.h"
 
 #include <QLineEdit>
 
@@ -32,7 +33,7 @@ QLineEdit* CPhysiognomyPkDlg::createFigureField(Side&, int, const QString& objec
 
 void CPhysiognomyPkDlg::readStoredValues(Side& side)
 {
-    readLifeIndices(m_db, side.sequenceNumber, side.values);
+    Messages::show(readLifeIndices(m_db, side.sequenceNumber, side.values));
 }
 
 std::unique_ptr<CWeightsDlg> CPhysiognomyPkDlg::createWeightsDlg()

@@ -6,6 +6,7 @@
 #include "Comparison.h"
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
+#include "Messages.h"
 #include "ReportOutput.h"
 #include "WeightRules.h"
 
@@ -30,7 +31,7 @@ CPkDlgBase::CPkDlgBase(Database& db, const Form& form, QWidget* parent)
     : QDialog(parent), m_db(db), m_weights(form.captions.size(), 0), m_form(form)
 {
     setWindowTitle(m_form.title);
-    SubjectStore(m_db).readSubjectNames(m_subjects);
+    Messages::show(SubjectStore(m_db).readSubjectNames(m_subjects));
     for (int i = 0; i < int(m_sides.size()); ++i) {
         m_sides[i].prefix = i == 0 ? QStringLiteral("a") : QStringLiteral("b");
         m_sides[i].column = i + 1;
@@ -78,7 +79,7 @@ void CPkDlgBase::buildForm()
     // accept() is virtual: a comparison may check its form before it closes.
     connect(m_result, &CPkResultPanel::closeRequested, this, &QDialog::accept);
 
-    loadCurrentWeights(m_db, m_form.weightSetKind, m_weights);
+    Messages::show(loadCurrentWeights(m_db, m_form.weightSetKind, m_weights));
 }
 
 void CPkDlgBase::addSideControls(Side&, QGridLayout*, int) {}

@@ -168,7 +168,7 @@ void CWeightsDlg::onFieldLeft()
 
 void CWeightsDlg::loadCurrentRow()
 {
-    loadCurrentWeights(m_db, m_set.kind, m_weights);
+    Messages::show(loadCurrentWeights(m_db, m_set.kind, m_weights));
     showLoadedRow();
 }
 
@@ -191,7 +191,7 @@ void CWeightsDlg::onWeightEdited(int field)
 
 void CWeightsDlg::onDefaults()
 {
-    loadDefaultWeights(m_db, m_set.kind, m_weights);
+    Messages::show(loadDefaultWeights(m_db, m_set.kind, m_weights));
     showLoadedRow();
 }
 
@@ -211,9 +211,9 @@ void CWeightsDlg::onSave()
         Messages::show(tr("重要值之和不能为零！"));
         return;
     }
-    // A failed write has shown its message; the dialog still ends with OK so a caller works with the
-    // weights the user chose for this session.
-    saveCurrentWeights(m_db, m_set.kind, m_weights);
+    // A failed write is told; the dialog still ends with OK so a caller works with the weights the user
+    // chose for this session.
+    Messages::show(saveCurrentWeights(m_db, m_set.kind, m_weights));
     accept();
 }
 

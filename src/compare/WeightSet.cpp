@@ -1,8 +1,6 @@
 #include "WeightSet.h"
 
-#include "FeatureCatalog.h"
 #include "LifeIndex.h"
-#include "Schema.h"
 
 #include <QCoreApplication>
 
@@ -24,8 +22,8 @@ WeightSet WeightSet::overallWeights()
     WeightSet s;
     s.title = QCoreApplication::translate("WeightSet", "设定全面ＰＫ重要值");
     s.kind = WeightSetKind::OverallWeights;
-    for (const QString& column : Schema::overallColumns())
-        s.labels << FeatureCatalog::shown(column);
+    for (int i = 0; i < kOverallCriterionCount; ++i)
+        s.labels << overallCriterionCaption(i);
     s.limit = 80;
     s.limitMessage = QCoreApplication::translate("WeightSet", "重要值之和不能超过80！");
     s.note = QCoreApplication::translate("WeightSet", "（总值最高为80，每项平均值为10）");

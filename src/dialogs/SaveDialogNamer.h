@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SubjectStore.h"
+#include "SubjectSaving.h"
 
 class QWidget;
 

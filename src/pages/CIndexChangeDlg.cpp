@@ -17,6 +17,7 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
     m_ui->setupUi(this);
     setWindowTitle(title);
 
+    writeCaptions();
     for (int i = 0; i < kLifeIndexCount; ++i) {
         const int d = deltas[i];
         findChild<QLabel*>(QStringLiteral("changeLabel%1").arg(i))->setText(IndexFigures::changeText(d));
@@ -53,6 +54,16 @@ void CIndexChangeDlg::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange)
         return;
     FormWidgets::retranslateForm(
-        this, [this] { m_ui->retranslateUi(this); }, true,
-        findChildren<QLabel*>(QRegularExpression(QStringLiteral("^changeLabel\\d+$"))));
+        this,
+        [this] {
+            m_ui->retranslateUi(this);
+            writeCaptions();
+        },
+        true, findChildren<QLabel*>(QRegularExpression(QStringLiteral("^changeLabel\\d+$"))));
+}
+
+void CIndexChangeDlg::writeCaptions()
+{
+    for (int i = 0; i < kLifeIndexCount; ++i)
+        findChild<QLabel*>(QStringLiteral("captionLabel%1").arg(i))->setText(tr("%1：").arg(lifeIndexCaption(i)));
 }

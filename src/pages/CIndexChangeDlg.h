@@ -23,5 +23,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // From the one list of index captions, not from the form, so that each caption is translated once.
+    void writeCaptions();
+
     QScopedPointer<Ui::CIndexChangeDlg> m_ui;
 };

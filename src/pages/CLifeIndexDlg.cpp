@@ -17,6 +17,7 @@ CLifeIndexDlg::CLifeIndexDlg(const QString& title, const LifeIndices& values, QW
     m_ui->setupUi(this);
     setWindowTitle(title);
 
+    writeCaptions();
     for (int i = 0; i < kLifeIndexCount; ++i) {
         findChild<QLabel*>(QStringLiteral("valueLabel%1").arg(i))->setText(IndexFigures::valueText(values[i]));
         // The bar widget is exactly the shown part of the picture; the layout puts its foot on the base line.
@@ -39,6 +40,16 @@ void CLifeIndexDlg::changeEvent(QEvent* event)
     if (event->type() != QEvent::LanguageChange)
         return;
     FormWidgets::retranslateForm(
-        this, [this] { m_ui->retranslateUi(this); }, true,
-        findChildren<QLabel*>(QRegularExpression(QStringLiteral("^valueLabel\\d+$"))));
+        this,
+        [this] {
+            m_ui->retranslateUi(this);
+            writeCaptions();
+        },
+        true, findChildren<QLabel*>(QRegularExpression(QStringLiteral("^valueLabel\\d+$"))));
+}
+
+void CLifeIndexDlg::writeCaptions()
+{
+    for (int i = 0; i < kLifeIndexCount; ++i)
+        findChild<QLabel*>(QStringLiteral("captionLabel%1").arg(i))->setText(lifeIndexCaption(i));
 }

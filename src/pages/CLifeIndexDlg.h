@@ -27,5 +27,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // From the one list of index captions, not from the form, so that each caption is translated once.
+    void writeCaptions();
+
     QScopedPointer<Ui::CLifeIndexDlg> m_ui;
 };

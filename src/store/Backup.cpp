@@ -2,10 +2,10 @@
 
 #include "Database.h"
 #include "DeliveredDatabase.h"
-#include "Messages.h"
 #include "Schema.h"
 #include "Secrets.h"
 #include "StartupPassword.h"
+#include "StoreResult.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -357,7 +357,7 @@ QString freeName(const QDir& folder, const QString& base)
 bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArray* digest)
 {
     if (!db.isOpen())
-        return fail(reason, Messages::kNotConnectedForBackup);
+        return fail(reason, StoreText::kNotConnectedForBackup);
     const QFileInfo target(folder);
     if (target.exists() || target.isSymLink())
         return fail(reason, QCoreApplication::translate("Backup", "%1 已经存在，请另选一个名字。")
@@ -447,7 +447,8 @@ QString checkedBackupKey(const QString& folder, QString* reason, const PasswordA
         fail(reason, QCoreApplication::translate("Backup", "备份中有一次没有完成的写入，无法复制出来回滚。"));
         return {};
     }
-    keepKeyFilePrivateOrTell(settingsPath);
+    // Its note, if any, is the caller's to tell: it asks keepKeyFilePrivateOrTell before the check.
+    keepKeyFilePrivate(settingsPath);
     KeySettings keys = readKeySettings(folder);
     const WipeOnExit wipeKey(keys.key);
     const WipeOnExit wipeNextKey(keys.nextKey);
@@ -755,7 +756,7 @@ QStringList sweepAutomaticBackups(const QString& root)
 AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
 {
     if (!db.isOpen()) {
-        fail(reason, Messages::kNotConnectedForBackup);
+        fail(reason, StoreText::kNotConnectedForBackup);
         return AutomaticBackup::Failed;
     }
     const QDir data(dataDir);

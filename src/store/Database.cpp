@@ -1,6 +1,5 @@
 #include "Database.h"
 
-#include "Messages.h"
 #include "Schema.h"
 #include "Secrets.h"
 
@@ -461,14 +460,12 @@ bool openSubjectFile(Database& db, const QString& filePath, const QString& passw
     return db.open(filePath, password) && requireSubjectTables(db);
 }
 
-bool openSubjectDatabase(Database& db)
+StoreResult openSubjectDatabase(Database& db)
 {
-    keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
+    const StoreResult privacy = keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
     QString password = databasePassword(QDir::currentPath());
     const bool opened = openSubjectFile(db, databaseFileName(), password);
     wipeSecret(password);
-    if (opened)
-        return true;
-    Messages::show(Messages::kConnectFailed);
-    return false;
+    StoreResult result = opened ? StoreResult() : StoreResult::failure(StoreText::kConnectFailed);
+    return result.include(privacy);
 }

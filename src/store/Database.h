@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QHash>
@@ -138,5 +140,6 @@ bool openSubjectFile(Database& db, const QString& filePath, const QString& passw
 
 // Opens corvala.mdb in the current directory with the password of the current directory, and requires
 // the six tables of the subject database; then keeps subject numbers unique where it can. On failure
-// shows "连接数据库失败!", leaves no connection and returns false; the program goes on without one.
-bool openSubjectDatabase(Database& db);
+// answers "连接数据库失败!" and leaves no connection; the program goes on without one. A key file open to
+// others is told of first, in either case.
+StoreResult openSubjectDatabase(Database& db);

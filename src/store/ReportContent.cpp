@@ -37,9 +37,10 @@ QList<ReportFigure> figures(const QStringList& captions, const QList<int>& value
 
 } // namespace
 
-PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDate& date)
+StoreResult makePartnerReport(Database& db, const Subject& subject, const QDate& date, PartnerReport& report)
 {
-    PartnerReport report;
+    StoreResult told;
+    report = {};
     report.stored = subject.sequenceNumber != 0;
     report.name = report.stored && !subject.name.isEmpty() ? subject.name : Subject::shownNewName();
     report.sex = report.stored ? Subject::shownSex(subject.sex) : QString();
@@ -49,7 +50,7 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
     // Without a database (it failed to open at start-up, which was said then) the weights are 0.
     QList<int> indexWeights(kLifeIndexCount, 0);
     if (db.isOpen())
-        loadCurrentWeights(db, WeightSetKind::IndexWeights, indexWeights);
+        told.tell(loadCurrentWeights(db, WeightSetKind::IndexWeights, indexWeights));
     QStringList indexCaptions;
     for (int i = 0; i < kLifeIndexCount; ++i)
         indexCaptions << lifeIndexCaption(i);
@@ -60,12 +61,12 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
     if (report.stored && db.isOpen()) {
         QList<int> scores(Schema::kOverallCount, 0);
         // As 全面ＰＫ shows them: the stored marks, the physiognomy index among them as last saved.
-        readOverallScores(db, subject.sequenceNumber, scores);
+        told.tell(readOverallScores(db, subject.sequenceNumber, scores));
         QList<int> overallWeights(Schema::kOverallCount, 0);
-        loadCurrentWeights(db, WeightSetKind::OverallWeights, overallWeights);
+        told.tell(loadCurrentWeights(db, WeightSetKind::OverallWeights, overallWeights));
         QStringList overallCaptions;
-        for (const QString& column : Schema::overallColumns())
-            overallCaptions << FeatureCatalog::shown(column);
+        for (int i = 0; i < kOverallCriterionCount; ++i)
+            overallCaptions << overallCriterionCaption(i);
         report.overallScores = figures(overallCaptions, scores, overallWeights);
         report.overallComposite = WeightedComposite(scores, overallWeights, weightSum(overallWeights));
     }
@@ -89,7 +90,7 @@ PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDat
                                       shown(mannerOptionLabel(topic, option)), paragraphs(temperamentId(topic, option)),
                                       paragraphs(fateId(topic, option))});
         }
-    return report;
+    return told;
 }
 
 namespace ReportFiles {

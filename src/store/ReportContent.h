@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include "Comparison.h"
 #include "Subject.h"
 
@@ -50,9 +52,9 @@ struct PartnerReport
 
 // The report of the current subject, stored or not. The indices are computed from its selections, the
 // physiognomy index from them and the current index weights, so an unsaved change shows as the index
-// dialog shows it. Weights or scores that cannot be read count as 0 (their read shows its own message);
-// without an open database nothing is read and nothing is said.
-PartnerReport makePartnerReport(Database& db, const Subject& subject, const QDate& date);
+// dialog shows it. Weights or scores that cannot be read count as 0 and their read's message is told; the
+// report is made in any case. Without an open database nothing is read and nothing is said.
+StoreResult makePartnerReport(Database& db, const Subject& subject, const QDate& date, PartnerReport& report);
 
 // A comparison as its dialog shows it.
 struct ComparisonReport

@@ -27,16 +27,12 @@ const QStringList& indexColumns()
 
 const QStringList& overallColumns()
 {
-    static const QStringList columns = {
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "相理指数")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "身体健康")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "文化程度")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "外形相貌")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "品质性情")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "经济状况")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "职业状况")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalog", "性格相配")),
-    };
+    static const QStringList columns = [] {
+        QStringList list;
+        for (int i = 0; i < kOverallCriterionCount; ++i)
+            list << overallCriterionName(i);
+        return list;
+    }();
     return columns;
 }
 

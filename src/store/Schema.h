@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LifeIndex.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -26,7 +28,7 @@ constexpr int kMaxSubjects = 49;
 constexpr int kFaceItemCount = 9; // items 1..9: face regions
 constexpr int kItemCount = 14;    // items 10..14: demeanour topics 1..5
 constexpr int kSelectionColumnCount = 12;
-constexpr int kOverallCount = 8;
+constexpr int kOverallCount = kOverallCriterionCount;
 constexpr int kDefaultWeightRow = 1;
 constexpr int kCurrentWeightRow = 2;
 
@@ -35,7 +37,7 @@ const QStringList& selectionColumns();
 // The ten life indices in their fixed order (columns of exponent and exponent_important).
 const QStringList& indexColumns();
 // The eight overall criteria in their fixed order (columns of allPK and allPK_important); the first is
-// the physiognomy index.
+// the physiognomy index. For SQL only: what a window shows is overallCriterionCaption().
 const QStringList& overallColumns();
 
 } // namespace Schema

@@ -1,7 +1,5 @@
 #include "Secrets.h"
 
-#include "Messages.h"
-
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -68,8 +66,9 @@ QString keyFileNotPrivateText(const QString& settingsPath)
         .arg(QDir::toNativeSeparators(QFileInfo(settingsPath).absoluteFilePath()));
 }
 
-void keepKeyFilePrivateOrTell(const QString& settingsPath)
+StoreResult keepKeyFilePrivateOrTell(const QString& settingsPath)
 {
+    StoreResult result;
     switch (keepKeyFilePrivate(settingsPath)) {
     case KeyFilePrivacy::Private:
         break;
@@ -78,7 +77,8 @@ void keepKeyFilePrivateOrTell(const QString& settingsPath)
                      qPrintable(QDir::toNativeSeparators(settingsPath)));
         break;
     case KeyFilePrivacy::NotPrivate:
-        Messages::show(keyFileNotPrivateText(settingsPath));
+        result.tell(keyFileNotPrivateText(settingsPath));
         break;
     }
+    return result;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -43,6 +45,6 @@ KeyFilePrivacy keepKeyFilePrivate(const QString& settingsPath);
 // "密钥文件 <path> 可被其他用户读取，……": what the user is told for a key file that stays open to others.
 QString keyFileNotPrivateText(const QString& settingsPath);
 
-// keepKeyFilePrivate, then one line on standard error when the file was made private, or the message of
-// keyFileNotPrivateText when it stays open to others. The program goes on either way.
-void keepKeyFilePrivateOrTell(const QString& settingsPath);
+// keepKeyFilePrivate, then one line on standard error when the file was made private; the answer tells
+// keyFileNotPrivateText when it stays open to others. It always succeeds: the program goes on either way.
+StoreResult keepKeyFilePrivateOrTell(const QString& settingsPath);

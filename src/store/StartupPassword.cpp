@@ -3,7 +3,6 @@
 #include "Backup.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
-#include "Messages.h"
 #include "Secrets.h"
 
 #include <QCoreApplication>
@@ -181,15 +180,18 @@ KeyChange removeStartupPassword(Database& db, const QString& folder, const QStri
     return result;
 }
 
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
+StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told)
 {
     const QString folder = QDir::currentPath();
     const QString path = databasePathIn(folder);
     finishInterruptedBackupWork(folder);
     const KeySettings settings = readKeySettings(folder);
     // The environment's key, a folder without a start-up password and a missing file start as ever.
-    if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile())
-        return openSubjectDatabase(db) ? StartupOpen::Opened : StartupOpen::NotOpened;
+    if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile()) {
+        const StoreResult opened = openSubjectDatabase(db);
+        told << opened.messages();
+        return opened ? StartupOpen::Opened : StartupOpen::NotOpened;
+    }
 
     // Keys left in the file by a change that a kill interrupted; the one that opens it is the key now.
     for (const QString& key : {settings.key, settings.nextKey}) {
@@ -210,7 +212,7 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
             continue;
         // The password is right; a file without the subject tables is reported as any file that does not open.
         if (!requireSubjectTables(db)) {
-            Messages::show(Messages::kConnectFailed);
+            told << StoreText::kConnectFailed;
             return StartupOpen::NotOpened;
         }
         if (!(settings == KeySettings{{}, {}, true}))
@@ -221,12 +223,12 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
         if (rekeyAutomaticBackups(folder, {}, password, &left) > 0) {
             for (QString& shown : left)
                 shown = QDir::toNativeSeparators(shown);
-            Messages::show(QCoreApplication::translate(
-                               "StartupPassword", "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
-                               .arg(left.join(QLatin1Char('\n'))));
+            told << QCoreApplication::translate("StartupPassword",
+                                                "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
+                        .arg(left.join(QLatin1Char('\n')));
         }
         return StartupOpen::Opened;
     }
-    Messages::show(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。")));
+    told << QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。"));
     return StartupOpen::WrongPassword;
 }

@@ -78,5 +78,6 @@ constexpr int kStartupPasswordTries = 3;
 
 // openSubjectDatabase, asking for the start-up password when the current folder's settings mark one (and
 // no key of the file opens the database, as after a kill in the middle of a change). A state left by an
-// interrupted change is completed in the settings file once the database is open.
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask);
+// interrupted change is completed in the settings file once the database is open. What the user is to be
+// told goes into `told`, in order.
+StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told);

@@ -40,6 +40,12 @@ QString savePromptText(PromptReason reason, int sequenceNumber)
     return QCoreApplication::translate("SubjectLifecycle", "    是否保存当前对象,使其以新修改的数据进入PK?");
 }
 
+QString nameDialogCaption(int sequenceNumber)
+{
+    return sequenceNumber != 0 ? QCoreApplication::translate("SubjectStore", "另存为对象")
+                               : QCoreApplication::translate("SubjectStore", "保存对象");
+}
+
 QString newSubjectTitle()
 {
     return windowTitle(Subject::shownNewName());

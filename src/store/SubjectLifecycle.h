@@ -20,6 +20,10 @@ enum class PromptReason
 // The question of the save prompt; the leading blanks are part of it.
 QString savePromptText(PromptReason reason, int sequenceNumber);
 
+// The caption of the dialog that asks a new subject's name and sex before a save: "保存对象" for a subject
+// never saved, "另存为对象" for a copy of a stored one.
+QString nameDialogCaption(int sequenceNumber);
+
 // "TessalyV2.31": the program's name and version as the main window's caption shows them.
 QString programCaption();
 

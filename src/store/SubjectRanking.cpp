@@ -1,7 +1,6 @@
 #include "SubjectRanking.h"
 
 #include "Database.h"
-#include "Messages.h"
 #include "Schema.h"
 #include "TableWalk.h"
 
@@ -76,9 +75,9 @@ template <std::size_t N> std::optional<QList<int>> weightsOf(const QHash<int, Va
 
 } // namespace
 
-RankingData readRankingData(Database& db)
+StoreResult readRankingData(Database& db, RankingData& data)
 {
-    RankingData data;
+    data = {};
     bool failed = false;
 
     try {
@@ -128,13 +127,13 @@ RankingData readRankingData(Database& db)
         entry.indices = indices.value(entry.sequenceNumber);
         entry.overallScores = scores.value(entry.sequenceNumber);
     }
-    if (failed)
-        Messages::show(Messages::kReadFailed);
-    return data;
+    return failed ? StoreResult::failure(StoreText::kReadFailed) : StoreResult();
 }
 
-QList<RankingRow> readRanking(Database& db)
+StoreResult readRanking(Database& db, QList<RankingRow>& rows)
 {
-    const RankingData data = readRankingData(db);
-    return Ranking::buildRows(data.entries, data.indexWeights, data.overallWeights);
+    RankingData data;
+    const StoreResult result = readRankingData(db, data);
+    rows = Ranking::buildRows(data.entries, data.indexWeights, data.overallWeights);
+    return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Ranking.h"
+#include "StoreResult.h"
 
 #include <QList>
 
@@ -18,8 +19,8 @@ struct RankingData
 };
 
 // A damaged value, row or table becomes a blank, never the end of the list. When a whole table cannot be
-// read, "读取数据库失败!" is shown once and what could be read is returned.
-RankingData readRankingData(Database& db);
+// read, the answer is "读取数据库失败!" once, and `data` holds what could be read.
+StoreResult readRankingData(Database& db, RankingData& data);
 
 // readRankingData with the weights applied and the ranks assigned, in table order.
-QList<RankingRow> readRanking(Database& db);
+StoreResult readRanking(Database& db, QList<RankingRow>& rows);

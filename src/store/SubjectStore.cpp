@@ -2,7 +2,6 @@
 
 #include "Database.h"
 #include "LifeIndexComputation.h"
-#include "Messages.h"
 #include "Schema.h"
 #include "TableWalk.h"
 #include "WeightRules.h"
@@ -14,8 +13,8 @@
 
 namespace {
 
-using Messages::kReadFailed;
-using Messages::kSaveFailed;
+using StoreText::kReadFailed;
+using StoreText::kSaveFailed;
 const QString kPersonFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表person失败!"));
 const QString kSelectionFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表selection失败!"));
 const QString kExponentFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据到表exponent失败!"));
@@ -26,10 +25,8 @@ const QString kDatabaseFull =
 const QString kSubjectChanged =
     QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。"));
 const QString kDeleteChanged = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "删除失败：该对象已被删除或更改。"));
-const QString kSaveCaption = QStringLiteral(QT_TRANSLATE_NOOP("SubjectStore", "保存对象"));
-const QString kSaveAsCaption = QStringLiteral(QT_TRANSLATE_NOOP("SubjectStore", "另存为对象"));
 
-// A step of a write that failed; it carries the message of that step. Only the first one is shown.
+// A step of a write that failed; it carries the message of that step. Only the first one is told.
 struct StepFailed
 {
     QString message;
@@ -45,11 +42,11 @@ template <typename Walk> void runStep(const QString& message, Walk&& walk)
     }
 }
 
-// Runs `work` as one transaction. The first failing step shows its message and everything is rolled
-// back. When the transaction cannot begin, the first step could not have run: its message is shown;
-// a failed commit shows `commitFailure`.
-bool inTransaction(Database& db, const QString& firstStepFailure, const QString& commitFailure,
-                   const std::function<void()>& work)
+// Runs `work` as one transaction. The first failing step's message is the answer and everything is rolled
+// back. When the transaction cannot begin, the first step could not have run: its message is the answer;
+// a failed commit answers `commitFailure`.
+StoreResult inTransaction(Database& db, const QString& firstStepFailure, const QString& commitFailure,
+                          const std::function<void()>& work)
 {
     std::optional<Transaction> transaction;
     bool committing = false;
@@ -60,14 +57,12 @@ bool inTransaction(Database& db, const QString& firstStepFailure, const QString&
         transaction->commit();
     } catch (const StepFailed& failed) {
         transaction.reset();
-        Messages::show(failed.message);
-        return false;
+        return StoreResult::failure(failed.message);
     } catch (const DbError&) {
         transaction.reset();
-        Messages::show(committing ? commitFailure : firstStepFailure);
-        return false;
+        return StoreResult::failure(committing ? commitFailure : firstStepFailure);
     }
-    return true;
+    return {};
 }
 
 // What a failed write must give back to the subject.
@@ -130,17 +125,17 @@ bool stillStored(Database& db, int number, const QString& name)
 
 SubjectStore::SubjectStore(Database& db) : m_db(db) {}
 
-void SubjectStore::ReadSubjectList(SubjectList& list)
+StoreResult SubjectStore::ReadSubjectList(SubjectList& list)
 {
-    readSubjects(list, true);
+    return readSubjects(list, true);
 }
 
-void SubjectStore::readSubjectNames(SubjectList& list)
+StoreResult SubjectStore::readSubjectNames(SubjectList& list)
 {
-    readSubjects(list, false);
+    return readSubjects(list, false);
 }
 
-void SubjectStore::readSubjects(SubjectList& list, bool withSex)
+StoreResult SubjectStore::readSubjects(SubjectList& list, bool withSex)
 {
     list.clear();
     QStringList columns = {Schema::kOrder, Schema::kName};
@@ -157,11 +152,12 @@ void SubjectStore::readSubjects(SubjectList& list, bool withSex)
             list.append(entry);
         }
     } catch (const DbError&) {
-        Messages::show(kReadFailed);
+        return StoreResult::failure(kReadFailed);
     }
+    return {};
 }
 
-bool SubjectStore::LoadSelections(int number, Subject& subject)
+StoreResult SubjectStore::LoadSelections(int number, Subject& subject)
 {
     FaceSelections face = subject.face;
     MannerSelections manner = subject.manner;
@@ -192,41 +188,26 @@ bool SubjectStore::LoadSelections(int number, Subject& subject)
             }
         }
     } catch (const DbError&) {
-        Messages::show(kReadFailed);
-        return false;
+        return StoreResult::failure(kReadFailed);
     }
     RebuildFaceDeltas(face);
     subject.face = face;
     subject.manner = manner;
-    return true;
+    return {};
 }
 
-bool SubjectStore::prepareCreation(const Subject& subject, SubjectNamer& namer, NewSubject& created)
+StoreResult SubjectStore::roomForNewSubject()
 {
-    // Only to spare the user a dialog that cannot lead anywhere: the number itself is chosen again inside
-    // the write, since another program may have taken or freed numbers while the dialog was open.
     int number = 0;
     try {
         number = smallestFreeNumber(m_db);
     } catch (const DbError&) {
-        Messages::show(kReadFailed);
-        return false;
+        return StoreResult::failure(kReadFailed);
     }
-    if (number == 0) {
-        Messages::show(kDatabaseFull);
-        return false;
-    }
-
-    QString name;
-    QString sex;
-    const QString caption = subject.sequenceNumber != 0 ? kSaveAsCaption : kSaveCaption;
-    if (!namer.askNameAndSex(caption, name, sex))
-        return false;
-    created = {name, sex};
-    return true;
+    return number == 0 ? StoreResult::failure(kDatabaseFull) : StoreResult();
 }
 
-void SubjectStore::CreateSubject(Subject& subject, const NewSubject& created)
+void SubjectStore::CreateSubject(Subject& subject, const SubjectIdentity& created)
 {
     // Inside the write transaction nobody else can take a number between this choice and the insert.
     int number = 0;
@@ -309,17 +290,17 @@ void SubjectStore::SaveSelections(const Subject& subject)
         throw StepFailed{kSaveFailed};
 }
 
-int SubjectStore::physiognomyIndex(const Subject& subject)
+int SubjectStore::physiognomyIndex(const Subject& subject, StoreResult& told)
 {
     // A missing or unreadable weight row leaves the weights at 0, and the composite of a zero sum is 0.
     QList<int> weights(kLifeIndexCount, 0);
-    loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights);
+    told.tell(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
     return WeightedComposite(subject.indices.data(), weights.constData(), kLifeIndexCount, weightSum(weights));
 }
 
-void SubjectStore::RecordIndices(Subject& subject)
+void SubjectStore::RecordIndices(Subject& subject, StoreResult& told)
 {
-    subject.physiognomyIndex = physiognomyIndex(subject);
+    subject.physiognomyIndex = physiognomyIndex(subject, told);
     int written = 0;
     runStep(kSaveFailed, [&] {
         const QStringList& columns = Schema::indexColumns();
@@ -426,51 +407,47 @@ void SubjectStore::deleteRows(int number, const QString& name)
     });
 }
 
-bool SubjectStore::DeleteSubject(int number, const QString& name)
+StoreResult SubjectStore::DeleteSubject(int number, const QString& name)
 {
     return inTransaction(m_db, kDeleteFailed, kDeleteFailed, [&] { deleteRows(number, name); });
 }
 
-bool SubjectStore::saveSubject(Subject& subject, SubjectNamer& namer)
+StoreResult SubjectStore::saveSubject(Subject& subject, const SubjectIdentity& identity)
 {
     const bool creating = subject.sequenceNumber == 0;
-    NewSubject created;
-    if (creating && !prepareCreation(subject, namer, created))
-        return false;
     const SubjectKey before(subject);
-    const bool saved = inTransaction(m_db, creating ? kPersonFailed : kSaveFailed, kSaveFailed, [&] {
+    StoreResult told;
+    StoreResult saved = inTransaction(m_db, creating ? kPersonFailed : kSaveFailed, kSaveFailed, [&] {
         if (creating)
-            CreateSubject(subject, created);
+            CreateSubject(subject, identity);
         else
             requireStored(subject);
         SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
-        RecordIndices(subject);
+        RecordIndices(subject, told);
     });
     if (!saved)
         before.restore(subject);
-    return saved;
+    return saved.include(told);
 }
 
-bool SubjectStore::saveSubjectAs(Subject& subject, SubjectNamer& namer)
+StoreResult SubjectStore::saveSubjectAs(Subject& subject, const SubjectIdentity& identity)
 {
     const int oldNumber = subject.sequenceNumber;
     const QString oldName = subject.name;
-    NewSubject created;
-    if (!prepareCreation(subject, namer, created))
-        return false;
     const SubjectKey before(subject);
-    const bool saved = inTransaction(m_db, kPersonFailed, kSaveFailed, [&] {
+    StoreResult told;
+    StoreResult saved = inTransaction(m_db, kPersonFailed, kSaveFailed, [&] {
         // Asked before the copy is added: under a freed number the scores would be another partner's.
         const bool scoresAreTheOldSubjects = oldSubjectStillStored(oldNumber, oldName, kPersonFailed);
-        CreateSubject(subject, created);
+        CreateSubject(subject, identity);
         SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
-        RecordIndices(subject);
+        RecordIndices(subject, told);
         if (scoresAreTheOldSubjects)
             CopyOverallScores(oldNumber, subject);
     });
     if (!saved)
         before.restore(subject);
-    return saved;
+    return saved.include(told);
 }

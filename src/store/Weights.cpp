@@ -1,10 +1,10 @@
 #include "Weights.h"
 
-#include "Messages.h"
 #include "Schema.h"
 #include "TableWalk.h"
 
-bool readNumberedRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
+StoreResult readNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+                            QList<int>& values)
 {
     while (values.size() < columns.size())
         values.append(0);
@@ -19,14 +19,13 @@ bool readNumberedRow(Database& db, const QString& table, const QStringList& colu
                 values[i] = read[i];
         }
     } catch (const DbError&) {
-        Messages::show(Messages::kReadFailed);
-        return false;
+        return StoreResult::failure(StoreText::kReadFailed);
     }
-    return true;
+    return {};
 }
 
-bool saveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
-                     const QList<int>& values)
+StoreResult saveNumberedRow(Database& db, const QString& table, const QStringList& columns, int number,
+                            const QList<int>& values)
 {
     try {
         if (values.size() < columns.size())
@@ -46,10 +45,9 @@ bool saveNumberedRow(Database& db, const QString& table, const QStringList& colu
             throw DbError("no row to write");
         transaction.commit();
     } catch (const DbError&) {
-        Messages::show(Messages::kSaveFailed);
-        return false;
+        return StoreResult::failure(StoreText::kSaveFailed);
     }
-    return true;
+    return {};
 }
 
 namespace {
@@ -64,7 +62,7 @@ const QStringList& weightColumns(WeightSetKind kind)
     return kind == WeightSetKind::IndexWeights ? Schema::indexColumns() : Schema::overallColumns();
 }
 
-bool readFreshRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
+StoreResult readFreshRow(Database& db, const QString& table, const QStringList& columns, int number, QList<int>& values)
 {
     values = QList<int>(columns.size(), 0);
     return readNumberedRow(db, table, columns, number, values);
@@ -72,32 +70,32 @@ bool readFreshRow(Database& db, const QString& table, const QStringList& columns
 
 } // namespace
 
-bool loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights)
+StoreResult loadDefaultWeights(Database& db, WeightSetKind kind, QList<int>& weights)
 {
     return readNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kDefaultWeightRow, weights);
 }
 
-bool loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights)
+StoreResult loadCurrentWeights(Database& db, WeightSetKind kind, QList<int>& weights)
 {
     return readNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
 }
 
-bool saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights)
+StoreResult saveCurrentWeights(Database& db, WeightSetKind kind, const QList<int>& weights)
 {
     return saveNumberedRow(db, weightTable(kind), weightColumns(kind), Schema::kCurrentWeightRow, weights);
 }
 
-bool readLifeIndices(Database& db, int number, QList<int>& indices)
+StoreResult readLifeIndices(Database& db, int number, QList<int>& indices)
 {
     return readFreshRow(db, Schema::kExponent, Schema::indexColumns(), number, indices);
 }
 
-bool readOverallScores(Database& db, int number, QList<int>& scores)
+StoreResult readOverallScores(Database& db, int number, QList<int>& scores)
 {
     return readFreshRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
 }
 
-bool saveOverallScores(Database& db, int number, const QList<int>& scores)
+StoreResult saveOverallScores(Database& db, int number, const QList<int>& scores)
 {
     return saveNumberedRow(db, Schema::kAllPK, Schema::overallColumns(), number, scores);
 }

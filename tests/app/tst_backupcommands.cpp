@@ -9,6 +9,7 @@
 #include "Messages.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QAction>
@@ -102,7 +103,7 @@ void makeFolder(const QString& folder, const QStringList& names)
         Subject subject;
         subject.face.choose(1, 1, 2);
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Ranking.h"
 #include "StoreTestSupport.h"
 #include "SubjectLifecycle.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QAction>
@@ -354,7 +355,7 @@ void TestSubjectLifecycle::store(const QList<Stored>& subjects)
         if (s.faceRegion != 0)
             subject.face.choose(s.faceRegion, s.faceTopic, s.faceOption);
         StoreTest::ScriptedNamer namer(s.name, s.sex);
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     }
 }
 
@@ -452,7 +453,7 @@ void TestSubjectLifecycle::saveAsTakesSmallestFreeNumberAndScores()
     store({{QStringLiteral("甲"), QStringLiteral("先生")},
            {QStringLiteral("乙"), QStringLiteral("小姐"), 1, 1, 1},
            {QStringLiteral("丙"), QStringLiteral("先生")}});
-    QVERIFY(SubjectStore(m_db).DeleteSubject(1, QStringLiteral("甲")));
+    QVERIFY(Messages::show(SubjectStore(m_db).DeleteSubject(1, QStringLiteral("甲"))));
     StoreTest::exec(m_db, QStringLiteral("UPDATE allPK SET \"身体健康\" = 7, \"文化程度\" = 6, \"外形相貌\" = 5, "
                                          "\"品质性情\" = 4, \"经济状况\" = 3, \"职业状况\" = 2, \"性格相配\" = 1 "
                                          "WHERE \"序号\" = 2"));
@@ -546,7 +547,7 @@ void TestSubjectLifecycle::openUnknownNameChangesNothing()
     QCOMPARE(need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"))->text(), QStringLiteral("新建对象"));
 
     // A subject deleted since is not found either, though a longer list was read before.
-    QVERIFY(SubjectStore(m_db).DeleteSubject(1, QStringLiteral("王芳")));
+    QVERIFY(Messages::show(SubjectStore(m_db).DeleteSubject(1, QStringLiteral("王芳"))));
     m_messages->clear();
     ModalScript again;
     again.then(typeToOpen(QStringLiteral("王芳")));
@@ -975,8 +976,9 @@ void TestSubjectLifecycle::deleteFromAListThatWentStale()
             Subject replacement;
             replacement.face.choose(2, 1, 1);
             StoreTest::ScriptedNamer namer(QStringLiteral("丁"), QStringLiteral("小姐"));
-            changedElsewhere = elsewhere.DeleteSubject(1, QStringLiteral("甲")) &&
-                               elsewhere.saveSubject(replacement, namer) && replacement.sequenceNumber == 1;
+            changedElsewhere = Messages::show(elsewhere.DeleteSubject(1, QStringLiteral("甲"))) &&
+                               Messages::show(askAndSave(elsewhere, replacement, namer)) &&
+                               replacement.sequenceNumber == 1;
             othersRows = rowsOf(1);
             removeRows({0})(dialog);
         })
@@ -1001,7 +1003,7 @@ void TestSubjectLifecycle::saveOfASubjectDeletedElsewhereKeepsTheChanges()
     {
         Database other;
         QVERIFY(other.open(m_folder->filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
-        QVERIFY(SubjectStore(other).DeleteSubject(1, QStringLiteral("甲")));
+        QVERIFY(Messages::show(SubjectStore(other).DeleteSubject(1, QStringLiteral("甲"))));
     }
     const QStringList before = StoreTest::dump(m_db);
 

@@ -119,6 +119,7 @@ private slots:
     void overallEmptiedFieldChangesNothing();
     void overallSaveResetRestore();
     void overallWeightsEnableBothSaves();
+    void overallSideWithoutPartnerSavesNothing();
     void overallWeightsChangeRecomputesBothSides();
     void overallSaveOfARowGoneMeanwhile();
     void longNamesKeepTheDialogSize_data();
@@ -316,12 +317,41 @@ void TestComparisons::overallWeightsEnableBothSaves()
     fillTwoSubjects(fx);
     COverallPkDlg dialog(fx.db());
     choose(dialog, "aSubjectCombo", 0);
+    choose(dialog, "bSubjectCombo", 1);
     onNextModal([](QWidget* weights) {
         QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
     });
     QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
     QVERIFY(child<QPushButton>(dialog, QStringLiteral("bSaveButton"))->isEnabled());
+}
+
+void TestComparisons::overallSideWithoutPartnerSavesNothing()
+{
+    CompareFixture fx;
+    fillTwoSubjects(fx);
+    Messages::Recorder messages;
+    COverallPkDlg dialog(fx.db());
+    dialog.show();
+    choose(dialog, "aSubjectCombo", 0);
+    onNextModal([](QWidget* weights) {
+        QTest::mouseClick(weights->findChild<QPushButton*>(QStringLiteral("saveButton")), Qt::LeftButton);
+    });
+    QTest::mouseClick(child<QPushButton>(dialog, QStringLiteral("weightsButton")), Qt::LeftButton);
+    auto* saveB = child<QPushButton>(dialog, QStringLiteral("bSaveButton"));
+    QVERIFY(child<QPushButton>(dialog, QStringLiteral("aSaveButton"))->isEnabled());
+    QVERIFY(!saveB->isEnabled());
+    // A mark typed on the empty side has nowhere to go either.
+    auto* health = child<QLineEdit>(dialog, QStringLiteral("bScoreField1"));
+    health->selectAll();
+    QTest::keyClicks(health, QStringLiteral("7"));
+    QVERIFY(!saveB->isEnabled());
+    // Pressed, it stores nothing and says nothing.
+    saveB->click();
+    QCOMPARE(messages.texts(), QStringList());
+    QVERIFY(!saveB->isEnabled());
+    QCOMPARE(fx.readRow(QStringLiteral("allPK"), 1, {Schema::overallColumns()[1]}), QList<int>{64});
+    QCOMPARE(fx.readRow(QStringLiteral("allPK"), 3, {Schema::overallColumns()[1]}), QList<int>{80});
 }
 
 void TestComparisons::overallWeightsChangeRecomputesBothSides()

@@ -1,6 +1,7 @@
 #include "CClippedPicture.h"
 #include "CIndexChangeDlg.h"
 #include "CLifeIndexDlg.h"
+#include "Language.h"
 #include "LifeIndex.h"
 
 #include <QApplication>
@@ -49,6 +50,7 @@ private slots:
     void indexChangeLayout();
     void indexChangeColumnsStayWithoutArrows_data();
     void indexChangeColumnsStayWithoutArrows();
+    void captionsFollowTheLanguage();
 };
 
 void TestIndexDialogs::initTestCase()
@@ -260,3 +262,28 @@ void TestIndexDialogs::indexChangeColumnsStayWithoutArrows()
 
 QTEST_MAIN(TestIndexDialogs)
 #include "tst_indexdialogs.moc"
+
+void TestIndexDialogs::captionsFollowTheLanguage()
+{
+    CLifeIndexDlg indices(QStringLiteral("张三 — 十大人生指数"), LifeIndices{});
+    CIndexChangeDlg changes(QStringLiteral("当前指数 — 大眼睛"), Deltas{});
+    struct Expected
+    {
+        Language::Id language;
+        QString first, last, firstChange, lastChange;
+    };
+    const QList<Expected> table{
+        {Language::Id::English, "Health", "Sexual Vitality", "Health:", "Sexual Vitality:"},
+        {Language::Id::TraditionalChinese, "健康指數", "性能力指數", "健康指數：", "性能力指數："},
+        {Language::Id::SimplifiedChinese, "健康指数", "性能力指数", "健康指数：", "性能力指数："},
+    };
+    for (const Expected& row : table) {
+        QVERIFY(Language::apply(row.language));
+        // The windows hear of the change through posted events.
+        QCoreApplication::processEvents();
+        QCOMPARE(labelOf(&indices, QStringLiteral("captionLabel0"))->text(), row.first);
+        QCOMPARE(labelOf(&indices, QStringLiteral("captionLabel9"))->text(), row.last);
+        QCOMPARE(labelOf(&changes, QStringLiteral("captionLabel0"))->text(), row.firstChange);
+        QCOMPARE(labelOf(&changes, QStringLiteral("captionLabel9"))->text(), row.lastChange);
+    }
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreTestSupport.h"
+
 #include "DatabaseContent.h"
 #include "Selections.h"
 #include "SubjectStore.h"

@@ -26,6 +26,7 @@
 #include "Schema.h"
 #include "StartupPassword.h"
 #include "StoreModel.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
 #include "Weights.h"
@@ -213,7 +214,7 @@ private:
         const StoreModel::Outcome outcome = expected.saveSubject(subject, name, sex);
         return command(k, QStringLiteral("first save"), expected, outcome, [&] {
             FixedNamer namer(name, sex);
-            const bool ok = m_store.saveSubject(subject, namer);
+            const bool ok = Messages::show(askAndSave(m_store, subject, namer));
             return std::pair{ok, subject.sequenceNumber};
         });
     }
@@ -230,7 +231,7 @@ private:
         m_model.loadSelections(entry.sequenceNumber, face, manner, ignored);
         {
             Messages::Recorder recorder;
-            if (!m_store.LoadSelections(entry.sequenceNumber, subject) || !recorder.texts().isEmpty())
+            if (!Messages::show(m_store.LoadSelections(entry.sequenceNumber, subject)) || !recorder.texts().isEmpty())
                 return fail(k, QStringLiteral("subject %1 could not be opened").arg(entry.sequenceNumber));
         }
         if (subject.face != face || subject.manner != manner)
@@ -243,7 +244,7 @@ private:
             const StoreModel::Outcome outcome = expected.saveSubject(subject, {}, {});
             return command(k, QStringLiteral("save %1").arg(entry.sequenceNumber), expected, outcome, [&] {
                 FixedNamer namer({}, {});
-                const bool ok = m_store.saveSubject(subject, namer);
+                const bool ok = Messages::show(askAndSave(m_store, subject, namer));
                 return std::pair{ok, subject.sequenceNumber};
             });
         }
@@ -252,7 +253,7 @@ private:
         const StoreModel::Outcome outcome = expected.saveSubjectAs(subject, name, sex);
         return command(k, QStringLiteral("save %1 under a new name").arg(entry.sequenceNumber), expected, outcome, [&] {
             FixedNamer namer(name, sex);
-            const bool ok = m_store.saveSubjectAs(subject, namer);
+            const bool ok = Messages::show(askAndSaveAs(m_store, subject, namer));
             return std::pair{ok, subject.sequenceNumber};
         });
     }
@@ -262,7 +263,7 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.deleteSubject(entry.sequenceNumber, entry.name);
         return command(k, QStringLiteral("delete %1").arg(entry.sequenceNumber), expected, outcome, [&] {
-            return std::pair{m_store.DeleteSubject(entry.sequenceNumber, entry.name), 0};
+            return std::pair{Messages::show(m_store.DeleteSubject(entry.sequenceNumber, entry.name)), 0};
         });
     }
 
@@ -275,7 +276,8 @@ private:
         StoreModel expected = m_model;
         const StoreModel::Outcome outcome = expected.storeMarks(number, marks);
         return command(k, QStringLiteral("marks of %1").arg(number), expected, outcome, [&] {
-            const bool ok = saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            const bool ok =
+                Messages::show(saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks));
             return std::pair{ok, number};
         });
     }
@@ -438,7 +440,7 @@ int runRekeyWriter(int argc, char** argv)
 
     Database db;
     int current = -1; // the password that opened the file, when one did
-    const StartupOpen opened = openSubjectDatabaseAsking(db, [&current](int attempt) {
+    const StartupOpen opened = StoreTest::openShowing(db, [&current](int attempt) {
         current = attempt - 1;
         return attempt <= 2 ? kRekeyPasswords[attempt - 1] : QString();
     });
@@ -525,7 +527,7 @@ private:
     {
         Messages::Recorder recorder;
         SubjectList list;
-        m_store.ReadSubjectList(list);
+        Messages::show(m_store.ReadSubjectList(list));
         for (const SubjectListEntry& entry : std::as_const(list))
             if (entry.name == name)
                 return entry.sequenceNumber;
@@ -623,7 +625,7 @@ private:
         expected.insert(name, {sex, selectionValues(subject), QList<int>(Schema::kOverallCount - 1, 0)});
         return command(k, QStringLiteral("first save of ") + name, expected, [&] {
             PausingNamer namer(name, sex, namerPause());
-            return m_store.saveSubject(subject, namer);
+            return Messages::show(askAndSave(m_store, subject, namer));
         });
     }
 
@@ -635,7 +637,7 @@ private:
         subject.sex = m_own[name].sex;
         {
             Messages::Recorder recorder;
-            if (!m_store.LoadSelections(number, subject))
+            if (!Messages::show(m_store.LoadSelections(number, subject)))
                 return fail(k, QStringLiteral("its subject %1 could not be opened").arg(name));
         }
         if (selectionValues(subject) != m_own[name].selections)
@@ -647,7 +649,7 @@ private:
             expected[name].selections = selectionValues(subject);
             return command(k, QStringLiteral("save of ") + name, expected, [&] {
                 FixedNamer namer({}, {});
-                return m_store.saveSubject(subject, namer);
+                return Messages::show(askAndSave(m_store, subject, namer));
             });
         }
         const QString copy = newName();
@@ -655,7 +657,7 @@ private:
         expected.insert(copy, {sex, selectionValues(subject), m_own[name].marks});
         return command(k, QStringLiteral("save of %1 as %2").arg(name, copy), expected, [&] {
             PausingNamer namer(copy, sex, namerPause());
-            return m_store.saveSubjectAs(subject, namer);
+            return Messages::show(askAndSaveAs(m_store, subject, namer));
         });
     }
 
@@ -664,7 +666,7 @@ private:
         OwnSubjects expected = m_own;
         expected.remove(name);
         return command(k, QStringLiteral("delete of ") + name, expected,
-                       [&] { return m_store.DeleteSubject(number, name); });
+                       [&] { return Messages::show(m_store.DeleteSubject(number, name)); });
     }
 
     // The marks go through the row writer the overall comparison uses.
@@ -676,7 +678,8 @@ private:
         OwnSubjects expected = m_own;
         expected[name].marks = marks;
         return command(k, QStringLiteral("marks of ") + name, expected, [&] {
-            return saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks);
+            return Messages::show(
+                saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns().mid(1), number, marks));
         });
     }
 
@@ -1441,7 +1444,7 @@ void CrashHarness::killedRekeyingLeavesAnOpenableFile()
         StartupOpen opened;
         {
             Messages::Recorder messages;
-            opened = openSubjectDatabaseAsking(db, [&asked](int attempt) {
+            opened = StoreTest::openShowing(db, [&asked](int attempt) {
                 asked = attempt;
                 return attempt <= 2 ? kRekeyPasswords[attempt - 1] : QString();
             });

@@ -17,6 +17,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "StartupPassword.h"
+#include "StoreTestSupport.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -75,7 +76,7 @@ int runCommand(const QString& command, const QString& folder, const QString& bac
     // The user types the first password whenever asked, at the start and for a backup behind it.
     const PasswordAsker ask = [](int attempt) { return attempt == 1 ? kFirst : QString(); };
     Database db;
-    if (openSubjectDatabaseAsking(db, ask) != StartupOpen::Opened)
+    if (StoreTest::openShowing(db, ask) != StartupOpen::Opened)
         return 3;
     QString reason;
     bool done = false;
@@ -323,7 +324,7 @@ QStringList check(const Scenario& s, const QString& root, QString* outcome)
     const QString here = QDir::currentPath();
     QDir::setCurrent(data);
     Database db;
-    const StartupOpen opened = openSubjectDatabaseAsking(db, [&](int attempt) { return s.secrets.value(attempt - 1); });
+    const StartupOpen opened = StoreTest::openShowing(db, [&](int attempt) { return s.secrets.value(attempt - 1); });
     QDir::setCurrent(here);
     if (opened != StartupOpen::Opened)
         return {QStringLiteral("the next start does not open the folder (%1)").arg(int(opened))};

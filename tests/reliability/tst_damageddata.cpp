@@ -18,6 +18,7 @@
 #include "Schema.h"
 #include "StoreModel.h"
 #include "SubjectRanking.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -440,7 +441,7 @@ void TestDamagedData::initTestCase()
         subject.manner.toggle(3, 2);
         subject.manner.toggle(5, 4 + i);
         FixedNamer namer(names[i], i == 1 ? Subject::female() : Subject::male());
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
         QCOMPARE(subject.sequenceNumber, i + 1);
         QList<int> marks = {0};
         for (int m = 1; m < Schema::kOverallCount; ++m)
@@ -449,8 +450,8 @@ void TestDamagedData::initTestCase()
             db.execute("UPDATE \"allPK\" SET " + quotedIdentifier(Schema::overallColumns()[m]) + " = " +
                        QByteArray::number(marks[m]) + " WHERE \"序号\" = " + QByteArray::number(i + 1));
     }
-    QVERIFY(saveCurrentWeights(db, WeightSetKind::IndexWeights, {5, 15, 10, 10, 20, 5, 10, 10, 10, 5}));
-    QVERIFY(saveCurrentWeights(db, WeightSetKind::OverallWeights, {20, 10, 5, 10, 10, 10, 5, 10}));
+    QVERIFY(Messages::show(saveCurrentWeights(db, WeightSetKind::IndexWeights, {5, 15, 10, 10, 20, 5, 10, 10, 10, 5})));
+    QVERIFY(Messages::show(saveCurrentWeights(db, WeightSetKind::OverallWeights, {20, 10, 5, 10, 10, 10, 5, 10})));
     Content content;
     QVERIFY(ReadContent(db, content));
     const QStringList violations = RowRuleViolations(content);
@@ -492,7 +493,7 @@ bool TestDamagedData::openSession(Session& session, const QString& damagedPath, 
         return false;
     QDir::setCurrent(folder);
     Messages::Recorder recorder;
-    openSubjectDatabase(session.db);
+    Messages::show(openSubjectDatabase(session.db));
     session.openMessages = recorder.texts();
     if (session.db.isOpen())
         sqlite3_exec(session.db.handle(), "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
@@ -603,7 +604,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
     {
         Messages::Recorder recorder;
         SubjectList list;
-        store.ReadSubjectList(list);
+        Messages::show(store.ReadSubjectList(list));
         QStringList expected;
         const SubjectList want = model.readSubjectList(expected);
         checkMessages(QStringLiteral("ReadSubjectList"), recorder.texts(), expected);
@@ -618,7 +619,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
         // The ranking has no exact model here; what it must never do is stop, write, show another message
         // than the read failure, or hand on a value outside its column's range.
         Messages::Recorder recorder;
-        const QList<RankingRow> rows = readRanking(session.db);
+        const QList<RankingRow> rows = StoreTest::rankingShown(session.db);
         for (const QString& text : recorder.texts())
             if (text != Messages::kReadFailed)
                 faults << QStringLiteral("readRanking: message %1").arg(text);
@@ -645,7 +646,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
         subject.face.choose(9, 1, 1);
         subject.manner.toggle(2, 2);
         const Subject previous = subject;
-        const bool ok = store.LoadSelections(number, subject);
+        const bool ok = Messages::show(store.LoadSelections(number, subject));
         QStringList expected;
         FaceSelections face;
         MannerSelections manner;
@@ -669,7 +670,7 @@ void TestDamagedData::runReads(Session& session, Expectation expectation, QStrin
             // Values where no row was taken must stay, so start from values no row holds.
             QList<int> weights(columns.size(), 7);
             QList<int> want = weights;
-            const bool ok = readNumberedRow(session.db, table, columns, row, weights);
+            const bool ok = Messages::show(readNumberedRow(session.db, table, columns, row, weights));
             QStringList expected;
             const bool wantOk = model.readWeightRow(table, columns, row, want, expected);
             checkMessages(what, recorder.texts(), expected);
@@ -804,35 +805,35 @@ bool TestDamagedData::runWrite(int which, Session& session, Expectation expectat
     switch (which) {
     case 0:
         what = QStringLiteral("saveSubject of a new subject");
-        ok = store.saveSubject(subject, namer);
+        ok = Messages::show(askAndSave(store, subject, namer));
         want = model.saveSubject(previous, newName, newSex);
         break;
     case 1:
         what = QStringLiteral("saveSubject of subject 2");
-        ok = store.saveSubject(subject, namer);
+        ok = Messages::show(askAndSave(store, subject, namer));
         want = model.saveSubject(previous, {}, {});
         break;
     case 2:
         what = QStringLiteral("saveSubjectAs of subject 2");
-        ok = store.saveSubjectAs(subject, namer);
+        ok = Messages::show(askAndSaveAs(store, subject, namer));
         want = model.saveSubjectAs(previous, newName, newSex);
         break;
     case 3:
         what = QStringLiteral("DeleteSubject(2, 乙)");
-        ok = store.DeleteSubject(kTarget, QStringLiteral("乙"));
+        ok = Messages::show(store.DeleteSubject(kTarget, QStringLiteral("乙")));
         want = model.deleteSubject(kTarget, QStringLiteral("乙"));
         break;
     case 4: {
         what = QStringLiteral("saveCurrentWeights(index weights)");
         const QList<int> weights = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-        ok = saveCurrentWeights(session.db, WeightSetKind::IndexWeights, weights);
+        ok = Messages::show(saveCurrentWeights(session.db, WeightSetKind::IndexWeights, weights));
         want = model.saveCurrentWeightRow(Schema::kExponentImportant, Schema::indexColumns(), weights);
         break;
     }
     default: {
         what = QStringLiteral("saveCurrentWeights(overall weights)");
         const QList<int> weights = {8, 7, 6, 5, 4, 3, 2, 1};
-        ok = saveCurrentWeights(session.db, WeightSetKind::OverallWeights, weights);
+        ok = Messages::show(saveCurrentWeights(session.db, WeightSetKind::OverallWeights, weights));
         want = model.saveCurrentWeightRow(Schema::kAllPKImportant, Schema::overallColumns(), weights);
         break;
     }

@@ -20,6 +20,7 @@
 #include "RandomSubjects.h"
 #include "Schema.h"
 #include "StoreModel.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "Weights.h"
 
@@ -100,7 +101,7 @@ public:
             p.outcome = p.expected.saveSubject(*subject, name, sex);
             p.run = [this, subject, name, sex] {
                 FixedNamer namer(name, sex);
-                const bool ok = m_store.saveSubject(*subject, namer);
+                const bool ok = Messages::show(askAndSave(m_store, *subject, namer));
                 return std::pair{ok, subject->sequenceNumber};
             };
             return p;
@@ -116,7 +117,7 @@ public:
                 p.outcome = p.expected.saveSubject(*subject, {}, {});
                 p.run = [this, subject] {
                     FixedNamer namer({}, {});
-                    const bool ok = m_store.saveSubject(*subject, namer);
+                    const bool ok = Messages::show(askAndSave(m_store, *subject, namer));
                     return std::pair{ok, subject->sequenceNumber};
                 };
                 return p;
@@ -127,7 +128,7 @@ public:
             p.outcome = p.expected.saveSubjectAs(*subject, name, sex);
             p.run = [this, subject, name, sex] {
                 FixedNamer namer(name, sex);
-                const bool ok = m_store.saveSubjectAs(*subject, namer);
+                const bool ok = Messages::show(askAndSaveAs(m_store, *subject, namer));
                 return std::pair{ok, subject->sequenceNumber};
             };
             return p;
@@ -137,7 +138,7 @@ public:
             const QString name = entry.name;
             p.what = QStringLiteral("delete %1").arg(number);
             p.outcome = p.expected.deleteSubject(number, name);
-            p.run = [this, number, name] { return std::pair{m_store.DeleteSubject(number, name), 0}; };
+            p.run = [this, number, name] { return std::pair{Messages::show(m_store.DeleteSubject(number, name)), 0}; };
             return p;
         }
         case Command::Weights: {
@@ -151,7 +152,9 @@ public:
             p.what = QStringLiteral("weights of %1").arg(table);
             p.outcome = p.expected.saveCurrentWeightRow(table, columns, weights);
             const WeightSetKind kind = index ? WeightSetKind::IndexWeights : WeightSetKind::OverallWeights;
-            p.run = [this, kind, weights] { return std::pair{saveCurrentWeights(m_db, kind, weights), 0}; };
+            p.run = [this, kind, weights] {
+                return std::pair{Messages::show(saveCurrentWeights(m_db, kind, weights)), 0};
+            };
             return p;
         }
         case Command::Scores: {
@@ -167,8 +170,9 @@ public:
             p.what = QStringLiteral("scores of %1").arg(number);
             p.outcome = p.expected.storeMarks(number, marks);
             p.run = [this, number, scores] {
-                return std::pair{saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), number, scores),
-                                 number};
+                return std::pair{
+                    Messages::show(saveNumberedRow(m_db, Schema::kAllPK, Schema::overallColumns(), number, scores)),
+                    number};
             };
             return p;
         }
@@ -206,7 +210,7 @@ private:
         QStringList ignored;
         m_model.loadSelections(entry.sequenceNumber, face, manner, ignored);
         Messages::Recorder recorder;
-        return m_store.LoadSelections(entry.sequenceNumber, subject) && recorder.texts().isEmpty() &&
+        return Messages::show(m_store.LoadSelections(entry.sequenceNumber, subject)) && recorder.texts().isEmpty() &&
                subject.face == face && subject.manner == manner;
     }
 

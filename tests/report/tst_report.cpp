@@ -385,7 +385,7 @@ void TestReport::longestReportPaginatesWithoutCutLines()
     QVERIFY(createDeliveredDatabase(dbDir.path(), StoreTest::kPassword, nullptr));
     Database db;
     QVERIFY(db.open(dbDir.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
-    const PartnerReport report = makePartnerReport(db, longestSubject(), QDate(2026, 12, 14));
+    const PartnerReport report = StoreTest::partnerReportShown(db, longestSubject(), QDate(2026, 12, 14));
     QCOMPARE(report.faceRows.size(), FeatureCatalog::kFaceTopicCount);
     QCOMPARE(report.mannerRows.size(), FeatureCatalog::kMannerOptionCount);
 
@@ -632,7 +632,7 @@ void TestReport::previewShowsEveryPage()
     QVERIFY(createDeliveredDatabase(dbDir.path(), StoreTest::kPassword, nullptr));
     Database db;
     QVERIFY(db.open(dbDir.filePath(QStringLiteral("corvala.mdb")), StoreTest::kPassword));
-    const PartnerReport report = makePartnerReport(db, longestSubject(), QDate(2026, 12, 14));
+    const PartnerReport report = StoreTest::partnerReportShown(db, longestSubject(), QDate(2026, 12, 14));
 
     // The same report as a file, for its number of pages as a reader counts them.
     const QString path = writePartner(report);

@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include "Messages.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -134,6 +136,29 @@ bool makeReadOnly(Database& db, const QString& databasePath)
     if (::access(QFile::encodeName(databasePath).constData(), W_OK) == 0)
         exec(db, QStringLiteral("PRAGMA query_only = 1"));
     return true;
+}
+
+StartupOpen openShowing(Database& db, const PasswordAsker& ask)
+{
+    QStringList told;
+    const StartupOpen opened = openSubjectDatabaseAsking(db, ask, told);
+    for (const QString& text : std::as_const(told))
+        Messages::show(text);
+    return opened;
+}
+
+QList<RankingRow> rankingShown(Database& db)
+{
+    QList<RankingRow> rows;
+    Messages::show(readRanking(db, rows));
+    return rows;
+}
+
+PartnerReport partnerReportShown(Database& db, const Subject& subject, const QDate& date)
+{
+    PartnerReport report;
+    Messages::show(makePartnerReport(db, subject, date, report));
+    return report;
 }
 
 bool ScriptedNamer::askNameAndSex(const QString& caption, QString& name, QString& sex)

@@ -1,6 +1,10 @@
 #pragma once
 
 #include "Database.h"
+#include "ReportContent.h"
+#include "StartupPassword.h"
+#include "SubjectRanking.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QList>
@@ -30,6 +34,12 @@ QString deliveredPairProblem(const QString& folder);
 // Makes writes fail the way a write-protected file does. chmod alone does not stop root, so the
 // connection is also switched to query_only, which refuses writes with the same error.
 bool makeReadOnly(Database& db, const QString& databasePath);
+
+// The calls that answer with a value besides their StoreResult, used as the program uses them: every text
+// told is shown through Messages, where a test's recorder finds it.
+StartupOpen openShowing(Database& db, const PasswordAsker& ask);
+QList<RankingRow> rankingShown(Database& db);
+PartnerReport partnerReportShown(Database& db, const Subject& subject, const QDate& date);
 
 // Answers the name dialog with a fixed name and sex, or cancels; records the captions it was asked with.
 class ScriptedNamer : public SubjectNamer

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QCoreApplication>
@@ -119,7 +120,7 @@ void makeDataFolder(const QString& folder, const QList<QPair<QString, QString>>&
         Subject subject;
         subject.face.choose(1, 1, 2);
         StoreTest::ScriptedNamer namer(name, sex);
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     }
 }
 
@@ -667,7 +668,7 @@ void TestBackup::automaticBackups()
     for (const QString& name : names) {
         Subject subject;
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
         QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         const QStringList now = backups();
         QVERIFY(now.size() <= 5);
@@ -886,7 +887,7 @@ void TestBackup::automaticBackupsFollowThePasswordChanges()
     SubjectStore store(db);
     Subject subject;
     StoreTest::ScriptedNamer namer(QStringLiteral("Beta"), QStringLiteral("小姐"));
-    QVERIFY(store.saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QString root = data.filePath(QStringLiteral("backups"));
     // A folder that looks like a backup to a person but is not one of the program's stays untouched.
@@ -949,7 +950,7 @@ void addSubject(Database& db, const QString& name)
     SubjectStore store(db);
     Subject subject;
     StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
-    QVERIFY(store.saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(store, subject, namer)));
 }
 
 } // namespace
@@ -1208,7 +1209,7 @@ void TestBackup::startBringsLeakingBackupsBehindThePassword()
     Messages::Recorder messages;
     Database db;
     QList<int> asked;
-    QCOMPARE(openSubjectDatabaseAsking(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
+    QCOMPARE(StoreTest::openShowing(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
     QVERIFY(messages.texts().isEmpty());
     for (int i = 0; i < backups.size(); ++i) {
         const QString folder = QDir(root).filePath(backups[i]);
@@ -1233,7 +1234,7 @@ void TestBackup::startBringsLeakingBackupsBehindThePassword()
     plain.close();
     QVERIFY(writeBytes(QDir(stuck).filePath(kIni), settingsFileText(rawKey)));
     asked.clear();
-    QCOMPARE(openSubjectDatabaseAsking(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
+    QCOMPARE(StoreTest::openShowing(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
     QCOMPARE(
         messages.texts(),
         QStringList{QStringLiteral("下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1").arg(stuck)});

@@ -191,7 +191,7 @@ void TestDatabase::openSubjectDatabaseUsesTheCurrentDirectory()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     Messages::Recorder messages;
     Database db;
-    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(Messages::show(openSubjectDatabase(db)));
     QVERIFY(db.isOpen());
     QVERIFY(messages.texts().isEmpty());
 
@@ -199,7 +199,7 @@ void TestDatabase::openSubjectDatabaseUsesTheCurrentDirectory()
     db.close();
     qputenv("CORVALA_DB_PASSWORD", kPassword.toUtf8());
     QFile::remove(m_dir->filePath("corvala.ini"));
-    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(Messages::show(openSubjectDatabase(db)));
 }
 
 void TestDatabase::openSubjectDatabaseFailureShowsItsMessage_data()
@@ -227,7 +227,7 @@ void TestDatabase::openSubjectDatabaseFailureShowsItsMessage()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(!openSubjectDatabase(db));
+    QVERIFY(!Messages::show(openSubjectDatabase(db)));
     QVERIFY(!db.isOpen());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
     QCOMPARE(QFileInfo::exists(m_dir->filePath("corvala.mdb")), deliver);
@@ -284,7 +284,7 @@ void TestDatabase::openSubjectDatabaseRequiresTheSixTables()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(!openSubjectDatabase(db));
+    QVERIFY(!Messages::show(openSubjectDatabase(db)));
     QVERIFY(!db.isOpen());
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("连接数据库失败!")});
     if (damage.isEmpty())
@@ -336,7 +336,7 @@ void TestDatabase::subjectNumbersAreKeptUnique()
 
     Messages::Recorder messages;
     Database db;
-    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(Messages::show(openSubjectDatabase(db)));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(hasUniqueSubjectNumbers(db), unique);
     QCOMPARE(fileBytes(path) == bytes, fileUnchanged);
@@ -348,7 +348,7 @@ void TestDatabase::subjectNumbersAreKeptUnique()
     // Opening again finds the index and adds nothing.
     const QByteArray opened = fileBytes(path);
     db.close();
-    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(Messages::show(openSubjectDatabase(db)));
     QCOMPARE(fileBytes(path), opened);
 }
 
@@ -428,7 +428,7 @@ void TestDatabase::bothKindsOfKeyOpen()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     Messages::Recorder messages;
     Database db;
-    QVERIFY(openSubjectDatabase(db));
+    QVERIFY(Messages::show(openSubjectDatabase(db)));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(rowCount(db, "exponent_important"), 2);
     db.close();
@@ -515,12 +515,14 @@ void TestDatabase::keyFilesAreKeptPrivate()
 
     Messages::Recorder messages;
     if (backup) {
+        // As the restore command does: the key file's openness is told before the check reads it.
+        Messages::show(keepKeyFilePrivateOrTell(keyFile));
         QString reason;
         QVERIFY2(checkBackup(folder, &reason), qPrintable(reason));
     } else {
         QVERIFY(QDir::setCurrent(m_dir->path()));
         Database db;
-        QVERIFY(openSubjectDatabase(db));
+        QVERIFY(Messages::show(openSubjectDatabase(db)));
     }
     struct stat info;
     QCOMPARE(::stat(path.constData(), &info), 0);

@@ -2,6 +2,7 @@
 #include "Messages.h"
 #include "ReportContent.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "Weights.h"
 
 #include <QCoreApplication>
@@ -73,7 +74,7 @@ void TestReportContent::newSubjectWithNothingChosen()
 {
     Subject subject;
     subject.sex = QStringLiteral("小姐");
-    const PartnerReport report = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    const PartnerReport report = StoreTest::partnerReportShown(m_db, subject, QDate(2026, 12, 14));
     QCOMPARE(report.name, QStringLiteral("新建对象"));
     QVERIFY(report.sex.isEmpty());
     QVERIFY(!report.stored);
@@ -96,8 +97,8 @@ void TestReportContent::chosenOptionsWithTheirTexts()
     subject.face.choose(1, 1, 1);
     subject.manner.toggle(1, 1);
     // Only 浪漫 weighs, so the physiognomy index is that index.
-    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::IndexWeights, {0, 0, 0, 0, 0, 100, 0, 0, 0, 0}));
-    const PartnerReport report = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    QVERIFY(Messages::show(saveCurrentWeights(m_db, WeightSetKind::IndexWeights, {0, 0, 0, 0, 0, 100, 0, 0, 0, 0})));
+    const PartnerReport report = StoreTest::partnerReportShown(m_db, subject, QDate(2026, 12, 14));
     const QList<int> expected{50, 45, 50, 44, 42, 70, 44, 45, 60, 52};
     for (int i = 0; i < 10; ++i)
         QCOMPARE(report.indices[i].value, expected[i]);
@@ -127,10 +128,11 @@ void TestReportContent::storedSubjectHasOverallScores()
     Subject subject;
     subject.face.choose(1, 1, 1);
     ScriptedNamer namer(QStringLiteral("林小雨"), QStringLiteral("小姐"));
-    QVERIFY(SubjectStore(m_db).saveSubject(subject, namer));
-    QVERIFY(saveOverallScores(m_db, subject.sequenceNumber, {51, 80, 60, 90, 70, 40, 30, 100}));
-    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {10, 0, 0, 30, 0, 0, 0, 10}));
-    const PartnerReport report = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    SubjectStore store(m_db);
+    QVERIFY(Messages::show(askAndSave(store, subject, namer)));
+    QVERIFY(Messages::show(saveOverallScores(m_db, subject.sequenceNumber, {51, 80, 60, 90, 70, 40, 30, 100})));
+    QVERIFY(Messages::show(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {10, 0, 0, 30, 0, 0, 0, 10})));
+    const PartnerReport report = StoreTest::partnerReportShown(m_db, subject, QDate(2026, 12, 14));
     QCOMPARE(report.name, QStringLiteral("林小雨"));
     QCOMPARE(report.sex, QStringLiteral("小姐"));
     QVERIFY(report.stored);
@@ -150,7 +152,7 @@ void TestReportContent::translatedNamesKeepTheirBlanks()
     Subject subject;
     subject.face.choose(1, 1, 1);
     subject.face.choose(1, 3, 1);
-    const PartnerReport chinese = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    const PartnerReport chinese = StoreTest::partnerReportShown(m_db, subject, QDate(2026, 12, 14));
     QCOMPARE(chinese.faceRows.size(), 2);
     QCOMPARE(chinese.faceRows[1].topic, QStringLiteral("眼白"));
 
@@ -158,7 +160,7 @@ void TestReportContent::translatedNamesKeepTheirBlanks()
                                {QStringLiteral("眼  白"), QStringLiteral("Whites of the eyes")},
                                {QStringLiteral("眼睛"), QStringLiteral("Eyes")}});
     QCoreApplication::installTranslator(&english);
-    const PartnerReport translated = makePartnerReport(m_db, subject, QDate(2026, 12, 14));
+    const PartnerReport translated = StoreTest::partnerReportShown(m_db, subject, QDate(2026, 12, 14));
     QCoreApplication::removeTranslator(&english);
     QCOMPARE(translated.faceRows.size(), 2);
     QCOMPARE(translated.faceRows[0].group, QStringLiteral("Eyes"));

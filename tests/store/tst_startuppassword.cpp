@@ -215,11 +215,11 @@ void TestStartupPassword::oldSettingsFileStillOpensAndTakesAPassword()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     Messages::Recorder messages;
     int asked = 0;
-    QCOMPARE(openSubjectDatabaseAsking(m_db,
-                                       [&](int) {
-                                           ++asked;
-                                           return QString();
-                                       }),
+    QCOMPARE(StoreTest::openShowing(m_db,
+                                    [&](int) {
+                                        ++asked;
+                                        return QString();
+                                    }),
              StartupOpen::Opened);
     QCOMPARE(asked, 0);
     QCOMPARE(setStartupPassword(m_db, m_dir->path(), kStartupPassword), KeyChange::Done);
@@ -242,12 +242,12 @@ void TestStartupPassword::startWithoutStartupPasswordAsksNothing()
         ++asked;
         return kStartupPassword;
     };
-    QCOMPARE(openSubjectDatabaseAsking(m_db, ask), StartupOpen::Opened);
+    QCOMPARE(StoreTest::openShowing(m_db, ask), StartupOpen::Opened);
     QCOMPARE(dump(m_db), m_contentBefore);
     m_db.close();
     // A wrong key in the file is a connection failure as ever, never a question.
     QVERIFY(writeKeySettings(m_dir->path(), KeySettings{kOtherPassword, {}, false}));
-    QCOMPARE(openSubjectDatabaseAsking(m_db, ask), StartupOpen::NotOpened);
+    QCOMPARE(StoreTest::openShowing(m_db, ask), StartupOpen::NotOpened);
     QCOMPARE(asked, 0);
     QCOMPARE(messages.texts(), QStringList{Messages::kConnectFailed});
     QVERIFY(settingsBefore.contains(kRawKey.toUtf8()));
@@ -287,7 +287,7 @@ void TestStartupPassword::startAsksForThePassword()
 
     Messages::Recorder recorder;
     QList<int> attempts;
-    const StartupOpen result = openSubjectDatabaseAsking(m_db, [&](int attempt) {
+    const StartupOpen result = StoreTest::openShowing(m_db, [&](int attempt) {
         attempts << attempt;
         return attempt <= answers.size() ? answers[attempt - 1] : QStringLiteral("asked too often");
     });
@@ -319,10 +319,10 @@ void TestStartupPassword::environmentKeyIsUsedAsBefore()
         return kStartupPassword;
     };
     qputenv("CORVALA_DB_PASSWORD", kStartupPassword.toUtf8());
-    QCOMPARE(openSubjectDatabaseAsking(m_db, ask), StartupOpen::Opened);
+    QCOMPARE(StoreTest::openShowing(m_db, ask), StartupOpen::Opened);
     m_db.close();
     qputenv("CORVALA_DB_PASSWORD", kOtherPassword.toUtf8());
-    QCOMPARE(openSubjectDatabaseAsking(m_db, ask), StartupOpen::NotOpened);
+    QCOMPARE(StoreTest::openShowing(m_db, ask), StartupOpen::NotOpened);
     QCOMPARE(asked, 0);
     QCOMPARE(messages.texts(), QStringList{Messages::kConnectFailed});
 }
@@ -362,11 +362,11 @@ void TestStartupPassword::startCompletesAnInterruptedChange()
 
     Messages::Recorder messages;
     int asked = 0;
-    QCOMPARE(openSubjectDatabaseAsking(m_db,
-                                       [&](int) {
-                                           ++asked;
-                                           return kStartupPassword;
-                                       }),
+    QCOMPARE(StoreTest::openShowing(m_db,
+                                    [&](int) {
+                                        ++asked;
+                                        return kStartupPassword;
+                                    }),
              StartupOpen::Opened);
     QCOMPARE(asked, asks ? 1 : 0);
     QCOMPARE(dump(m_db), m_contentBefore);
@@ -382,7 +382,7 @@ void TestStartupPassword::startWithTheRightPasswordButNoSubjectTables()
     m_db.close();
     QVERIFY(QDir::setCurrent(m_dir->path()));
     Messages::Recorder messages;
-    QCOMPARE(openSubjectDatabaseAsking(m_db, [](int) { return kStartupPassword; }), StartupOpen::NotOpened);
+    QCOMPARE(StoreTest::openShowing(m_db, [](int) { return kStartupPassword; }), StartupOpen::NotOpened);
     QVERIFY(!m_db.isOpen());
     QCOMPARE(messages.texts(), QStringList{Messages::kConnectFailed});
 }

@@ -4,6 +4,7 @@
 #include "Schema.h"
 #include "StoreTestSupport.h"
 #include "SubjectRanking.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QTemporaryDir>
@@ -80,7 +81,7 @@ void TestSubjectRanking::storeSubjects(const QList<QPair<QString, QString>>& sub
     for (const auto& [name, sex] : subjects) {
         Subject subject;
         ScriptedNamer namer(name, sex);
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(Messages::show(askAndSave(store, subject, namer)));
     }
 }
 
@@ -132,7 +133,7 @@ void TestSubjectRanking::tiesAndDamagedRows()
     exec(m_db, "UPDATE person SET name = NULL WHERE \"order\" = 8");
 
     Messages::Recorder messages;
-    const QList<RankingRow> rows = readRanking(m_db);
+    const QList<RankingRow> rows = StoreTest::rankingShown(m_db);
     QVERIFY2(messages.texts().isEmpty(), qPrintable(messages.texts().join(QLatin1Char('\n'))));
 
     QStringList names;
@@ -174,7 +175,7 @@ void TestSubjectRanking::currentWeightsApply()
                    .arg(columnList(Schema::overallColumns(), {0, 20, 0, 0, 0, 0, 0, 10})));
 
     Messages::Recorder messages;
-    const QList<RankingRow> rows = readRanking(m_db);
+    const QList<RankingRow> rows = StoreTest::rankingShown(m_db);
     QCOMPARE(rows.size(), 1);
     // (80 x 30 + 100 x 10) / 40 = 85; (80 x 20 + 75 x 10) / 30 = 78.3
     QCOMPARE(rows[0].physiognomyIndex, std::optional<int>(85));
@@ -188,7 +189,7 @@ void TestSubjectRanking::damagedWeightRowBlanksItsComposite()
     storeSubjects({{QStringLiteral("王芳"), QStringLiteral("小姐")}});
     exec(m_db, "UPDATE exponent_important SET \"健康\" = NULL WHERE \"序号\" = 2");
     Messages::Recorder messages;
-    const QList<RankingRow> rows = readRanking(m_db);
+    const QList<RankingRow> rows = StoreTest::rankingShown(m_db);
     QCOMPARE(rows.size(), 1);
     QCOMPARE(rows[0].physiognomyIndex, std::nullopt);
     QCOMPARE(rows[0].rank, std::nullopt);
@@ -223,7 +224,7 @@ void TestSubjectRanking::unreadableTable()
     exec(m_db, QStringLiteral("DROP TABLE \"%1\"").arg(table));
 
     Messages::Recorder messages;
-    const QList<RankingRow> ranking = readRanking(m_db);
+    const QList<RankingRow> ranking = StoreTest::rankingShown(m_db);
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("读取数据库失败!")});
     QCOMPARE(ranking.size(), rows);
     for (const RankingRow& row : ranking) {
@@ -238,7 +239,7 @@ void TestSubjectRanking::unreadableTable()
 void TestSubjectRanking::nothingStored()
 {
     Messages::Recorder messages;
-    QVERIFY(readRanking(m_db).isEmpty());
+    QVERIFY(StoreTest::rankingShown(m_db).isEmpty());
     QVERIFY(messages.texts().isEmpty());
 }
 

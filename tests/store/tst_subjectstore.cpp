@@ -4,6 +4,7 @@
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QTemporaryDir>
@@ -92,6 +93,7 @@ private slots:
     void failedWritesLeaveTheFileAsItWas();
     void readOnlyDatabase();
     void closedDatabase();
+    void answersWithoutSpeaking();
     void namesAreStoredExactly_data();
     void namesAreStoredExactly();
 
@@ -125,7 +127,7 @@ void TestSubjectStore::cleanup()
 bool TestSubjectStore::saveNew(Subject& subject, const QString& name, const QString& sex)
 {
     ScriptedNamer namer(name, sex);
-    return m_store->saveSubject(subject, namer);
+    return Messages::show(askAndSave(*m_store, subject, namer));
 }
 
 void TestSubjectStore::addPersonRows(const QList<int>& numbers)
@@ -160,11 +162,11 @@ bool TestSubjectStore::run(Operation operation, Subject& subject)
     switch (operation) {
     case Operation::SaveNew:
     case Operation::SaveStored:
-        return m_store->saveSubject(subject, namer);
+        return Messages::show(askAndSave(*m_store, subject, namer));
     case Operation::SaveAsStored:
-        return m_store->saveSubjectAs(subject, namer);
+        return Messages::show(askAndSaveAs(*m_store, subject, namer));
     case Operation::Delete:
-        return m_store->DeleteSubject(subject.sequenceNumber, subject.name);
+        return Messages::show(m_store->DeleteSubject(subject.sequenceNumber, subject.name));
     }
     return false;
 }
@@ -173,11 +175,11 @@ void TestSubjectStore::subjectListInTableOrder()
 {
     SubjectList list{{"stale", "先生", 9}};
     Messages::Recorder messages;
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QVERIFY(list.isEmpty());
 
     exec(m_db, "INSERT INTO person VALUES (7, '王五', '先生'), (2, '李四', '小姐'), (5, '李四', '先生')");
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QCOMPARE(list.size(), 3);
     QCOMPARE(list[0].sequenceNumber, 7);
     QCOMPARE(list[0].name, QStringLiteral("王五"));
@@ -198,7 +200,7 @@ void TestSubjectStore::subjectListHoldsTheFirst49()
     exec(m_db, "UPDATE person SET name = NULL WHERE \"order\" = 1");
     Messages::Recorder messages;
     SubjectList list;
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QCOMPARE(list.size(), 49);
     QCOMPARE(list.first().sequenceNumber, 50);
     QCOMPARE(list.last().sequenceNumber, 2);
@@ -224,7 +226,7 @@ void TestSubjectStore::subjectListStopsAtADamagedRow()
     exec(m_db, damage);
     Messages::Recorder messages;
     SubjectList list;
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QCOMPARE(messages.texts(), QStringList{kReadFailed});
     QCOMPARE(list.size(), entries);
     for (int i = 0; i < list.size(); ++i)
@@ -239,7 +241,7 @@ void TestSubjectStore::createAddsTheSubjectsRows()
     subject.physiognomyIndex = 42;
     ScriptedNamer namer(QStringLiteral("赵六"), QStringLiteral("小姐"));
     Messages::Recorder messages;
-    QVERIFY(m_store->saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(*m_store, subject, namer)));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(namer.captions, QStringList{QStringLiteral("保存对象")});
     QVERIFY(namer.sawEmptyFields);
@@ -284,7 +286,7 @@ void TestSubjectStore::smallestFreeNumber()
     QCOMPARE(subject.sequenceNumber, expected);
 
     // The number of a deleted subject is given to the next new one.
-    QVERIFY(m_store->DeleteSubject(expected, QStringLiteral("new")));
+    QVERIFY(Messages::show(m_store->DeleteSubject(expected, QStringLiteral("new"))));
     Subject next;
     QVERIFY(saveNew(next, "next"));
     QCOMPARE(next.sequenceNumber, expected);
@@ -315,7 +317,8 @@ void TestSubjectStore::fullDatabase()
         const Subject original = subject;
         ScriptedNamer namer;
         Messages::Recorder messages;
-        QVERIFY(!(saveAs ? m_store->saveSubjectAs(subject, namer) : m_store->saveSubject(subject, namer)));
+        QVERIFY(!(saveAs ? Messages::show(askAndSaveAs(*m_store, subject, namer))
+                         : Messages::show(askAndSave(*m_store, subject, namer))));
         QCOMPARE(messages.texts(), QStringList{kDatabaseFull});
         QVERIFY(namer.captions.isEmpty()); // the message comes before any dialog
         QVERIFY(sameSubject(subject, original));
@@ -332,8 +335,8 @@ void TestSubjectStore::cancelledCreationWritesNothing()
     const Subject original = subject;
     ScriptedNamer namer(QString(), QString(), false);
     Messages::Recorder messages;
-    QVERIFY(!m_store->saveSubject(subject, namer));
-    QVERIFY(!m_store->saveSubjectAs(subject, namer));
+    QVERIFY(!Messages::show(askAndSave(*m_store, subject, namer)));
+    QVERIFY(!Messages::show(askAndSaveAs(*m_store, subject, namer)));
     QCOMPARE(namer.captions.size(), 2);
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(sameSubject(subject, original));
@@ -362,7 +365,7 @@ void TestSubjectStore::selectionsAreStoredInTheirColumns()
     subject.manner.toggle(4, 7);
     subject.face.choose(2, 3, 1);
     ScriptedNamer namer;
-    QVERIFY(m_store->saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(*m_store, subject, namer)));
     const QList<QVariantList> eyebrows =
         query(m_db, "SELECT three FROM selection WHERE \"order\" = 1 AND item = 2 ORDER BY rowid");
     QCOMPARE(eyebrows, (QList<QVariantList>{{qlonglong(1)}, {qlonglong(1)}}));
@@ -385,7 +388,7 @@ void TestSubjectStore::selectionsRoundTrip()
     Subject loaded;
     loaded.face.choose(3, 1, 1); // replaced by the load
     Messages::Recorder messages;
-    QVERIFY(m_store->LoadSelections(subject.sequenceNumber, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(subject.sequenceNumber, loaded)));
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(loaded.face == subject.face);
     QVERIFY(loaded.manner == subject.manner);
@@ -407,10 +410,10 @@ void TestSubjectStore::loadReadsEveryMatchingRow()
     exec(m_db, "INSERT INTO selection VALUES (1, 5, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0)");
 
     Subject loaded;
-    QVERIFY(m_store->LoadSelections(2, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(2, loaded)));
     QCOMPARE(loaded.face.selection(1, 1), 1);
     QCOMPARE(loaded.face.selection(5, 4), 1);
-    QVERIFY(m_store->LoadSelections(1, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(1, loaded)));
     QCOMPARE(loaded.face.selection(1, 1), 2);
     QCOMPARE(loaded.face.selection(5, 4), 3);
     // The deltas follow the loaded selections.
@@ -436,7 +439,7 @@ void TestSubjectStore::loadSanitisesDamagedSelections()
 
     Subject loaded;
     Messages::Recorder messages;
-    QVERIFY(m_store->LoadSelections(1, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(1, loaded)));
     QVERIFY(messages.texts().isEmpty());
     Subject expected;
     expected.face.choose(1, 2, 1);
@@ -455,14 +458,14 @@ void TestSubjectStore::loadWithoutRowsClearsTheSelections()
     QVERIFY(saveNew(subject, "x"));
     exec(m_db, "DELETE FROM selection WHERE item IN (1, 13)");
     Subject loaded = subject;
-    QVERIFY(m_store->LoadSelections(1, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(1, loaded)));
     QCOMPARE(loaded.face.selection(1, 1), 0);   // no row: nothing selected, not the previous choice
     QCOMPARE(loaded.face.selection(2, 3), 3);   // its row still exists
     QCOMPARE(loaded.manner.selection(4, 7), 0); // no row
     QCOMPARE(loaded.manner.selection(1, 2), 1);
 
     Subject none = subject;
-    QVERIFY(m_store->LoadSelections(30, none));
+    QVERIFY(Messages::show(m_store->LoadSelections(30, none)));
     QVERIFY(none.face == Subject().face);
     QVERIFY(none.manner == Subject().manner);
     QCOMPARE(none.name, subject.name);
@@ -493,7 +496,7 @@ void TestSubjectStore::loadFailureLeavesTheSubjectUntouched()
     current.manner.toggle(2, 3);
     const Subject before = current;
     Messages::Recorder messages;
-    QVERIFY(!m_store->LoadSelections(1, current));
+    QVERIFY(!Messages::show(m_store->LoadSelections(1, current)));
     QCOMPARE(messages.texts(), QStringList{kReadFailed});
     QVERIFY(sameSubject(current, before));
 }
@@ -512,7 +515,7 @@ void TestSubjectStore::saveStoresIndicesAndPhysiognomyIndex()
     chooseSome(subject);
     ScriptedNamer namer;
     Messages::Recorder messages;
-    QVERIFY(m_store->saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(*m_store, subject, namer)));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(subject.physiognomyIndex, 42); // (46 * 10 + 41 * 20) / 30 = 42.67, truncated
     const QList<int> stored{1, 46, 41, 65, 61, 52, 82, 79, 50, 68, 57};
@@ -558,7 +561,7 @@ void TestSubjectStore::physiognomyIndexWeights()
     subject.physiognomyIndex = 99;
     ScriptedNamer namer;
     Messages::Recorder recorder;
-    QVERIFY(m_store->saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(*m_store, subject, namer)));
     // A weight read failure is reported and the indices are stored all the same.
     QCOMPARE(recorder.texts(), messages);
     QCOMPARE(subject.physiognomyIndex, expected);
@@ -579,7 +582,7 @@ void TestSubjectStore::saveOfAStoredSubjectRewritesItsRows()
     chooseSome(subject);
     ScriptedNamer namer;
     Messages::Recorder messages;
-    QVERIFY(m_store->saveSubject(subject, namer));
+    QVERIFY(Messages::show(askAndSave(*m_store, subject, namer)));
     QVERIFY(messages.texts().isEmpty());
     QVERIFY(namer.captions.isEmpty()); // a stored subject is saved without a dialog
     QCOMPARE(subject.sequenceNumber, 2);
@@ -610,7 +613,7 @@ void TestSubjectStore::saveAsCopiesTheOverallScores()
 
     subject.face.choose(7, 1, 1); // changed since the last save: goes only into the copy
     ScriptedNamer namer(QStringLiteral("copy"), QStringLiteral("小姐"));
-    QVERIFY(m_store->saveSubjectAs(subject, namer));
+    QVERIFY(Messages::show(askAndSaveAs(*m_store, subject, namer)));
     QCOMPARE(namer.captions, QStringList{QStringLiteral("另存为对象")});
     QCOMPARE(subject.sequenceNumber, 2);
     QCOMPARE(subject.name, QStringLiteral("copy"));
@@ -629,7 +632,7 @@ void TestSubjectStore::saveAsOfANewSubject()
     Subject subject;
     chooseSome(subject);
     ScriptedNamer namer(QStringLiteral("first"));
-    QVERIFY(m_store->saveSubjectAs(subject, namer));
+    QVERIFY(Messages::show(askAndSaveAs(*m_store, subject, namer)));
     QCOMPARE(namer.captions, QStringList{QStringLiteral("保存对象")});
     QCOMPARE(subject.sequenceNumber, 1);
     QCOMPARE(intRow("SELECT * FROM allPK"), (QList<int>{1, subject.physiognomyIndex, 0, 0, 0, 0, 0, 0, 0}));
@@ -664,7 +667,7 @@ void TestSubjectStore::copyOverallScores()
     copy.name = oldName;
     ScriptedNamer namer(QStringLiteral("copy"), QStringLiteral("小姐"));
     Messages::Recorder messages;
-    QVERIFY(m_store->saveSubjectAs(copy, namer));
+    QVERIFY(Messages::show(askAndSaveAs(*m_store, copy, namer)));
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(copy.sequenceNumber, 4);
     QCOMPARE(intRow("SELECT * FROM allPK WHERE \"序号\" = 4"), expected);
@@ -683,7 +686,7 @@ void TestSubjectStore::deleteRemovesExactlyTheSubjectsRows()
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
     const QStringList othersBefore = dump(m_db).filter(QRegularExpression("^[^|]+\\|\\d+\\|[13]\\|"));
     Messages::Recorder messages;
-    QVERIFY(m_store->DeleteSubject(2, QStringLiteral("b")));
+    QVERIFY(Messages::show(m_store->DeleteSubject(2, QStringLiteral("b"))));
     QVERIFY(messages.texts().isEmpty());
     const qlonglong rowsAfter =
         rowCount(m_db, "person") + rowCount(m_db, "selection") + rowCount(m_db, "exponent") + rowCount(m_db, "allPK");
@@ -691,7 +694,7 @@ void TestSubjectStore::deleteRemovesExactlyTheSubjectsRows()
     QCOMPARE(dump(m_db).filter(QRegularExpression("^[^|]+\\|\\d+\\|[13]\\|")), othersBefore);
     QCOMPARE(rowCount(m_db, "exponent_important"), 2);
 
-    m_store->DeleteSubject(3, QStringLiteral("c"));
+    Messages::show(m_store->DeleteSubject(3, QStringLiteral("c")));
     QCOMPARE(scalar(m_db, "SELECT count(*) FROM selection WHERE \"order\" = 3").toInt(), 0);
     QCOMPARE(rowCount(m_db, "person"), 1);
 }
@@ -740,7 +743,7 @@ void TestSubjectStore::deleteTakesTheListedPersonRow()
     const QStringList before = dump(m_db);
 
     Messages::Recorder messages;
-    QCOMPARE(m_store->DeleteSubject(number, name), ok);
+    QCOMPARE(Messages::show(m_store->DeleteSubject(number, name)), ok);
     QCOMPARE(messages.texts(), ok ? QStringList{} : QStringList{kDeleteChanged});
     if (!ok)
         QCOMPARE(dump(m_db), before);
@@ -861,10 +864,10 @@ void TestSubjectStore::readOnlyDatabase()
     // Reading still works.
     Messages::Recorder messages;
     SubjectList list;
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QCOMPARE(list.size(), 2);
     Subject loaded;
-    QVERIFY(m_store->LoadSelections(1, loaded));
+    QVERIFY(Messages::show(m_store->LoadSelections(1, loaded)));
     QVERIFY(loaded.face == stored.face);
     QVERIFY(messages.texts().isEmpty());
 
@@ -896,12 +899,12 @@ void TestSubjectStore::closedDatabase()
     m_db.close();
     Messages::Recorder messages;
     SubjectList list{{"stale", "先生", 1}};
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QVERIFY(list.isEmpty());
     Subject subject;
     chooseSome(subject);
     const Subject original = subject;
-    QVERIFY(!m_store->LoadSelections(1, subject));
+    QVERIFY(!Messages::show(m_store->LoadSelections(1, subject)));
     QVERIFY(!run(Operation::SaveNew, subject));
     QCOMPARE(messages.texts(), (QStringList{kReadFailed, kReadFailed, kReadFailed}));
     QVERIFY(sameSubject(subject, original));
@@ -912,6 +915,32 @@ void TestSubjectStore::closedDatabase()
     QVERIFY(!run(Operation::Delete, subject));
     QVERIFY(!run(Operation::SaveAsStored, subject));
     QCOMPARE(messages.texts(), (QStringList{kSaveFailed, kDeleteFailed, kReadFailed}));
+}
+
+void TestSubjectStore::answersWithoutSpeaking()
+{
+    // Whatever fails, the store says nothing itself: its answer carries the text for the caller to show.
+    Messages::Recorder messages;
+    addPersonRows({1});
+    Subject stored;
+    stored.sequenceNumber = 1;
+    stored.name = QStringLiteral("不在了");
+    const StoreResult changed = m_store->saveSubject(stored);
+    QVERIFY(!changed.ok());
+    QCOMPARE(changed.messages(), QStringList{kSubjectChanged});
+    const StoreResult deleted = m_store->DeleteSubject(7, QStringLiteral("无人"));
+    QVERIFY(!deleted.ok());
+    QCOMPARE(deleted.messages(), QStringList{kDeleteChanged});
+    QVERIFY(m_store->roomForNewSubject().ok());
+    QVERIFY(m_store->roomForNewSubject().messages().isEmpty());
+
+    m_db.close();
+    Subject subject;
+    const StoreResult read = m_store->LoadSelections(1, subject);
+    QVERIFY(!read.ok());
+    QCOMPARE(read.messages(), QStringList{kReadFailed});
+    QCOMPARE(m_store->roomForNewSubject().messages(), QStringList{kReadFailed});
+    QVERIFY(messages.texts().isEmpty());
 }
 
 void TestSubjectStore::namesAreStoredExactly_data()
@@ -936,7 +965,7 @@ void TestSubjectStore::namesAreStoredExactly()
     QVERIFY(saveNew(after, "after"));
 
     SubjectList list;
-    m_store->ReadSubjectList(list);
+    Messages::show(m_store->ReadSubjectList(list));
     QCOMPARE(list.size(), 3);
     QCOMPARE(list[1].name, name);
     QCOMPARE(list[1].sex, QStringLiteral("小姐"));

@@ -2,6 +2,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QTemporaryDir>
@@ -120,12 +121,12 @@ bool TestTwoConnections::create(SubjectStore& store, const QString& name)
     Subject subject;
     subject.face.choose(4, 1, 1);
     InterleavingNamer namer(name, {});
-    return store.saveSubject(subject, namer);
+    return Messages::show(askAndSave(store, subject, namer));
 }
 
 bool TestTwoConnections::deleteListed(SubjectStore& store, const SubjectListEntry& entry)
 {
-    return store.DeleteSubject(entry.sequenceNumber, entry.name);
+    return Messages::show(store.DeleteSubject(entry.sequenceNumber, entry.name));
 }
 
 QStringList TestTwoConnections::persons()
@@ -218,7 +219,7 @@ void TestTwoConnections::interleavings()
     xray.face.choose(2, 3, 3);
     {
         InterleavingNamer namer(QStringLiteral("Xray"), {});
-        QVERIFY(m_storeA->saveSubject(xray, namer));
+        QVERIFY(Messages::show(askAndSave(*m_storeA, xray, namer)));
     }
     QCOMPARE(xray.sequenceNumber, 1);
     exec(m_a, "UPDATE allPK SET \"身体健康\" = 1, \"文化程度\" = 2, \"外形相貌\" = 3, \"品质性情\" = 4, "
@@ -226,7 +227,7 @@ void TestTwoConnections::interleavings()
     xray.face.choose(5, 1, 2);
     xray.indices = {60, 60, 60, 60, 60, 60, 60, 60, 60, 60};
     SubjectList listOfA;
-    m_storeA->ReadSubjectList(listOfA);
+    Messages::show(m_storeA->ReadSubjectList(listOfA));
     QCOMPARE(listOfA.size(), 1);
 
     QStringList before;
@@ -249,7 +250,7 @@ void TestTwoConnections::interleavings()
             yankee.face.choose(7, 1, 1);
             yankee.manner.toggle(3, 2);
             InterleavingNamer namer(QStringLiteral("Yankee"), {});
-            QVERIFY(m_storeB->saveSubject(yankee, namer));
+            QVERIFY(Messages::show(askAndSave(*m_storeB, yankee, namer)));
             QCOMPARE(yankee.sequenceNumber, 1);
             exec(m_b, "UPDATE allPK SET \"身体健康\" = 9, \"性格相配\" = 8 WHERE \"序号\" = 1");
             break;
@@ -269,13 +270,13 @@ void TestTwoConnections::interleavings()
     bool result = false;
     switch (aStep) {
     case AStep::SaveNew:
-        result = m_storeA->saveSubject(fresh, namerOfA);
+        result = Messages::show(askAndSave(*m_storeA, fresh, namerOfA));
         break;
     case AStep::SaveAs:
-        result = m_storeA->saveSubjectAs(xray, namerOfA);
+        result = Messages::show(askAndSaveAs(*m_storeA, xray, namerOfA));
         break;
     case AStep::Save:
-        result = m_storeA->saveSubject(xray, namerOfA);
+        result = Messages::show(askAndSave(*m_storeA, xray, namerOfA));
         break;
     case AStep::DeleteFromList:
         result = deleteListed(*m_storeA, listOfA.first());

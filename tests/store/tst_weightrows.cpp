@@ -52,9 +52,9 @@ void TestWeightRows::loadsTheRequestedRow()
     exec(m_db, "UPDATE allPK_important SET \"相理指数\" = 30, \"性格相配\" = 0 WHERE \"序号\" = 1");
     Messages::Recorder messages;
     QList<int> weights;
-    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QVERIFY(Messages::show(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights)));
     QCOMPARE(weights, (QList<int>{30, 10, 10, 10, 10, 10, 10, 0}));
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QVERIFY(Messages::show(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights)));
     QCOMPARE(weights, QList<int>(8, 10));
     QVERIFY(messages.texts().isEmpty());
 }
@@ -64,7 +64,7 @@ void TestWeightRows::loadTakesTheLastMatchingRow()
     exec(m_db, "INSERT INTO exponent_important VALUES (2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10)");
     exec(m_db, "INSERT INTO exponent_important VALUES (3, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9)");
     QList<int> weights;
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(Messages::show(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(weights, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
@@ -73,7 +73,7 @@ void TestWeightRows::loadWithoutTheRowKeepsTheWeights()
     exec(m_db, "DELETE FROM exponent_important WHERE \"序号\" = 2");
     Messages::Recorder messages;
     QList<int> weights{5, 6};
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(Messages::show(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(weights, (QList<int>{5, 6, 0, 0, 0, 0, 0, 0, 0, 0}));
     QVERIFY(messages.texts().isEmpty());
 }
@@ -99,7 +99,7 @@ void TestWeightRows::loadFailures()
     exec(m_db, damage);
     Messages::Recorder messages;
     QList<int> weights(10, 7);
-    QVERIFY(!loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(!Messages::show(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("读取数据库失败!")});
     QCOMPARE(weights, expected);
 }
@@ -109,7 +109,7 @@ void TestWeightRows::saveWritesRowTwoOnly()
     exec(m_db, "INSERT INTO allPK_important VALUES (2, 0, 0, 0, 0, 0, 0, 0, 0)");
     const QList<int> weights{1, 2, 3, 4, 5, 6, 7, 8};
     Messages::Recorder messages;
-    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QVERIFY(Messages::show(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, weights)));
     QVERIFY(messages.texts().isEmpty());
     const QList<QVariantList> rows = query(m_db, "SELECT * FROM allPK_important ORDER BY rowid");
     QCOMPARE(rows.size(), 3);
@@ -151,7 +151,7 @@ void TestWeightRows::saveFailuresChangeNothing()
     }
     const QStringList before = dump(m_db);
     Messages::Recorder messages;
-    QVERIFY(!saveCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(!Messages::show(saveCurrentWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(messages.texts(), QStringList{QStringLiteral("保存数据失败!")});
     QCOMPARE(dump(m_db), before);
 }
@@ -165,17 +165,17 @@ void TestWeightRows::weightSetsByTheirNames()
     exec(m_db, "INSERT INTO allPK_important VALUES (1, 8, 7, 6, 5, 4, 3, 2, 1)");
     Messages::Recorder messages;
     QList<int> weights;
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(Messages::show(loadCurrentWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(weights, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::IndexWeights, weights));
+    QVERIFY(Messages::show(loadDefaultWeights(m_db, WeightSetKind::IndexWeights, weights)));
     QCOMPARE(weights, QList<int>(10, 10));
     weights.clear();
-    QVERIFY(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QVERIFY(Messages::show(loadDefaultWeights(m_db, WeightSetKind::OverallWeights, weights)));
     QCOMPARE(weights, (QList<int>{8, 7, 6, 5, 4, 3, 2, 1}));
-    QVERIFY(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights));
+    QVERIFY(Messages::show(loadCurrentWeights(m_db, WeightSetKind::OverallWeights, weights)));
     QCOMPARE(weights, QList<int>(8, 10));
 
-    QVERIFY(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {0, 0, 0, 0, 0, 0, 0, 80}));
+    QVERIFY(Messages::show(saveCurrentWeights(m_db, WeightSetKind::OverallWeights, {0, 0, 0, 0, 0, 0, 0, 80})));
     QCOMPARE(query(m_db, "SELECT \"序号\", \"性格相配\" FROM allPK_important ORDER BY \"序号\""),
              (QList<QVariantList>{{1LL, 1LL}, {2LL, 80LL}}));
     QVERIFY(messages.texts().isEmpty());
@@ -188,18 +188,18 @@ void TestWeightRows::subjectFiguresByTheirNames()
     exec(m_db, "INSERT INTO allPK VALUES (9, 0, 0, 0, 0, 0, 0, 0, 0)");
     Messages::Recorder messages;
     QList<int> values{5, 5, 5};
-    QVERIFY(readLifeIndices(m_db, 7, values));
+    QVERIFY(Messages::show(readLifeIndices(m_db, 7, values)));
     QCOMPARE(values, (QList<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
     // A subject without a row shows zeros, not the figures read before.
-    QVERIFY(readLifeIndices(m_db, 8, values));
+    QVERIFY(Messages::show(readLifeIndices(m_db, 8, values)));
     QCOMPARE(values, QList<int>(10, 0));
-    QVERIFY(readOverallScores(m_db, 7, values));
+    QVERIFY(Messages::show(readOverallScores(m_db, 7, values)));
     QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
 
-    QVERIFY(saveOverallScores(m_db, 9, {9, 9, 9, 9, 9, 9, 9, 9}));
-    QVERIFY(readOverallScores(m_db, 9, values));
+    QVERIFY(Messages::show(saveOverallScores(m_db, 9, {9, 9, 9, 9, 9, 9, 9, 9})));
+    QVERIFY(Messages::show(readOverallScores(m_db, 9, values)));
     QCOMPARE(values, QList<int>(8, 9));
-    QVERIFY(readOverallScores(m_db, 7, values));
+    QVERIFY(Messages::show(readOverallScores(m_db, 7, values)));
     QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8}));
     QVERIFY(messages.texts().isEmpty());
 }

@@ -17,6 +17,7 @@
 #include "Selections.h"
 #include "Skin.h"
 #include "Subject.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
 
@@ -72,7 +73,7 @@ bool storePartner(Database& db, const Partner& partner)
         subject.manner.toggle(topic, option);
     SubjectStore store(db);
     FixedNamer namer(partner.name, partner.sex);
-    if (!store.saveSubject(subject, namer))
+    if (!askAndSave(store, subject, namer))
         return false;
     // The overall scores are the user's own marks; only the comparison window writes them. The first column is
     // the face-reading score, which the save has just written.

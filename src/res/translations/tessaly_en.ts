@@ -325,46 +325,6 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <translation>Index Changes of the Current Option</translation>
     </message>
     <message>
-        <source>健康指数：</source>
-        <translation>Health:</translation>
-    </message>
-    <message>
-        <source>财富指数：</source>
-        <translation>Wealth:</translation>
-    </message>
-    <message>
-        <source>智力指数：</source>
-        <translation>Intelligence:</translation>
-    </message>
-    <message>
-        <source>诚信指数：</source>
-        <translation>Integrity:</translation>
-    </message>
-    <message>
-        <source>勤俭指数：</source>
-        <translation>Thrift:</translation>
-    </message>
-    <message>
-        <source>浪漫指数：</source>
-        <translation>Romance:</translation>
-    </message>
-    <message>
-        <source>温柔指数：</source>
-        <translation>Gentleness:</translation>
-    </message>
-    <message>
-        <source>贞洁指数：</source>
-        <translation>Fidelity:</translation>
-    </message>
-    <message>
-        <source>魅力指数：</source>
-        <translation>Charm:</translation>
-    </message>
-    <message>
-        <source>性能力指数：</source>
-        <translation>Sexual Vitality:</translation>
-    </message>
-    <message>
         <source>关 闭</source>
         <translation>Close</translation>
     </message>
@@ -380,52 +340,16 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source>下降</source>
         <translation>Fall</translation>
     </message>
+    <message>
+        <source>%1：</source>
+        <translation>%1:</translation>
+    </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>
     <message>
         <source>十大人生指数</source>
         <translation>Ten Life Indices</translation>
-    </message>
-    <message>
-        <source>健康指数</source>
-        <translation>Health</translation>
-    </message>
-    <message>
-        <source>财富指数</source>
-        <translation>Wealth</translation>
-    </message>
-    <message>
-        <source>智力指数</source>
-        <translation>Intelligence</translation>
-    </message>
-    <message>
-        <source>诚信指数</source>
-        <translation>Integrity</translation>
-    </message>
-    <message>
-        <source>勤俭指数</source>
-        <translation>Thrift</translation>
-    </message>
-    <message>
-        <source>浪漫指数</source>
-        <translation>Romance</translation>
-    </message>
-    <message>
-        <source>温柔指数</source>
-        <translation>Gentleness</translation>
-    </message>
-    <message>
-        <source>贞洁指数</source>
-        <translation>Fidelity</translation>
-    </message>
-    <message>
-        <source>魅力指数</source>
-        <translation>Charm</translation>
-    </message>
-    <message>
-        <source>性能力指数</source>
-        <translation>Sexual Vitality</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -2347,10 +2271,6 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>性别</source>
         <translation>Sex</translation>
-    </message>
-    <message>
-        <source>相理指数</source>
-        <translation>Face-Reading Score</translation>
     </message>
     <message>
         <source>全面综合</source>

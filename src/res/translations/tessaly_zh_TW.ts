@@ -325,46 +325,6 @@
         <translation>目前選擇項指數變動</translation>
     </message>
     <message>
-        <source>健康指数：</source>
-        <translation>健康指數：</translation>
-    </message>
-    <message>
-        <source>财富指数：</source>
-        <translation>財富指數：</translation>
-    </message>
-    <message>
-        <source>智力指数：</source>
-        <translation>智力指數：</translation>
-    </message>
-    <message>
-        <source>诚信指数：</source>
-        <translation>誠信指數：</translation>
-    </message>
-    <message>
-        <source>勤俭指数：</source>
-        <translation>勤儉指數：</translation>
-    </message>
-    <message>
-        <source>浪漫指数：</source>
-        <translation>浪漫指數：</translation>
-    </message>
-    <message>
-        <source>温柔指数：</source>
-        <translation>溫柔指數：</translation>
-    </message>
-    <message>
-        <source>贞洁指数：</source>
-        <translation>貞潔指數：</translation>
-    </message>
-    <message>
-        <source>魅力指数：</source>
-        <translation>魅力指數：</translation>
-    </message>
-    <message>
-        <source>性能力指数：</source>
-        <translation>性能力指數：</translation>
-    </message>
-    <message>
         <source>关 闭</source>
         <translation>關 閉</translation>
     </message>
@@ -380,52 +340,16 @@
         <source>下降</source>
         <translation>下降</translation>
     </message>
+    <message>
+        <source>%1：</source>
+        <translation>%1：</translation>
+    </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>
     <message>
         <source>十大人生指数</source>
         <translation>十大人生指數</translation>
-    </message>
-    <message>
-        <source>健康指数</source>
-        <translation>健康指數</translation>
-    </message>
-    <message>
-        <source>财富指数</source>
-        <translation>財富指數</translation>
-    </message>
-    <message>
-        <source>智力指数</source>
-        <translation>智力指數</translation>
-    </message>
-    <message>
-        <source>诚信指数</source>
-        <translation>誠信指數</translation>
-    </message>
-    <message>
-        <source>勤俭指数</source>
-        <translation>勤儉指數</translation>
-    </message>
-    <message>
-        <source>浪漫指数</source>
-        <translation>浪漫指數</translation>
-    </message>
-    <message>
-        <source>温柔指数</source>
-        <translation>溫柔指數</translation>
-    </message>
-    <message>
-        <source>贞洁指数</source>
-        <translation>貞潔指數</translation>
-    </message>
-    <message>
-        <source>魅力指数</source>
-        <translation>魅力指數</translation>
-    </message>
-    <message>
-        <source>性能力指数</source>
-        <translation>性能力指數</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -2345,10 +2269,6 @@
     <message>
         <source>性别</source>
         <translation>性別</translation>
-    </message>
-    <message>
-        <source>相理指数</source>
-        <translation>相理指數</translation>
     </message>
     <message>
         <source>全面综合</source>

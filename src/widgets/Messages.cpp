@@ -36,6 +36,13 @@ void show(const QString& text)
         presenter()(translated(text));
 }
 
+bool show(const StoreResult& result)
+{
+    for (const QString& text : result.messages())
+        show(text);
+    return result.ok();
+}
+
 void inform(const QString& text)
 {
     if (informer())

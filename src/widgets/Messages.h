@@ -1,13 +1,16 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
 // Every message to the user goes through here: a modal box with the caption "corvala20", a warning
-// icon and one OK button. The window itself is installed by the application (the store has no
-// widgets); tests install a recorder instead, so no window ever appears in a test.
+// icon and one OK button. The window itself is installed by the application; tests install a recorder
+// instead, so no window ever appears in a test. The store never comes here: it answers with a
+// StoreResult, and its caller shows what the answer tells.
 namespace Messages {
 
 using Presenter = std::function<void(const QString& text)>;
@@ -21,11 +24,10 @@ inline QString caption()
 
 // Fixed messages, written here once for every place that shows one. They stay in the source language here;
 // show() and ask() put them into the current language, so a test compares them with or without a translation.
-inline const QString kReadFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "读取数据库失败!"));
-inline const QString kSaveFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "保存数据失败!"));
-inline const QString kConnectFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "连接数据库失败!"));
-inline const QString kNotConnectedForBackup =
-    QStringLiteral(QT_TRANSLATE_NOOP("Messages", "没有连接数据库，无法备份。"));
+using StoreText::kConnectFailed;
+using StoreText::kNotConnectedForBackup;
+using StoreText::kReadFailed;
+using StoreText::kSaveFailed;
 inline const QString kTypeAnInteger = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "请键入一个整数。"));
 
 // A fixed message marked with QT_TRANSLATE_NOOP("Messages", ...) in the current language; any other text
@@ -34,6 +36,9 @@ QString translated(const QString& text);
 
 // Shows the text, translated as translated() does.
 void show(const QString& text);
+
+// Shows every text of a store's answer, in order; true when the call succeeded.
+bool show(const StoreResult& result);
 
 // Shows news of something done, such as a finished backup: in the languages whose readers expect it, with
 // the information icon instead of the warning. Without an informer of its own, it goes to the presenter.
