@@ -557,11 +557,16 @@ void dropKeptCurrent(const QString& dataDir, const QString& keptFolder)
 {
     const QString databasePath = QDir(dataDir).filePath(databaseFileName());
     const QString keptPath = QDir(keptFolder).filePath(databaseFileName());
+    bool journalsBack = true;
     for (const QString& suffix : kCompanionSuffixes)
         if (isPlainFile(keptPath + suffix) && !isPlainFile(databasePath + suffix))
-            ::link(encoded(keptPath + suffix).constData(), encoded(databasePath + suffix).constData());
+            journalsBack =
+                ::link(encoded(keptPath + suffix).constData(), encoded(databasePath + suffix).constData()) == 0 &&
+                journalsBack;
     syncPath(dataDir, true);
-    removeOwnFolder(keptFolder);
+    // A journal that could not go back is the only way to roll the database back: the folder keeps it.
+    if (journalsBack)
+        removeOwnFolder(keptFolder);
 }
 
 } // namespace
