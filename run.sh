@@ -6,7 +6,7 @@ cd "$top"
 source scripts/common.sh
 
 ensure_packages
-build_tree build
+TESSALY_BUILD_TARGETS=tessaly_program build_tree build
 
 data=${XDG_DATA_HOME:-$HOME/.local/share}/corvala20
 mkdir -p "$data"

@@ -8,10 +8,11 @@ cd "$top"
 source scripts/common.sh
 
 dir=build
-args=()
+# The tree builds without a warning; a new one fails the build here and in CI, not in a user's ./run.sh.
+args=(-DCMAKE_COMPILE_WARNING_AS_ERROR=ON)
 if [ "${1:-}" = "--sanitize" ]; then
     dir=build-asan
-    args=(-DTESSALY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+    args+=(-DTESSALY_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
     export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 fi

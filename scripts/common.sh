@@ -23,7 +23,7 @@ ensure_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# build <dir> [extra cmake arguments...]
+# build <dir> [extra cmake arguments...]; TESSALY_BUILD_TARGETS, when set, names the only targets built.
 build_tree() {
     local dir=$1
     shift
@@ -36,5 +36,7 @@ build_tree() {
     elif [ $# -gt 0 ]; then
         cmake -S . -B "$dir" "$@" >/dev/null
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    local targets=()
+    [ -n "${TESSALY_BUILD_TARGETS:-}" ] && targets=(--target ${TESSALY_BUILD_TARGETS})
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }
