@@ -2,12 +2,14 @@
 
 #include "Messages.h"
 #include "PdfTextLayer.h"
+#include "SaveLocation.h"
 #include "WholeFile.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -87,7 +89,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
 
 bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker)
 {
-    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(fileName);
+    const QString suggested = SaveLocation::suggestedPath(fileName);
     const QString path = pathAsker() ? pathAsker()(parent, suggested) : askWithDialog(parent, suggested);
     if (path.isEmpty())
         return false;
@@ -96,12 +98,15 @@ bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::M
         Messages::show(Messages::translated(kExportFailed) + reason);
         return false;
     }
+    SaveLocation::remember(path);
     return true;
 }
 
-void preview(QWidget* parent, const ReportDocument::Maker& maker)
+void preview(QWidget* parent, const ReportDocument::Maker& maker, const QString& fileName)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Printing to a file offers this name, without its suffix, to which the print dialog adds its own.
+    printer.setDocName(QFileInfo(fileName).completeBaseName());
     // Laid out at the file's resolution, the printed report breaks its pages where the PDF does.
     printer.setResolution(kLayoutDpi);
     ReportDocument::setUpPage(&printer);
@@ -112,7 +117,13 @@ void preview(QWidget* parent, const ReportDocument::Maker& maker)
         QPainter painter(target);
         ReportDocument::paintPages(*document, target, painter);
     });
-    dialog.exec();
+    {
+        const SaveLocation::CurrentFolder offeredFolder;
+        dialog.exec();
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        QFileInfo::exists(printer.outputFileName()))
+        SaveLocation::remember(printer.outputFileName());
 }
 
 } // namespace ReportOutput
