@@ -146,8 +146,8 @@ void CCorvala20View::buildForm()
     m_sexLabel->setObjectName(QStringLiteral("sexLabel"));
     m_sexLabel->setBuddy(m_sexEdit);
     for (QLineEdit* field : {m_nameEdit, m_sexEdit}) {
-        // Text to read, not a control: no frame and no field colour, left-aligned after its label.
-        field->setFrame(false);
+        // Text to read, not a control: the window's colour, left-aligned after its label. The frame stays, so
+        // the row keeps its height under any look.
         field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         field->installEventFilter(this);
     }
@@ -197,9 +197,13 @@ void CCorvala20View::putCommandButtonsLast()
 {
     // A widget joins the end of its window's Tab order when it is built, and the pages are built after the
     // command row (the demeanour page only when first shown): the row goes back behind them, as it is read.
-    QWidget* previous = window()->previousInFocusChain();
-    if (previous == m_overallPkButton)
+    QWidget* lastOfPages = nullptr;
+    for (QWidget* w = m_pagePanel->nextInFocusChain(); w && w != m_pagePanel; w = w->nextInFocusChain())
+        if (m_pagePanel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+            lastOfPages = w;
+    if (!lastOfPages)
         return;
+    QWidget* previous = lastOfPages;
     for (QPushButton* button : {m_facePageButton, m_mannerPageButton, m_selectionResultsButton, m_lifeIndicesButton,
                                 m_physiognomyPkButton, m_overallPkButton}) {
         QWidget::setTabOrder(previous, button);

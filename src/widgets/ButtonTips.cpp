@@ -56,6 +56,12 @@ const Tip kTips[] = {
     {"reportButton", QT_TRANSLATE_NOOP("ButtonTips", "把比较结果导出为PDF报告")},
     {"weightsButton", QT_TRANSLATE_NOOP("ButtonTips", "设定此比较所用的重要值")},
     {"radarButton", QT_TRANSLATE_NOOP("ButtonTips", "以雷达图对比两个对象")},
+    {"aSaveButton", QT_TRANSLATE_NOOP("ButtonTips", "保存此对象的各项评分")},
+    {"bSaveButton", QT_TRANSLATE_NOOP("ButtonTips", "保存此对象的各项评分")},
+    {"aResetButton", QT_TRANSLATE_NOOP("ButtonTips", "把此对象的各项评分清零")},
+    {"bResetButton", QT_TRANSLATE_NOOP("ButtonTips", "把此对象的各项评分清零")},
+    {"aRestoreButton", QT_TRANSLATE_NOOP("ButtonTips", "恢复此对象已保存的评分")},
+    {"bRestoreButton", QT_TRANSLATE_NOOP("ButtonTips", "恢复此对象已保存的评分")},
     {"QDialogButtonBox/ok", QT_TRANSLATE_NOOP("ButtonTips", "确认并关闭此窗口")},
     {"QDialogButtonBox/cancel", QT_TRANSLATE_NOOP("ButtonTips", "不作更改，关闭此窗口")},
 };

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QLayout>
 #include <QScreen>
-#include <QStyle>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -94,6 +93,10 @@ FormScrollArea::FormScrollArea(QWidget* form, QWidget* parent) : QScrollArea(par
     setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setWidget(form);
+    // Painted by the window behind it, as the form was before it moved in: a scroll area fills its form with
+    // the palette's colour, which a style sheet's window colour would not reach.
+    form->setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
 }
 
 QSize FormScrollArea::sizeHint() const
@@ -107,10 +110,7 @@ QSize roomOnScreen(const QWidget* window)
     const QScreen* screen = window->screen();
     if (!screen)
         return QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    QSize frameExtra = window->frameGeometry().size() - window->size();
-    if (frameExtra.isEmpty())
-        frameExtra = QSize(0, window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window));
-    return screen->availableGeometry().size() - frameExtra;
+    return screen->availableGeometry().size() - (window->frameGeometry().size() - window->size());
 }
 
 void keepOnScreen(QWidget* window)

@@ -26,8 +26,8 @@ public:
     QSize sizeHint() const override;
 };
 
-// The room a window's inside has on its screen: the available area less the window frame. Before the window
-// manager has framed it the frame is unknown, and a title bar's height is kept free.
+// The room a window's inside has on its screen: the available area less the window frame, as far as the
+// window system has told it.
 QSize roomOnScreen(const QWidget* window);
 
 // Moves a top-level window inside the available geometry of its screen, frame included. A window the user

@@ -142,13 +142,13 @@ void TestDisplaySetup::everyButtonWithinReachOnSmallScreens_data()
     QTest::addColumn<QString>("scale");
     QTest::addColumn<QRect>("available");
     QTest::addColumn<QString>("scrolls");
-    // The form is 635x501 logical pixels in a 2-pixel frame. At 1366x768 and 150 % it fits (910x512), at
+    // The window is 635x501 logical pixels in a 2-pixel frame. At 1366x768 and 150 % it fits (911x512), at
     // 1280x800 and 200 % (640x400) it is taller than the screen and scrolls.
-    QTest::addRow("1366x768 at 150 %") << QSize(1366, 768) << "1.5" << QRect(0, 0, 911, 512) << "no";
-    QTest::addRow("1280x800 at 200 %") << QSize(1280, 800) << "2" << QRect(0, 0, 640, 400) << "yes";
-    QTest::addRow("1024x600 at 100 %") << QSize(1024, 600) << "1" << QRect(0, 0, 1024, 600) << "no";
-    QTest::addRow("800x480 at 100 %") << QSize(800, 480) << "1" << QRect(0, 0, 800, 480) << "yes";
-    QTest::addRow("1280x800 at 300 %") << QSize(1280, 800) << "3" << QRect(0, 0, 427, 267) << "yes";
+    QTest::addRow("1366x768 at 150 %%") << QSize(1366, 768) << "1.5" << QRect(0, 0, 911, 512) << "no";
+    QTest::addRow("1280x800 at 200 %%") << QSize(1280, 800) << "2" << QRect(0, 0, 640, 400) << "yes";
+    QTest::addRow("1024x600 at 100 %%") << QSize(1024, 600) << "1" << QRect(0, 0, 1024, 600) << "no";
+    QTest::addRow("800x480 at 100 %%") << QSize(800, 480) << "1" << QRect(0, 0, 800, 480) << "yes";
+    QTest::addRow("1280x800 at 300 %%") << QSize(1280, 800) << "3" << QRect(0, 0, 427, 267) << "yes";
 }
 
 void TestDisplaySetup::everyButtonWithinReachOnSmallScreens()

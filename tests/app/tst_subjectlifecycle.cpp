@@ -562,7 +562,8 @@ void TestSubjectLifecycle::openUnknownNameChangesNothing()
     const Subject before = view()->subject();
 
     ModalScript script;
-    script.then(typeToOpen(QStringLiteral("王")));
+    // A text found in no stored name; part of one ("王") now opens that partner.
+    script.then(typeToOpen(QStringLiteral("王五")));
     trigger("openSubjectAction");
     QVERIFY(script.done());
     QCOMPARE(script.seen.first().items, QStringList{QStringLiteral("王芳")});
@@ -1294,7 +1295,7 @@ void TestSubjectLifecycle::renameThePartnerOnScreen()
     QTRY_VERIFY(script.done());
     QCOMPARE(script.seenClasses(), QStringList{"CRenameSubjectDlg"});
     QVERIFY(m_messages->texts().isEmpty());
-    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 乙乙"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：乙乙"));
     QCOMPARE(nameField->text(), QStringLiteral("乙乙"));
     QCOMPARE(view()->subject().name, QStringLiteral("乙乙"));
     QCOMPARE(view()->subject().sequenceNumber, 2);
