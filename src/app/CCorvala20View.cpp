@@ -189,26 +189,6 @@ void CCorvala20View::createPages()
     m_pagePanel->AddPage(m_facePage);
     m_pagePanel->AddPage(m_mannerPage);
     m_pagePanel->CreatePages();
-    m_mannerPage->installEventFilter(this);
-    putCommandButtonsLast();
-}
-
-void CCorvala20View::putCommandButtonsLast()
-{
-    // A widget joins the end of its window's Tab order when it is built, and the pages are built after the
-    // command row (the demeanour page only when first shown): the row goes back behind them, as it is read.
-    QWidget* lastOfPages = nullptr;
-    for (QWidget* w = m_pagePanel->nextInFocusChain(); w && w != m_pagePanel; w = w->nextInFocusChain())
-        if (m_pagePanel->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
-            lastOfPages = w;
-    if (!lastOfPages)
-        return;
-    QWidget* previous = lastOfPages;
-    for (QPushButton* button : {m_facePageButton, m_mannerPageButton, m_selectionResultsButton, m_lifeIndicesButton,
-                                m_physiognomyPkButton, m_overallPkButton}) {
-        QWidget::setTabOrder(previous, button);
-        previous = button;
-    }
 }
 
 void CCorvala20View::OnInitialUpdate()
@@ -445,8 +425,6 @@ void CCorvala20View::OnRenameSubject()
 bool CCorvala20View::eventFilter(QObject* watched, QEvent* event)
 {
     // The fields are text to read; a double click on them is the way to change the name of a stored partner.
-    if (watched == m_mannerPage && event->type() == QEvent::Show)
-        putCommandButtonsLast();
     if ((watched == m_nameEdit || watched == m_sexEdit) && event->type() == QEvent::MouseButtonDblClick) {
         OnRenameSubject();
         return true;

@@ -92,7 +92,6 @@ private:
     void retranslate();
     void showIndexBreakdown(QWidget* parent);
     void createPages();
-    void putCommandButtonsLast();
     void swapPictures();
     void showSubjectFields();
     void showCurrentTopics();

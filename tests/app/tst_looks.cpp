@@ -360,10 +360,6 @@ void TestLooks::tabFollowsTheReadingOrder_data()
     QTest::addColumn<QStringList>("expected");
     // Top to bottom, left to right; disabled buttons (删 除 and 重命名... with nothing selected) take no focus.
     const QHash<QString, QStringList> chains = {
-        {QStringLiteral("main window"),
-         {"regionTree", "topicTree", "descriptionButton", "clearButton", "meaningButton", "strategyButton",
-          "indexChangeButton", "facePageButton", "mannerPageButton", "selectionResultsButton", "lifeIndicesButton",
-          "physiognomyPkButton", "overallPkButton"}},
         {QStringLiteral("打开对象"), {"nameEdit", "nameList", "okButton", "cancelButton", "helpButton"}},
         {QStringLiteral("保存对象"), {"nameEdit", "maleRadio", "femaleRadio", "okButton", "cancelButton"}},
         {QStringLiteral("保存提问"), {"yesButton", "noButton"}},
