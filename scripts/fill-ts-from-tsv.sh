@@ -106,8 +106,9 @@ def problems(source, english):
     if set(PLACEHOLDER.findall(source)) != set(PLACEHOLDER.findall(english)):
         found.append("placeholders differ")
     has_accel = lambda s: re.search(r"&[^&\s]", s.replace("&&", "")) is not None
-    if has_accel(source) != has_accel(english):
-        found.append("accelerator missing or added")
+    # A translation may give a menu text the access key its source language goes without, never lose one.
+    if has_accel(source) and not has_accel(english):
+        found.append("accelerator missing")
     return found
 
 

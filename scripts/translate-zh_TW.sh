@@ -1,8 +1,10 @@
 #!/bin/bash
 # Fills every message of the Traditional Chinese translation from its Simplified source: OpenCC's
 # phrase-level conversion for Taiwan (s2twp), then the committed corrections (zh_TW-corrections.tsv, one
-# "wrong<TAB>right" pair a line, applied in order after OpenCC). The result depends only on the sources and
-# the table, so a rerun reproduces the file exactly. Run it after `update_translations` has added messages.
+# "wrong<TAB>right" pair a line, applied in order after OpenCC; a third column naming a context replaces a
+# whole corrected message of that context only, as a menu entry's access key needs). The result depends
+# only on the sources and the table, so a rerun reproduces the file exactly. Run it after
+# `update_translations` has added messages.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,20 +39,33 @@ if len(converted) != len(sources):
     sys.exit("opencc returned %d lines for %d messages" % (len(converted), len(sources)))
 
 pairs = []
+# (context, whole corrected message) -> its text there: a menu's access keys belong to that menu alone.
+whole = {}
 with open(corrections_path, encoding="utf-8") as f:
     for number, line in enumerate(f, 1):
         line = line.rstrip("\n")
         if not line or line.startswith("#"):
             continue
         parts = line.split("\t")
-        if len(parts) != 2 or not parts[0]:
-            sys.exit("%s:%d: expected wrong<TAB>right" % (corrections_path, number))
-        pairs.append((parts[0], parts[1]))
+        if len(parts) not in (2, 3) or not parts[0]:
+            sys.exit("%s:%d: expected wrong<TAB>right[<TAB>context]" % (corrections_path, number))
+        if len(parts) == 3:
+            # Written as shown ("結束(&X)"); the file holds it escaped.
+            whole[(parts[2], parts[0].replace("&", "&amp;"))] = parts[1].replace("&", "&amp;")
+        else:
+            pairs.append((parts[0], parts[1]))
 
 def corrected(text):
     for wrong, right in pairs:
         text = text.replace(wrong, right)
     return text
+
+contexts = [(c.start(), c.group(1)) for c in re.finditer(r"<context>\s*<name>(.*?)</name>", content, re.S)]
+
+def context_at(position):
+    import bisect
+    i = bisect.bisect_right([start for start, _ in contexts], position) - 1
+    return contexts[i][1] if i >= 0 else ""
 
 # A counted message (numerus="yes") has its forms; Chinese has one.
 def counted(position):
@@ -59,6 +74,7 @@ def counted(position):
 
 def filled(m):
     text = next(translations)
+    text = whole.get((context_at(m.start()), text), text)
     if counted(m.start()):
         # Laid out as lupdate writes it, so that the two leave the file alike.
         text = "\n            <numerusform>" + text + "</numerusform>\n        "

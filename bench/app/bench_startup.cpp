@@ -6,9 +6,14 @@
 // settings file. Measured from outside: spawn to the report "shown and idle" (the TESSALY_EXIT_WHEN_IDLE
 // hook prints a steady-clock reading), spawn to exit, and the peak resident memory from wait4(). Opening the
 // database is timed on its own, in process: the same file with its raw key, and for comparison a database
-// keyed with a password as the settings files of earlier versions hold, which SQLCipher stretches.
+// keyed with a password as the settings files of earlier versions hold, which SQLCipher stretches. The
+// program runs in both looks, each with a configuration folder of its own naming the look.
 //
-//   bench_startup [--runs N] [--program PATH]
+// Instructions are the steady measure: the same on every run however busy the machine is. --callgrind counts
+// them with valgrind's callgrind over one start to idle and exit of each look and each floor, and prints
+// the ratios to the full floor.
+//
+//   bench_startup [--runs N] [--program PATH] [--callgrind]
 // --program measures another build of corvala20 (an earlier one, say) against the same floors. Other
 // arguments (./bench.sh passes its own to every benchmark) are ignored.
 
@@ -50,7 +55,11 @@ namespace {
 constexpr int kDefaultRuns = 20;
 // Against floor_font_database, the floor of what this program must do.
 constexpr double kGoalRatio = 1.2;
+constexpr double kMemoryGoalRatio = 1.15;
+constexpr double kInstructionGoalRatio = 1.3;
 constexpr int kRunTimeoutMs = 60000;
+// Under callgrind a start takes some fifty times as long.
+constexpr int kCallgrindTimeoutMs = 600000;
 
 qint64 steadyNowNs()
 {
@@ -136,7 +145,8 @@ std::vector<char*> pointers(std::vector<std::string>& strings)
 // Spawns program in folder, reads its output until it ends and collects it with wait4(). False with a
 // reason when it cannot be started, times out, fails or does not report.
 bool runOnce(const std::string& program, std::vector<std::string> args, const std::string& folder,
-             std::vector<std::string>& env, Run& run, std::string& error)
+             std::vector<std::string>& env, Run& run, std::string& error, int timeoutMs = kRunTimeoutMs,
+             std::string* errorOutput = nullptr)
 {
     args.insert(args.begin(), program);
     std::vector<char*> argv = pointers(args);
@@ -147,9 +157,15 @@ bool runOnce(const std::string& program, std::vector<std::string> args, const st
         error = "pipe failed";
         return false;
     }
+    // Standard error goes to a file when the caller wants it (callgrind's summary is written there).
+    QTemporaryDir errorDir;
+    const std::string errorPath = errorDir.filePath(QStringLiteral("stderr")).toStdString();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+    if (errorOutput)
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0600);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
 
     pid_t pid = 0;
@@ -165,7 +181,7 @@ bool runOnce(const std::string& program, std::vector<std::string> args, const st
 
     std::string output;
     bool timedOut = false;
-    const qint64 deadlineNs = spawnNs + qint64(kRunTimeoutMs) * 1000000;
+    const qint64 deadlineNs = spawnNs + qint64(timeoutMs) * 1000000;
     for (;;) {
         const qint64 leftMs = (deadlineNs - steadyNowNs()) / 1000000;
         if (leftMs <= 0) {
@@ -198,8 +214,13 @@ bool runOnce(const std::string& program, std::vector<std::string> args, const st
     }
     const qint64 exitNs = steadyNowNs();
 
+    if (errorOutput) {
+        QFile file(QString::fromStdString(errorPath));
+        if (file.open(QIODevice::ReadOnly))
+            *errorOutput = file.readAll().toStdString();
+    }
     if (timedOut) {
-        error = program + " did not end within " + std::to_string(kRunTimeoutMs / 1000) + " s";
+        error = program + " did not end within " + std::to_string(timeoutMs / 1000) + " s";
         return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -348,6 +369,7 @@ int main(int argc, char* argv[])
 
     const QString binDir = QCoreApplication::applicationDirPath();
     int runs = kDefaultRuns;
+    bool callgrind = false;
     std::string program = QDir(binDir).filePath(QStringLiteral("corvala20")).toStdString();
     const QStringList args = QCoreApplication::arguments();
     for (int i = 1; i < args.size(); ++i) {
@@ -358,6 +380,8 @@ int main(int argc, char* argv[])
                 return fail("--runs takes a positive number");
         } else if (args[i] == QLatin1String("--program") && i + 1 < args.size()) {
             program = QFileInfo(args[++i]).absoluteFilePath().toStdString();
+        } else if (args[i] == QLatin1String("--callgrind")) {
+            callgrind = true;
         }
     }
 
@@ -407,74 +431,142 @@ int main(int argc, char* argv[])
 
     QTemporaryDir runtimeDir;
     std::vector<std::string> env = childEnvironment(runtimeDir.filePath(QStringLiteral("runtime")));
+    // The program in each look, from a configuration folder of its own that names it.
+    std::vector<std::string> tessalyEnv = env;
+    std::vector<std::string> standardEnv = env;
+    for (const auto& [look, lookEnv] : {std::pair("tessaly", &tessalyEnv), std::pair("standard", &standardEnv)}) {
+        const QString config = runtimeDir.filePath(QStringLiteral("config-") + QLatin1String(look));
+        if (!QDir().mkpath(config + QStringLiteral("/Tessaly")))
+            return fail("no configuration folder");
+        QFile settings(config + QStringLiteral("/Tessaly/Tessaly.conf"));
+        if (!settings.open(QIODevice::WriteOnly) || settings.write(QByteArray("[ui]\nlook=") + look + '\n') < 0)
+            return fail("cannot write the look's settings");
+        settings.close();
+        lookEnv->erase(std::remove_if(lookEnv->begin(), lookEnv->end(),
+                                      [](const std::string& e) { return e.rfind("XDG_CONFIG_HOME=", 0) == 0; }),
+                       lookEnv->end());
+        lookEnv->push_back("XDG_CONFIG_HOME=" + config.toStdString());
+    }
 
     const std::string loadAtStart = loadAverage();
     // One untimed run of each warms the page cache and font caches alike, and gives the window size.
     Run warm;
-    if (!runOnce(program, {}, folder, env, warm, error))
+    if (!runOnce(program, {}, folder, tessalyEnv, warm, error))
         return fail(error);
     if (warm.report["database"] != "open")
         return fail("corvala20 did not open the prepared database");
+    if (warm.report["look"] != "tessaly")
+        return fail("corvala20 did not start in the Tessaly look");
     const std::vector<std::string> floorArgs = {std::to_string(warm.width), std::to_string(warm.height)};
-    Run warmFloor;
-    if (!runOnce(floorProgram, floorArgs, folder, env, warmFloor, error) ||
-        !runOnce(fullFloorProgram, floorArgs, folder, env, warmFloor, error))
+    Run warmOther;
+    if (!runOnce(program, {}, folder, standardEnv, warmOther, error) ||
+        !runOnce(floorProgram, floorArgs, folder, env, warmOther, error) ||
+        !runOnce(fullFloorProgram, floorArgs, folder, env, warmOther, error))
         return fail(error);
 
+    if (callgrind) {
+        // One start of each under callgrind; its summary line "Collected : N" counts the instructions.
+        struct Counted
+        {
+            const char* name;
+            const std::string* program;
+            const std::vector<std::string>* args;
+            std::vector<std::string>* env;
+            double instructions = 0;
+        };
+        const std::vector<std::string> none;
+        std::vector<Counted> counted{{"corvala20, Tessaly look", &program, &none, &tessalyEnv},
+                                     {"corvala20, standard look", &program, &none, &standardEnv},
+                                     {"floor_window", &floorProgram, &floorArgs, &env},
+                                     {"floor_font_database", &fullFloorProgram, &floorArgs, &env}};
+        const QString outFile = runtimeDir.filePath(QStringLiteral("callgrind.out"));
+        for (Counted& c : counted) {
+            std::vector<std::string> valgrindArgs{"--tool=callgrind", "--callgrind-out-file=" + outFile.toStdString(),
+                                                  *c.program};
+            valgrindArgs.insert(valgrindArgs.end(), c.args->begin(), c.args->end());
+            Run run;
+            std::string errors;
+            if (!runOnce("/usr/bin/valgrind", valgrindArgs, folder, *c.env, run, error, kCallgrindTimeoutMs, &errors))
+                return fail(error + "\n" + errors);
+            const size_t at = errors.find("Collected : ");
+            if (at == std::string::npos)
+                return fail(std::string("no instruction count for ") + c.name);
+            c.instructions = std::stod(errors.substr(at + std::strlen("Collected : ")));
+        }
+        const double full = counted[3].instructions;
+        std::printf("Instructions of one start to idle and exit (valgrind --tool=callgrind), ratio to "
+                    "floor_font_database:\n\n");
+        for (const Counted& c : counted)
+            std::printf("  %-26s %8.1f million  %5.2fx\n", c.name, c.instructions / 1e6, c.instructions / full);
+        for (int i = 0; i < 2; ++i)
+            std::printf("  goal instructions <= %.2fx floor_font_database, %s: %.2fx, %s\n", kInstructionGoalRatio,
+                        i == 0 ? "Tessaly look" : "standard look", counted[size_t(i)].instructions / full,
+                        counted[size_t(i)].instructions / full <= kInstructionGoalRatio ? "met" : "missed");
+        std::printf("\n");
+        std::fflush(stdout);
+    }
+
     std::vector<Run> programRuns;
+    std::vector<Run> standardRuns;
     std::vector<Run> floorRuns;
     std::vector<Run> fullFloorRuns;
     for (int i = 0; i < runs; ++i) {
         Run p;
+        Run s;
         Run f;
         Run ff;
-        if (!runOnce(program, {}, folder, env, p, error) || !runOnce(floorProgram, floorArgs, folder, env, f, error) ||
+        if (!runOnce(program, {}, folder, tessalyEnv, p, error) ||
+            !runOnce(floorProgram, floorArgs, folder, env, f, error) ||
+            !runOnce(program, {}, folder, standardEnv, s, error) ||
             !runOnce(fullFloorProgram, floorArgs, folder, env, ff, error))
             return fail(error);
-        if (p.report["database"] != "open")
+        if (p.report["database"] != "open" || s.report["database"] != "open")
             return fail("corvala20 did not open the prepared database");
+        if (p.report["look"] != "tessaly" || s.report["look"] != "standard")
+            return fail("corvala20 did not start in the look asked for");
         if (ff.report["database"] != "open")
             return fail("floor_font_database did not open the prepared database");
-        for (const Run* r : {&p, &f, &ff}) {
+        for (const Run* r : {&p, &s, &f, &ff}) {
             if (r->width != warm.width || r->height != warm.height)
                 return fail("the windows are not all the same size");
         }
         programRuns.push_back(p);
+        standardRuns.push_back(s);
         floorRuns.push_back(f);
         fullFloorRuns.push_back(ff);
     }
 
     auto of = [](const std::vector<Run>& from, double (*field)(const Run&)) { return summarize(from, field); };
-    auto row = [&](const char* what, double (*field)(const Run&), const char* unit) {
-        printRow(what, of(programRuns, field), of(floorRuns, field), of(fullFloorRuns, field), unit);
-    };
     const auto toIdle = [](const Run& r) { return r.toIdleMs; };
     const auto peakRss = [](const Run& r) { return r.peakRssMiB; };
-    const Summary idle = of(programRuns, toIdle);
-    const Summary rss = of(programRuns, peakRss);
-    const Summary fullIdle = of(fullFloorRuns, toIdle);
-    const Summary fullRss = of(fullFloorRuns, peakRss);
 
     std::printf("Start-up on the offscreen platform: window %dx%d, database with %d subjects (raw key), %d runs\n"
-                "each, alternating. Median (min-max); ratios of %s to each floor.\n\n",
+                "each, alternating. Median (min-max); ratios of %s to each floor.\n",
                 warm.width, warm.height, Schema::kMaxSubjects, runs,
                 QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData());
-    std::printf("  %-22s %-28s %-28s %-28s %6s %6s\n", "",
-                QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData(), "floor_window",
-                "floor_font_database", "/bare", "/full");
-    row(
-        "spawn to main()", [](const Run& r) { return r.toMainMs; }, "ms");
-    row("spawn to shown+idle", toIdle, "ms");
-    row(
-        "spawn to exit", [](const Run& r) { return r.toExitMs; }, "ms");
-    // CPU time suffers far less than wall time from other work on the machine.
-    row(
-        "CPU time (user+sys)", [](const Run& r) { return r.cpuMs; }, "ms");
-    row("peak resident memory", peakRss, "MiB");
-    // The part of it that is the process's own (heap and other anonymous pages) rather than pages of
-    // shared libraries and font files.
-    row(
-        "anonymous at idle", [](const Run& r) { return std::stod(r.report.at("rssanon_kb")) / 1024.0; }, "MiB");
+    for (const auto& [lookName, lookRuns] :
+         {std::pair("Tessaly look", &programRuns), std::pair("standard look", &standardRuns)}) {
+        const std::vector<Run>& measured = *lookRuns;
+        auto row = [&](const char* what, double (*field)(const Run&), const char* unit) {
+            printRow(what, of(measured, field), of(floorRuns, field), of(fullFloorRuns, field), unit);
+        };
+        std::printf("\n  %-22s %-28s %-28s %-28s %6s %6s\n", lookName,
+                    QFileInfo(QString::fromStdString(program)).fileName().toUtf8().constData(), "floor_window",
+                    "floor_font_database", "/bare", "/full");
+        row(
+            "spawn to main()", [](const Run& r) { return r.toMainMs; }, "ms");
+        row("spawn to shown+idle", toIdle, "ms");
+        row(
+            "spawn to exit", [](const Run& r) { return r.toExitMs; }, "ms");
+        // CPU time suffers far less than wall time from other work on the machine.
+        row(
+            "CPU time (user+sys)", [](const Run& r) { return r.cpuMs; }, "ms");
+        row("peak resident memory", peakRss, "MiB");
+        // The part of it that is the process's own (heap and other anonymous pages) rather than pages of
+        // shared libraries and font files.
+        row(
+            "anonymous at idle", [](const Run& r) { return std::stod(r.report.at("rssanon_kb")) / 1024.0; }, "MiB");
+    }
     std::printf("\n  Database::open of the same file with its raw key, in process, %d opens: %s\n", runs,
                 cell(summarize(openMs), "ms").c_str());
     std::printf("  the same with a password (settings of earlier versions), for comparison: %s\n",
@@ -484,11 +576,16 @@ int main(int argc, char* argv[])
     std::printf("  load average (1, 5, 15 min) before the runs: %s; after them: %s\n\n", loadAtStart.c_str(),
                 loadAverage().c_str());
 
-    const double timeRatio = ratio(idle, fullIdle);
-    const double memoryRatio = ratio(rss, fullRss);
-    std::printf("  goal time   <= %.1fx floor_font_database: %.2fx, %s\n", kGoalRatio, timeRatio,
-                timeRatio <= kGoalRatio ? "met" : "missed");
-    std::printf("  goal memory <= %.1fx floor_font_database: %.2fx, %s\n", kGoalRatio, memoryRatio,
-                memoryRatio <= kGoalRatio ? "met" : "missed");
+    const Summary fullIdle = of(fullFloorRuns, toIdle);
+    const Summary fullRss = of(fullFloorRuns, peakRss);
+    for (const auto& [lookName, lookRuns] :
+         {std::pair("Tessaly look", &programRuns), std::pair("standard look", &standardRuns)}) {
+        const double timeRatio = ratio(of(*lookRuns, toIdle), fullIdle);
+        const double memoryRatio = ratio(of(*lookRuns, peakRss), fullRss);
+        std::printf("  %s: goal time   <= %.2fx floor_font_database: %.2fx, %s\n", lookName, kGoalRatio, timeRatio,
+                    timeRatio <= kGoalRatio ? "met" : "missed");
+        std::printf("  %s: goal memory <= %.2fx floor_font_database: %.2fx, %s\n", lookName, kMemoryGoalRatio,
+                    memoryRatio, memoryRatio <= kMemoryGoalRatio ? "met" : "missed");
+    }
     return 0;
 }

@@ -11,7 +11,7 @@ PkOutcome comparePk(const QString& baseTitle, int posA, int posB, const QString&
         out.winner = out.loser = out.gap = QStringLiteral(" ");
         return out;
     }
-    out.title = baseTitle + QStringLiteral(" — ") + nameA + QStringLiteral(" VS ") + nameB;
+    out.title = baseTitle + QStringLiteral(" — ") + nameA + QCoreApplication::translate("Comparison", " VS ") + nameB;
     if (scoreA == scoreB) {
         out.winner = out.loser = QCoreApplication::translate("Comparison", "势均力敌");
         out.gap = QStringLiteral("0");

@@ -64,7 +64,7 @@ bool BackupCommands::OnBackupDatabase()
         Messages::show(reason);
         return false;
     }
-    Messages::show(
+    Messages::inform(
         QCoreApplication::translate("BackupCommands", "数据库已备份到：%1").arg(QDir::toNativeSeparators(folder)));
     return true;
 }
@@ -120,6 +120,6 @@ bool BackupCommands::OnRestoreDatabase()
     else if (hadStartupPassword && backupHasStartupPassword(folder))
         done +=
             QCoreApplication::translate("BackupCommands", "\n恢复的数据库使用这个备份的启动密码，以后启动时请输入它。");
-    Messages::show(done);
+    Messages::inform(done);
     return true;
 }

@@ -77,6 +77,9 @@ void CMainFrame::createMenu()
     QAction* save = addCommand(subjectMenu, QT_TR_NOOP("保存对象"), QStringLiteral("saveSubjectAction"));
     QAction* saveAs = addCommand(subjectMenu, QT_TR_NOOP("另存为对象"), QStringLiteral("saveSubjectAsAction"));
     QAction* create = addCommand(subjectMenu, QT_TR_NOOP("新建对象"), QStringLiteral("newSubjectAction"));
+    m_partnerMenu = subjectMenu;
+    m_newSubject = create;
+    m_saveSubjectAs = saveAs;
     QAction* printReport = addCommand(subjectMenu, QT_TR_NOOP("打印报告..."), QStringLiteral("printReportAction"));
     QAction* exportReport =
         addCommand(subjectMenu, QT_TR_NOOP("导出PDF报告..."), QStringLiteral("exportPdfReportAction"));
@@ -184,6 +187,7 @@ void CMainFrame::createLanguageMenu()
     // language in that language.
     QMenu* menu = menuBar()->addMenu(QStringLiteral("语言 / Language"));
     menu->setObjectName(QStringLiteral("languageMenu"));
+    m_languageMenu = menu;
     auto* group = new QActionGroup(this);
     group->setExclusive(true);
     for (const Language::Id language : Language::all()) {
@@ -204,6 +208,23 @@ void CMainFrame::retranslate()
     const QList<QAction*> languages = m_languageGroup->actions();
     for (int i = 0; i < languages.size() && i < Language::all().size(); ++i)
         languages[i]->setChecked(Language::all()[i] == Language::current());
+
+    // Simplified Chinese keeps the menus it was designed with; the other languages' readers work menus
+    // from the keyboard, so the language menu gets access keys there too.
+    const bool simplified = Language::current() == Language::Id::SimplifiedChinese;
+    m_languageMenu->menuAction()->setText(simplified ? QStringLiteral("语言 / Language")
+                                                     : QStringLiteral("语言 / &Language"));
+    const QStringList keyed = {QStringLiteral("简体中文(&S)"), QStringLiteral("繁體中文(&T)"),
+                               QStringLiteral("&English")};
+    for (int i = 0; i < languages.size() && i < keyed.size(); ++i)
+        languages[i]->setText(simplified ? Language::nativeName(Language::all()[i]) : keyed[i]);
+
+    // An English File-like menu starts with New.
+    m_partnerMenu->removeAction(m_newSubject);
+    const QList<QAction*> entries = m_partnerMenu->actions();
+    const qsizetype designed = entries.indexOf(m_saveSubjectAs) + 1;
+    m_partnerMenu->insertAction(
+        Language::current() == Language::Id::English ? entries.value(0) : entries.value(designed), m_newSubject);
 }
 
 void CMainFrame::changeEvent(QEvent* event)

@@ -51,4 +51,8 @@ private:
     Database& m_database;
     QList<CommandText> m_commandTexts;
     QActionGroup* m_languageGroup = nullptr;
+    QMenu* m_languageMenu = nullptr;
+    QMenu* m_partnerMenu = nullptr;
+    QAction* m_newSubject = nullptr;
+    QAction* m_saveSubjectAs = nullptr;
 };

@@ -102,7 +102,7 @@ void CSetStartupPasswordDlg::accept()
                                   : tr("启动密码已修改。");
         if (backupsLeft > 0)
             done += tr("\n有 %1 个自动备份（backups 文件夹中）无法随之更改，仍按原来的方式打开。").arg(backupsLeft);
-        Messages::show(done);
+        Messages::inform(done);
         QDialog::accept();
         return;
     }

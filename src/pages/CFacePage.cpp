@@ -127,8 +127,8 @@ void CFacePage::buildForm()
 
 void CFacePage::fitListWidths()
 {
-    PageWidgets::fitListWidth(m_regionTree, fontMetrics(), regionNames());
-    PageWidgets::fitListWidth(m_topicTree, fontMetrics(), allTopicNames());
+    PageWidgets::fitListWidth(m_regionTree, font(), regionNames());
+    PageWidgets::fitListWidth(m_topicTree, font(), allTopicNames());
 }
 
 void CFacePage::retranslate()

@@ -113,7 +113,7 @@ void CMannerPage::buildForm()
 
 void CMannerPage::fitListWidths()
 {
-    PageWidgets::fitListWidth(m_topicTree, fontMetrics(), topicNames());
+    PageWidgets::fitListWidth(m_topicTree, font(), topicNames());
 }
 
 void CMannerPage::retranslate()

@@ -99,7 +99,7 @@ void COptionRows::fitLabelWidth(const QStringList& allTexts)
 
 void COptionRows::applyLabelWidth()
 {
-    const int widest = PageWidgets::widestAdvance(fontMetrics(), m_widthTexts);
+    const int widest = PageWidgets::catalogWidth(font(), m_widthTexts);
     // One line of the font with a frame around it.
     const int height = fontMetrics().height() + 2;
     for (COptionButton* label : m_labels) {

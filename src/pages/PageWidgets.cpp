@@ -1,8 +1,16 @@
 #include "PageWidgets.h"
 
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFont>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
 #include <QHeaderView>
+#include <QSaveFile>
+#include <QStandardPaths>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -58,8 +66,10 @@ int widestAdvance(const QFontMetrics& metrics, const QStringList& texts)
             }
             onlyFullWidth = false;
             auto found = narrow.constFind(c);
+            // A character's own advance, without shaping a string for it: only the estimate rests on it.
             if (found == narrow.constEnd())
-                found = narrow.insert(c, exact.horizontalAdvance(QString::fromUcs4(&c, 1)));
+                found = narrow.insert(c, c <= 0xFFFF ? exact.horizontalAdvance(QChar(char16_t(c)))
+                                                     : exact.horizontalAdvance(QString::fromUcs4(&c, 1)));
             estimate += *found;
         }
         if (onlyFullWidth)
@@ -76,9 +86,68 @@ int widestAdvance(const QFontMetrics& metrics, const QStringList& texts)
     return widest;
 }
 
-void fitListWidth(QTreeWidget* list, const QFontMetrics& metrics, const QStringList& texts)
+namespace {
+
+// Enough for every font and language a user switches between; the oldest lines go first.
+constexpr int kMaxCachedWidths = 32;
+
+QString widthCachePath()
 {
-    const int widest = widestAdvance(metrics, texts);
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("catalog-widths"));
+}
+
+} // namespace
+
+int catalogWidth(const QFont& font, const QStringList& texts)
+{
+    const QFontMetricsF exact(font);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(font.key().toUtf8());
+    hash.addData(QByteArray("\n") + QFontInfo(font).family().toUtf8() + ' ' + QFontInfo(font).styleName().toUtf8() +
+                 ' ' + QByteArray::number(exact.horizontalAdvance(QChar(0x4E00)), 'g', 10) + ' ' +
+                 QByteArray::number(exact.height(), 'g', 10) + '\n');
+    for (const QString& text : texts) {
+        hash.addData(text.toUtf8());
+        hash.addData(QByteArrayView("\n"));
+    }
+    const QByteArray key = hash.result().toHex();
+
+    const QString path = widthCachePath();
+    QList<QByteArray> lines;
+    if (QFile file(path); !path.isEmpty() && file.open(QIODevice::ReadOnly)) {
+        // A cache is never worth trusting beyond a few lines of this shape; anything else is measured anew.
+        lines = file.read(64 * 1024).split('\n');
+        for (const QByteArray& line : std::as_const(lines)) {
+            const QList<QByteArray> fields = line.split(' ');
+            bool ok = false;
+            const int width = fields.size() == 2 && fields[0] == key ? fields[1].toInt(&ok) : 0;
+            if (ok && width > 0)
+                return width;
+        }
+    }
+
+    const int widest = widestAdvance(QFontMetrics(font), texts);
+    if (!path.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath())) {
+        lines.removeIf([&key](const QByteArray& line) {
+            const QList<QByteArray> fields = line.split(' ');
+            return fields.size() != 2 || fields[0].size() != key.size() || fields[0] == key || fields[1].toInt() <= 0;
+        });
+        while (lines.size() >= kMaxCachedWidths)
+            lines.removeFirst();
+        lines.append(key + ' ' + QByteArray::number(widest));
+        QSaveFile file(path);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(lines.join('\n') + '\n');
+            file.commit();
+        }
+    }
+    return widest;
+}
+
+void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts)
+{
+    const int widest = catalogWidth(font, texts);
     // Item padding of the style, the frame and room for a vertical scroll bar should the list grow.
     list->setFixedWidth(widest + 2 * list->frameWidth() + 24);
 }

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+class QFont;
 class QFontMetrics;
 class QTreeWidget;
 class QWidget;
@@ -16,11 +17,16 @@ void renameItems(QTreeWidget* list, const QStringList& texts);
 QTreeWidget* createList(const QString& objectName, QWidget* parent);
 void fillList(QTreeWidget* list, const QStringList& texts);
 // Keeps the list just wide enough for the longest of these texts in the page's font.
-void fitListWidth(QTreeWidget* list, const QFontMetrics& metrics, const QStringList& texts);
+void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts);
 // The advance of the widest of texts in the font. Measuring a text loads the glyph of each of its
 // characters from the font file, and the catalog's texts use hundreds of ideographs the first page never
 // shows. An ideograph or a full-width sign is one em wide in a CJK face: a text of those alone is known
 // without measuring; a mixed one is estimated, and measured only when it may be the widest.
 int widestAdvance(const QFontMetrics& metrics, const QStringList& texts);
+// widestAdvance for the catalog's lists, kept between starts in a small file of the user's cache folder
+// ("catalog-widths"), one line per font and list: the glyphs a measure loads are a good part of a start. The
+// key holds the font asked for, the face found, its em and line height and every text, so a changed font,
+// size or language is measured afresh.
+int catalogWidth(const QFont& font, const QStringList& texts);
 
 } // namespace PageWidgets

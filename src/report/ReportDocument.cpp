@@ -1,5 +1,6 @@
 #include "ReportDocument.h"
 
+#include "Language.h"
 #include "ReportCharts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -18,8 +19,11 @@ constexpr qreal kMarginMm = 18;
 constexpr qreal kFooterMm = 10;
 constexpr qreal kBodyPointSize = 10;
 
-const char* const kSerifFaces[] = {"Noto Serif CJK SC", "Source Han Serif SC", "Noto Serif CJK", "SimSun",
-                                   "AR PL UMing CN"};
+const QList<const char*> kSerifFaces = {"Noto Serif CJK SC", "Source Han Serif SC", "Noto Serif CJK", "SimSun",
+                                        "AR PL UMing CN"};
+// Taiwan's glyph shapes and punctuation positions.
+const QList<const char*> kTraditionalSerifFaces = {"Noto Serif CJK TC", "Source Han Serif TC", "Noto Serif CJK",
+                                                   "PMingLiU", "AR PL UMing TW"};
 
 const QColor kInk(0x2b, 0x24, 0x21);
 const QColor kAccent(0x8c, 0x2f, 0x3c);
@@ -30,15 +34,21 @@ const QColor kShade(0xf6, 0xf0, 0xeb);
 // The serif CJK face the program's windows use, so the report reads like the program.
 QFont reportFont()
 {
-    const QStringList families = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-    for (const char* name : kSerifFaces)
-        if (families.contains(QLatin1String(name))) {
-            QFont font(QLatin1String(name), kBodyPointSize);
-            font.setStyleHint(QFont::Serif);
-            return font;
-        }
+    const bool traditional = Language::current() == Language::Id::TraditionalChinese;
+    const QStringList families =
+        QFontDatabase::families(traditional ? QFontDatabase::TraditionalChinese : QFontDatabase::SimplifiedChinese);
     QFont font = QGuiApplication::font();
     font.setPointSizeF(kBodyPointSize);
+    for (const char* name : traditional ? kTraditionalSerifFaces : kSerifFaces)
+        if (families.contains(QLatin1String(name))) {
+            font = QFont(QLatin1String(name), kBodyPointSize);
+            font.setStyleHint(QFont::Serif);
+            break;
+        }
+    // Shaped in a Latin run, the CJK face draws digits with glyphs its character map does not reach, and
+    // the PDF writer, which maps glyphs back through that map, leaves them without text: a date's year or
+    // a page number could be seen but not copied. Unshaped, every glyph is a character's own.
+    font.setStyleStrategy(QFont::PreferNoShaping);
     return font;
 }
 
@@ -330,7 +340,7 @@ std::unique_ptr<QTextDocument> comparison(const ComparisonReport& report, QPaged
     w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
             report.title + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
 
-    w.heading(report.nameA + QStringLiteral(" VS ") + report.nameB);
+    w.heading(report.nameA + QCoreApplication::translate("Comparison", " VS ") + report.nameB);
     // The outcome first, as the dialog's result box reads.
     w.paragraph(QCoreApplication::translate("ReportDocument", "赢家：%1　　输家：%2　　差距：%3")
                     .arg(report.outcome.winner.trimmed(), report.outcome.loser.trimmed(), report.outcome.gap.trimmed()),

@@ -3,6 +3,7 @@
 #include "StartupPassword.h"
 
 #include <QString>
+#include <QStringList>
 
 class Database;
 
@@ -29,11 +30,11 @@ bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& as
 // Puts the backup in place of dataDir/corvala.mdb. The backup is checked and copied under a temporary
 // name in dataDir, keyed with the data folder's current password (or, when the data folder has none, with
 // the backup's, whose settings file is then copied in too: a backup behind a start-up password then
-// brings its password along). Only then is db closed, the current database
-// kept as corvala.mdb.bak-<yyyyMMdd-HHmmss> together with any journal it had (so the kept copy stays
-// whole and the restored file never meets a stale journal), and the copy renamed over corvala.mdb. db is
-// opened again on the restored file. A bad backup changes nothing. *keptAs receives the name of the
-// kept copy, empty when there was no database to keep.
+// brings its password along). Only then is db closed, the current database kept as a backup folder
+// corvala.mdb.bak-<yyyyMMdd-HHmmss> with its settings and any journal it had (so the kept copy stays
+// whole and the restored file never meets a stale journal), and the copy renamed over corvala.mdb, in
+// the order Backup.cpp describes. db is opened again on the restored file. A bad backup changes nothing.
+// *keptAs receives the name of the kept folder, empty when there was no database to keep.
 bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason,
                    QString* keptAs = nullptr, const PasswordAsker& ask = {});
 
@@ -48,12 +49,23 @@ enum class AutomaticBackup
 };
 
 // Keeps dataDir/backups (mode 0700) holding the last five automatic backups, one folder per backup named
-// by date and time. A backup is made only when the database file's bytes differ from those recorded
-// with the newest backup; after one is made, the oldest beyond five are removed.
+// by date and time, each built under a temporary name and renamed into place when complete. A backup is
+// made only when the database file's bytes differ from those recorded with the newest backup; after one
+// is made, the oldest complete ones beyond five are removed. Folders of that name left unfinished are
+// removed; links and folders holding anything the program does not write there are left alone.
 AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason);
 
 // After the data folder's start-up password was set (current empty), changed, or removed (next empty),
-// brings each automatic backup that the old state opened into the new state, as the database was: a copy
-// left under an old key would still let whoever copies the folder read it. Backups under an even older
-// password are left as they are. Returns how many automatic backups could not be brought along.
-int rekeyAutomaticBackups(const QString& dataDir, const QString& current, const QString& next);
+// brings each automatic backup and each database a restore kept into the new state, as the database
+// was: a copy left under an old key would still let whoever copies the folder read it. Each is
+// re-keyed as a copy renamed into place, so none ever holds a journal. A backup that a key of its own
+// settings file opens follows a password whatever state an interrupted operation left it in; backups
+// under an even older password are left as they are. Returns how many could not be brought along, and
+// appends to *left those of them that a key of their own settings file still opens.
+int rekeyAutomaticBackups(const QString& dataDir, const QString& current, const QString& next,
+                          QStringList* left = nullptr);
+
+// Completes or undoes, before the database of dataDir is opened, what a kill left of a restore (the
+// copy and settings file it was writing, a kept database that is still the current one, whose journal
+// goes back beside it) and of the backups (folders being built, unfinished ones, copies being re-keyed).
+void finishInterruptedBackupWork(const QString& dataDir);

@@ -166,7 +166,11 @@ QString databasePassword(const QString& databaseDir)
     return settingsFilePassword(databaseDir);
 }
 
-namespace {
+bool settingsFileTooLarge(const QString& path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && info.st_size > kLargestSettingsFile;
+}
 
 // The whole file, read straight into a buffer of ours so that no reader keeps a copy of the key.
 bool readSecretFile(const QString& path, QByteArray* content)
@@ -175,10 +179,9 @@ bool readSecretFile(const QString& path, QByteArray* content)
     if (fd < 0)
         return false;
     struct stat info;
-    // A settings file is a few dozen bytes; anything far larger is not one.
-    constexpr off_t kLargest = 64 * 1024;
-    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargest;
+    bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= kLargestSettingsFile;
     if (ok) {
+        wipeSecret(*content);
         content->resize(static_cast<qsizetype>(info.st_size));
         qsizetype done = 0;
         while (ok && done < content->size()) {
@@ -194,6 +197,8 @@ bool readSecretFile(const QString& path, QByteArray* content)
         wipeSecret(*content);
     return ok;
 }
+
+namespace {
 
 bool isBlank(char c)
 {
@@ -307,6 +312,12 @@ QStringList settingsFileValues(const QString& folder, const QList<QByteArray>& n
     for (QString& value : values)
         wipeSecret(value);
     values.clear();
+    // QSettings would read a file of any size whole, at every start: one too large is no settings file.
+    if (settingsFileTooLarge(settingsPath) || !QFileInfo(settingsPath).isFile()) {
+        for (qsizetype i = 0; i < names.size(); ++i)
+            values << QString();
+        return values;
+    }
     // Files written by hand in QSettings' richer forms still open as they always did; QSettings' cache
     // then keeps a copy of the key that this process cannot wipe.
     QSettings settings(settingsPath, QSettings::IniFormat);

@@ -94,6 +94,13 @@ QString databasePassword(const QString& databaseDir);
 // [Database] Password= of the settings file corvala.ini in `folder`, without the environment; empty when
 // the file or the value is missing. A backup's own settings file is read with it.
 QString settingsFilePassword(const QString& folder);
+// A settings file is a few dozen bytes; one larger than this is refused wherever one is read or copied.
+constexpr qint64 kLargestSettingsFile = 64 * 1024;
+bool settingsFileTooLarge(const QString& path);
+// The whole regular file at path into *content, when it is no larger than kLargestSettingsFile; read
+// straight into that buffer so that no reader keeps a copy of a key. False (content empty) otherwise.
+bool readSecretFile(const QString& path, QByteArray* content);
+
 // Values of [Database] in the folder's settings file, one per name (empty where missing), from one read of
 // the file, read as settingsFilePassword reads the password.
 QStringList settingsFileValues(const QString& folder, const QList<QByteArray>& names);

@@ -11,6 +11,12 @@ Presenter& presenter()
     return current;
 }
 
+Presenter& informer()
+{
+    static Presenter current;
+    return current;
+}
+
 Questioner& questioner()
 {
     static Questioner current;
@@ -28,6 +34,14 @@ void show(const QString& text)
 {
     if (presenter())
         presenter()(translated(text));
+}
+
+void inform(const QString& text)
+{
+    if (informer())
+        informer()(translated(text));
+    else
+        show(text);
 }
 
 bool ask(const QString& text)
@@ -49,9 +63,17 @@ Presenter setPresenter(Presenter next)
     return previous;
 }
 
+Presenter setInformer(Presenter next)
+{
+    Presenter previous = std::move(informer());
+    informer() = std::move(next);
+    return previous;
+}
+
 Recorder::Recorder()
 {
     m_previous = setPresenter([this](const QString& text) { m_texts << text; });
+    m_previousInformer = setInformer([this](const QString& text) { m_texts << text; });
     m_previousQuestioner = setQuestioner([this](const QString& text) {
         m_questions << text;
         return m_answer;
@@ -61,6 +83,7 @@ Recorder::Recorder()
 Recorder::~Recorder()
 {
     setQuestioner(std::move(m_previousQuestioner));
+    setInformer(std::move(m_previousInformer));
     setPresenter(std::move(m_previous));
 }
 

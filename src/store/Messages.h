@@ -35,6 +35,10 @@ QString translated(const QString& text);
 // Shows the text, translated as translated() does.
 void show(const QString& text);
 
+// Shows news of something done, such as a finished backup: in the languages whose readers expect it, with
+// the information icon instead of the warning. Without an informer of its own, it goes to the presenter.
+void inform(const QString& text);
+
 // A yes/no question (是/否). True only for 是; with no questioner installed the answer is 否, so nothing
 // that needs consent happens unasked.
 bool ask(const QString& text);
@@ -42,6 +46,7 @@ bool ask(const QString& text);
 // Replaces the presenter and returns the previous one. With no presenter, a message is dropped.
 Presenter setPresenter(Presenter presenter);
 Questioner setQuestioner(Questioner questioner);
+Presenter setInformer(Presenter informer);
 
 // Test hook: records every message shown and every question asked while it lives, answers the questions
 // with the answer chosen (否 until told otherwise), and restores the previous presenter and questioner after.
@@ -67,6 +72,7 @@ private:
     QStringList m_questions;
     bool m_answer = false;
     Presenter m_previous;
+    Presenter m_previousInformer;
     Questioner m_previousQuestioner;
 };
 

@@ -1,10 +1,12 @@
 #include "StartupPassword.h"
 
+#include "Backup.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Secrets.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +174,7 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
 {
     const QString folder = QDir::currentPath();
     const QString path = databasePathIn(folder);
+    finishInterruptedBackupWork(folder);
     const KeySettings settings = readKeySettings(folder);
     // The environment's key, a folder without a start-up password and a missing file start as ever.
     if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile())
@@ -189,11 +192,10 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
 
     for (int attempt = 1; attempt <= kStartupPasswordTries; ++attempt) {
         QString password = ask ? ask(attempt) : QString();
+        const WipeOnExit wipePassword(password);
         if (password.isEmpty())
             return StartupOpen::Cancelled;
-        const bool opens = db.open(path, password);
-        wipeSecret(password);
-        if (!opens)
+        if (!db.open(path, password))
             continue;
         // The password is right; a file without the subject tables is reported as any file that does not open.
         if (!requireSubjectTables(db)) {
@@ -202,6 +204,16 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask)
         }
         if (!(settings == KeySettings{{}, {}, true}))
             writeKeySettings(folder, KeySettings{{}, {}, true});
+        // A setting of the password that a kill interrupted may have left backups that a key of their own
+        // opens: they are brought behind the password now, or the user learns which ones are not.
+        QStringList left;
+        if (rekeyAutomaticBackups(folder, {}, password, &left) > 0) {
+            for (QString& shown : left)
+                shown = QDir::toNativeSeparators(shown);
+            Messages::show(QCoreApplication::translate(
+                               "StartupPassword", "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
+                               .arg(left.join(QLatin1Char('\n'))));
+        }
         return StartupOpen::Opened;
     }
     Messages::show(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。")));

@@ -1,6 +1,7 @@
 #include "SubjectLifecycle.h"
 
 #include "FeatureCatalog.h"
+#include "InterpretationTexts.h"
 #include "ProgramVersion.h"
 #include "Selections.h"
 
@@ -14,9 +15,12 @@ namespace {
 // Only the topics and options that exist are looked at: every other entry stays empty by construction.
 constexpr int kFaceTopicsScanned = FeatureCatalog::kMaxFaceTopicsPerRegion;
 
-QString titlePrefix()
+// English windows name what they show first and the program last, without its version.
+QString windowTitle(const QString& shown)
 {
-    return programCaption() + QStringLiteral(" — ");
+    if (InterpretationTexts::language() == QLatin1String("en"))
+        return shown + QStringLiteral(" — Tessaly");
+    return programCaption() + QStringLiteral(" — ") + shown;
 }
 
 } // namespace
@@ -37,12 +41,12 @@ QString savePromptText(PromptReason reason, int sequenceNumber)
 
 QString newSubjectTitle()
 {
-    return titlePrefix() + Subject::shownNewName();
+    return windowTitle(Subject::shownNewName());
 }
 
 QString storedSubjectTitle(const QString& name)
 {
-    return titlePrefix() + QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(name);
+    return windowTitle(QCoreApplication::translate("SubjectLifecycle", "当前人物：%1").arg(name));
 }
 
 int findSubjectByName(const SubjectList& list, const QString& name)

@@ -3,6 +3,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QStringList>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -25,10 +26,27 @@ CHintDlg::CHintDlg(Content content, QWidget* parent) : QDialog(parent), m_ui(new
     m_ui->closeButton->setFocus();
 }
 
+namespace {
+
+// Chinese paragraphs open with an indent of two ideographic spaces; paragraphs without one, as English
+// writes them, are set apart by an empty line instead.
+QString withParagraphsApart(const QString& text)
+{
+    QStringList paragraphs = text.split(QLatin1Char('\n'));
+    paragraphs.removeAll(QString());
+    const bool indented =
+        std::all_of(paragraphs.cbegin(), paragraphs.cend(), [](const QString& p) { return p.front().isSpace(); });
+    if (indented || paragraphs.isEmpty())
+        return text;
+    return QLatin1Char('\n') + paragraphs.join(QStringLiteral("\n\n"));
+}
+
+} // namespace
+
 void CHintDlg::showContent(const QString& caption, const QString& text)
 {
     setWindowTitle(caption);
-    m_ui->textEdit->setPlainText(text);
+    m_ui->textEdit->setPlainText(withParagraphsApart(text));
     fitToText();
     // The text is for reading: keep the caret at the start so a long text opens at its top.
     m_ui->textEdit->moveCursor(QTextCursor::Start);

@@ -4,6 +4,9 @@
 #include "Preferences.h"
 
 #include <QCoreApplication>
+#include <QFont>
+#include <QFontDatabase>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPointer>
@@ -60,6 +63,30 @@ bool install(const QString& fileName, const QString& folder)
     QCoreApplication::installTranslator(translator);
     installed().append(translator);
     return true;
+}
+
+// The Simplified and Traditional faces of one family: the interface reads zh_TW in Taiwan's glyph shapes
+// and punctuation positions, every other language in the face it was designed with.
+const std::pair<const char*, const char*> kFacePairs[] = {
+    {"Noto Serif CJK SC", "Noto Serif CJK TC"},
+    {"Source Han Serif SC", "Source Han Serif TC"},
+    {"Noto Sans CJK SC", "Noto Sans CJK TC"},
+};
+
+void useFaceFor(Id language)
+{
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return;
+    QFont font = QGuiApplication::font();
+    for (const auto& [simplified, traditional] : kFacePairs) {
+        const QString from = QLatin1String(language == Id::TraditionalChinese ? simplified : traditional);
+        const QString to = QLatin1String(language == Id::TraditionalChinese ? traditional : simplified);
+        if (font.family() == from && QFontDatabase::hasFamily(to)) {
+            font.setFamily(to);
+            QGuiApplication::setFont(font);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -135,6 +162,7 @@ bool apply(Id language)
     installed().clear();
     currentLanguage() = language;
     InterpretationTexts::setLanguage(code(language));
+    useFaceFor(language);
 
     bool complete = true;
     // Qt's standard buttons and dialogs: its source texts are English, so English needs no translator.

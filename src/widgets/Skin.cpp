@@ -1,6 +1,7 @@
 #include "Skin.h"
 
 #include "Preferences.h"
+#include "TessalyStyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -9,6 +10,9 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QStringDecoder>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -136,19 +140,157 @@ QString userFolder()
     return Preferences::value(QLatin1String(kFolderKey)).toString();
 }
 
-QString applyFirst(const QStringList& folders)
+namespace {
+
+// The first usable skin of the folders, reporting each damaged one on the way; its folder in *folder.
+Loaded firstUsable(const QStringList& folders, QString* folder)
 {
-    for (const QString& folder : folders) {
-        const Loaded skin = load(folder);
+    for (const QString& candidate : folders) {
+        Loaded skin = load(candidate);
         if (skin.status == Loaded::Status::Damaged)
-            report(folder, skin.problem);
-        if (skin.status != Loaded::Status::Loaded)
-            continue;
-        qApp->setStyleSheet(skin.styleSheet);
-        return folder;
+            report(candidate, skin.problem);
+        if (skin.status == Loaded::Status::Loaded) {
+            *folder = candidate;
+            return skin;
+        }
     }
     return {};
 }
+
+} // namespace
+
+QString applyFirst(const QStringList& folders)
+{
+    QString folder;
+    const Loaded skin = firstUsable(folders, &folder);
+    if (skin.status == Loaded::Status::Loaded)
+        qApp->setStyleSheet(skin.styleSheet);
+    return folder;
+}
+
+namespace {
+
+// What the windows show now, and what to put back for the standard look: the style the platform chose and
+// the desktop's palette as it was before the Tessaly one replaced it.
+struct State
+{
+    Look look = Look::Standard;
+    QString standardStyle;
+    QPalette desktop;
+    bool desktopExplicit = false;
+    bool changingPalette = false;
+};
+
+State& state()
+{
+    static State s;
+    return s;
+}
+
+TessalyStyle* tessalyStyle()
+{
+    return qobject_cast<TessalyStyle*>(QApplication::style());
+}
+
+// Changes of style and palette made here announce themselves as palette changes too; they are not the
+// desktop's.
+template <typename Change> void quietly(Change change)
+{
+    State& s = state();
+    const bool was = s.changingPalette;
+    s.changingPalette = true;
+    change();
+    s.changingPalette = was;
+}
+
+void setPaletteQuietly(const QPalette& palette)
+{
+    quietly([&palette] {
+        QApplication::setPalette(palette);
+        // Qt tells the windows' children but leaves the windows themselves on the palette they had.
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            QEvent changed(QEvent::ApplicationPaletteChange);
+            QCoreApplication::sendEvent(window, &changed);
+        }
+    });
+}
+
+void installTessaly(bool dark)
+{
+    if (TessalyStyle* current = tessalyStyle(); !current || current->isDark() != dark)
+        quietly([dark] { QApplication::setStyle(new TessalyStyle(dark)); });
+    if (QApplication::palette() != TessalyStyle::palette(dark))
+        setPaletteQuietly(TessalyStyle::palette(dark));
+}
+
+// Follows the desktop while the Tessaly style is shown: a palette someone else sets, or the platform's after a
+// theme change, becomes the desktop's, and the look turns dark or light with it.
+class DesktopWatcher : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // Every event of the application passes here; only two kinds matter.
+        if (event->type() != QEvent::ApplicationPaletteChange && event->type() != QEvent::ThemeChange)
+            return false;
+        State& s = state();
+        if (s.changingPalette || !tessalyStyle())
+            return false;
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp) {
+            const QPalette now = QApplication::palette();
+            if (now != TessalyStyle::palette(tessalyStyle()->isDark())) {
+                s.desktop = now;
+                s.desktopExplicit = true;
+                installTessaly(TessalyStyle::isDarkPalette(now));
+            }
+        } else if (event->type() == QEvent::ThemeChange && watched->isWindowType() && !s.desktopExplicit) {
+            // The platform's own palette shows once the application's is taken away.
+            setPaletteQuietly(QPalette());
+            s.desktop = QApplication::palette();
+            installTessaly(TessalyStyle::isDarkPalette(s.desktop));
+        }
+        return false;
+    }
+};
+
+void watchDesktop()
+{
+    static DesktopWatcher* watcher = nullptr;
+    if (!watcher) {
+        watcher = new DesktopWatcher(qApp);
+        qApp->installEventFilter(watcher);
+    }
+}
+
+void showTessaly()
+{
+    State& s = state();
+    qApp->setStyleSheet(QString());
+    if (!tessalyStyle()) {
+        s.standardStyle = QApplication::style()->name();
+        s.desktop = QApplication::palette();
+        s.desktopExplicit = QApplication::palette().resolveMask() != 0;
+    }
+    installTessaly(TessalyStyle::isDarkPalette(s.desktop));
+    watchDesktop();
+}
+
+void showStandard()
+{
+    State& s = state();
+    qApp->setStyleSheet(QString());
+    if (!tessalyStyle())
+        return;
+    QStyle* standard = QStyleFactory::create(s.standardStyle);
+    quietly(
+        [standard] { QApplication::setStyle(standard ? standard : QStyleFactory::create(QStringLiteral("Fusion"))); });
+    setPaletteQuietly(s.desktopExplicit ? s.desktop : QPalette());
+}
+
+} // namespace
 
 Look chosenLook()
 {
@@ -156,29 +298,45 @@ Look chosenLook()
     return value == QLatin1String(kStandardValue) ? Look::Standard : Look::Tessaly;
 }
 
-// The application's style sheet is the skin's alone.
 Look currentLook()
 {
-    return qApp->styleSheet().isEmpty() ? Look::Standard : Look::Tessaly;
+    return state().look;
+}
+
+bool isDark()
+{
+    const TessalyStyle* style = tessalyStyle();
+    return style && style->isDark();
+}
+
+void apply(Look look)
+{
+    QString folder;
+    const Loaded sheet = look == Look::Tessaly ? firstUsable({userFolder(), shippedFolder()}, &folder) : Loaded();
+    if (look == Look::Standard) {
+        showStandard();
+    } else if (sheet.status == Loaded::Status::Loaded) {
+        // A skin of the user's own draws over the standard look; under the Tessaly style it would fight it.
+        showStandard();
+        qApp->setStyleSheet(sheet.styleSheet);
+    } else {
+        showTessaly();
+    }
+    state().look = look;
 }
 
 void applyAtStartup()
 {
     if (chosenLook() == Look::Standard)
         return;
-    applyFirst({userFolder(), shippedFolder()});
+    apply(Look::Tessaly);
 }
 
 bool choose(Look look)
 {
-    if (look == Look::Standard) {
-        qApp->setStyleSheet(QString());
-        Preferences::setValue(QLatin1String(kLookKey), QLatin1String(kStandardValue));
-        return true;
-    }
-    if (applyFirst({userFolder(), shippedFolder()}).isEmpty())
-        return false;
-    Preferences::setValue(QLatin1String(kLookKey), QLatin1String(kTessalyValue));
+    apply(look);
+    Preferences::setValue(QLatin1String(kLookKey),
+                          QLatin1String(look == Look::Standard ? kStandardValue : kTessalyValue));
     return true;
 }
 

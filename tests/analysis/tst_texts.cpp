@@ -75,6 +75,8 @@ private slots:
     void textsAreSimplifiedChineseWithFullWidthPunctuation();
     void healthIsNamedOnlyWhereTheNumbersSaySo_data();
     void healthIsNamedOnlyWhereTheNumbersSaySo();
+    void wordingOfSingleTexts_data();
+    void wordingOfSingleTexts();
 };
 
 void TestTexts::everyIdentifierHasItsText()
@@ -135,9 +137,10 @@ void TestTexts::everyIdentifierHasItsEnglishText()
         }
         if (!text.startsWith(QLatin1Char('\n')) || text.count(QLatin1Char('\n')) != sourceParagraphs.value(it.key()))
             problems << what + QStringLiteral(": paragraphs differ from the Chinese");
+        // English paragraphs start at the margin; the hint window sets them apart with space.
         for (const QString& p : text.mid(1).split(QLatin1Char('\n')))
-            if (!p.startsWith(QStringLiteral("　　")) || p.trimmed().size() < 20)
-                problems << what + QStringLiteral(": paragraph not indented or empty");
+            if (p.trimmed().size() < 20 || p.front().isSpace())
+                problems << what + QStringLiteral(": paragraph indented or empty");
         QString bare = text;
         bare.remove(gloss);
         for (auto m = ideograph.globalMatch(bare); m.hasNext();) {
@@ -229,6 +232,115 @@ void TestTexts::healthIsNamedOnlyWhereTheNumbersSaySo()
             for (int id : {verdictId, otherId})
                 QVERIFY2(!InterpretationTexts::text(id).contains(claim),
                          qPrintable(QStringLiteral("text %1 claims %2").arg(id).arg(claim)));
+}
+
+void TestTexts::wordingOfSingleTexts_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("phrase");
+    QTest::addColumn<bool>("present");
+    const struct
+    {
+        int id;
+        const char* phrase;
+        bool present;
+    } rows[] = {
+        // A strong lowering of intelligence is put into words.
+        {374, "遇事也欠深思", true},
+        {433, "思虑也欠周详", true},
+        {455, "判断力稍逊", true},
+        {518, "遇事也欠思量", true},
+        {522, "考虑事情也不够周全", true},
+        {544, "思虑欠清明", true},
+        {570, "思虑不够周密", true},
+        {619, "思路也难以从容", true},
+        {702, "懒得动脑筋", true},
+        {766, "考虑欠周", true},
+        {794, "难以冷静周全地思考", true},
+        {800, "判断常有偏差", true},
+        // ... and strong changes of charm, sexual vitality and fidelity.
+        {800, "吸引力明显不足", true},
+        {570, "难以吸引目光", true},
+        {507, "印象也因此打些折扣", true},
+        {601, "亲和力与魅力也打些折扣", true},
+        {132, "人缘与魅力也因此减色", true},
+        {592, "在亲密关系中也颇有活力", true},
+        {568, "端正可靠的风度", true},
+        {796, "专一明显不足", true},
+        // A marked lowering of health comes with advice.
+        {125, "按时体检", true},
+        {143, "宜注意休息与保养", true},
+        {185, "早睡早起", true},
+        {257, "可请医生帮助", true},
+        {374, "规律作息", true},
+        {385, "劳逸结合", true},
+        {594, "多锻炼", true},
+        {710, "学会休息", true},
+        // Meaning and voice.
+        {134, "专一上稍欠", true},
+        {764, "考虑问题不够周全", false},
+        {272, "体魄结实", false},
+        {143, "并非失明", true},
+        {144, "一只眼睛有缺憾", false},
+        {798, "先天", false},
+        {800, "先天", false},
+        {798, "疾病、用药或激素", true},
+        {800, "疾病、用药或激素", true},
+        {804, "传统上认为", true},
+        {601, "只是古书的看法", true},
+        {257, "靠后天的修养", false},
+        {455, "靠后天的修养与自律改善", false},
+        {292, "天生的，这是传统说法", false},
+        {411, "天生或牙齿所致，这只是传统说法", false},
+        {737, "身体原因，这是传统说法", false},
+        {767, "习惯，这是传统说法", false},
+        // The program does not speak inside a text.
+        {337, "此项不计入人生指数", true},
+        {365, "此项不计入人生指数", true},
+        {402, "此项不计入人生指数", true},
+        {422, "此项不计入人生指数", true},
+        {492, "此项不计入人生指数", true},
+        {509, "此项不计入人生指数", true},
+        {524, "此项不计入人生指数", true},
+        {579, "此项不计入人生指数", true},
+        {603, "此项不计入人生指数", true},
+        {612, "此项不计入人生指数", true},
+        {621, "此项不计入人生指数", true},
+        {366, "不影响人生指数", true},
+        {403, "不影响人生指数", true},
+        {510, "不影响人生指数", true},
+        {525, "不影响人生指数", true},
+        {481, "本程序", false},
+        {483, "本程序", false},
+        {795, "本程序", false},
+        // One partner is not "they".
+        {762, "他们", false},
+        {764, "他们", false},
+        {770, "他们", false},
+        {772, "他们", false},
+        {796, "他们", false},
+        {808, "他们", false},
+        {836, "他们", false},
+        {838, "他们", false},
+        {340, "不善表达温情", true},
+        {164, "可乘之机", true},
+        {520, "矫正的结果", false},
+        {431, "不适及早就医", false},
+    };
+    for (const auto& row : rows)
+        QTest::addRow("%d %s %s", row.id, row.present ? "says" : "no longer says", row.phrase)
+            << row.id << QString::fromUtf8(row.phrase) << row.present;
+    // The same closing sentence no longer ends a run of texts.
+    for (int id : {292, 299, 431, 570, 707, 709, 737, 767, 795, 797, 798, 800, 831, 833, 835, 841})
+        QTest::addRow("%d varies its closing", id) << id << QStringLiteral("请以对方一贯的言行为准") << false;
+}
+
+void TestTexts::wordingOfSingleTexts()
+{
+    QFETCH(int, id);
+    QFETCH(QString, phrase);
+    QFETCH(bool, present);
+    QCOMPARE(InterpretationTexts::text(id).contains(phrase), present);
 }
 
 QTEST_APPLESS_MAIN(TestTexts)

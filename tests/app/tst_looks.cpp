@@ -210,12 +210,13 @@ private:
 
 void TestLooks::initTestCase()
 {
-    QVERIFY(!Skin::load(Skin::shippedFolder()).styleSheet.isEmpty());
+    // The Tessaly look is the built-in style: no sheet lies where the program would look for one.
+    QCOMPARE(int(Skin::load(Skin::shippedFolder()).status), int(Skin::Loaded::Status::Missing));
 }
 
 void TestLooks::cleanup()
 {
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
     Language::apply(Language::Id::SimplifiedChinese);
 }
 
@@ -231,14 +232,15 @@ void TestLooks::windowsKeepTheirShape()
     QFETCH(Factory, make);
     Messages::Recorder recorder;
 
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
     std::unique_ptr<QWidget> standard(make(m_database));
     standard->show();
     QVERIFY(QTest::qWaitForWindowExposed(standard.get()));
     const Shape standardShape = shapeOf(standard.get());
     standard.reset();
 
-    QVERIFY(!Skin::applyFirst({Skin::shippedFolder()}).isEmpty());
+    Skin::apply(Skin::Look::Tessaly);
+    QVERIFY(QApplication::style()->inherits("TessalyStyle"));
     std::unique_ptr<QWidget> skinned(make(m_database));
     skinned->show();
     QVERIFY(QTest::qWaitForWindowExposed(skinned.get()));
@@ -258,15 +260,8 @@ void TestLooks::windowsKeepTheirShape()
                          .arg(skinnedShape.children.value(it.key()).width())
                          .arg(skinnedShape.children.value(it.key()).height());
     }
-    // Under any application style sheet, Qt's style-sheet engine leaves out the base style's own allowance in a
-    // spin box's height: each weight field is a pixel lower and the dialog a few pixels shorter.
-    for (const char* row : {"相理ＰＫ重要值", "全面ＰＫ重要值"}) {
-        QEXPECT_FAIL(row, "a spin box is a pixel lower under any style sheet", Continue);
-    }
+    // The style changes colours only, so even the spin boxes a style sheet would lower by a pixel stay put.
     QVERIFY2(moved.isEmpty(), qPrintable(moved.join(QStringLiteral("; "))));
-    for (const char* row : {"相理ＰＫ重要值", "全面ＰＫ重要值"}) {
-        QEXPECT_FAIL(row, "a spin box is a pixel lower under any style sheet", Continue);
-    }
     QCOMPARE(skinnedShape.size, standardShape.size);
     const QStringList cut = cutTexts(skinned.get());
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
@@ -316,7 +311,7 @@ void TestLooks::menuShowsAndSwitchesTheLook()
 
     standard->trigger();
     QVERIFY(standard->isChecked());
-    QCOMPARE(qApp->styleSheet(), QString());
+    QVERIFY(!QApplication::style()->inherits("TessalyStyle"));
     QCOMPARE(Skin::chosenLook(), Skin::Look::Standard);
     QVERIFY(recorder.texts().isEmpty());
 }

@@ -180,7 +180,7 @@ void TestLanguage::applyInstallsTheTranslators_data()
     QTest::addColumn<QString>("menuEntry");
     QTest::addColumn<QString>("qtOk");
     // The program's own text, a catalog name that is also a database column, and Qt's own button.
-    QTest::addRow("Traditional") << Language::Id::TraditionalChinese << "開啟對象"
+    QTest::addRow("Traditional") << Language::Id::TraditionalChinese << "開啟對象(&O)"
                                  << "確定";
     QTest::addRow("Simplified") << Language::Id::SimplifiedChinese << "打开对象"
                                 << "确定";

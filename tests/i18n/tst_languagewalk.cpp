@@ -206,6 +206,8 @@ private slots:
     void windowsOpenedAfterASwitch();
     void switchingRefitsTheMainWindow_data();
     void switchingRefitsTheMainWindow();
+    void menusHaveAccessKeys_data();
+    void menusHaveAccessKeys();
 
 private:
     // Opens every window the program has, as its menus and buttons would, shown side by side.
@@ -443,8 +445,8 @@ void TestLanguageWalk::switchingRetranslatesOpenWindows()
 
     auto* subjectMenu = frame->findChild<QMenu*>(QStringLiteral("subjectMenu"));
     QVERIFY(subjectMenu);
-    QTRY_COMPARE(subjectMenu->title(), QStringLiteral("人物對象"));
-    QCOMPARE(frame->findChild<QAction*>(QStringLiteral("openSubjectAction"))->text(), QStringLiteral("開啟對象"));
+    QTRY_COMPARE(subjectMenu->title(), QStringLiteral("人物對象(&P)"));
+    QCOMPARE(frame->findChild<QAction*>(QStringLiteral("openSubjectAction"))->text(), QStringLiteral("開啟對象(&O)"));
     QCOMPARE(frame->findChild<QAction*>(QStringLiteral("traditionalChineseAction"))->isChecked(), true);
     QCOMPARE(frame->findChild<QAction*>(QStringLiteral("simplifiedChineseAction"))->isChecked(), false);
     QCOMPARE(frame->findChild<QPushButton*>(QStringLiteral("selectionResultsButton"))->text(),
@@ -519,6 +521,74 @@ void TestLanguageWalk::switchingRefitsTheMainWindow()
     for (const QPushButton* button : frame->findChildren<QPushButton*>())
         if (button->isVisibleTo(frame))
             QVERIFY2(buttonCut(button).isEmpty(), qPrintable(button->text() + QLatin1Char(' ') + buttonCut(button)));
+}
+
+// The access key of a menu text: the character after a single '&', or a null QChar.
+QChar accessKey(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toUpper();
+        ++i;
+    }
+    return {};
+}
+
+// Names the menu texts of `actions` without an access key or sharing one, and recurses into submenus.
+void checkAccessKeys(const QString& where, const QList<QAction*>& actions, QStringList* problems)
+{
+    QHash<QChar, QString> taken;
+    for (QAction* action : actions) {
+        if (action->isSeparator())
+            continue;
+        const QChar key = accessKey(action->text());
+        if (key.isNull())
+            *problems << QStringLiteral("%1: \"%2\" has no access key").arg(where, action->text());
+        else if (taken.contains(key))
+            *problems
+                << QStringLiteral("%1: \"%2\" and \"%3\" share %4").arg(where, taken.value(key), action->text(), key);
+        else
+            taken.insert(key, action->text());
+        if (action->menu())
+            checkAccessKeys(where + QLatin1Char('/') + withoutAccelerator(action->text()), action->menu()->actions(),
+                            problems);
+    }
+}
+
+void TestLanguageWalk::menusHaveAccessKeys_data()
+{
+    QTest::addColumn<Language::Id>("language");
+    QTest::addColumn<QString>("firstPartnerEntry");
+    QTest::addRow("zh_TW") << Language::Id::TraditionalChinese << QStringLiteral("openSubjectAction");
+    QTest::addRow("en") << Language::Id::English << QStringLiteral("newSubjectAction");
+}
+
+// English and Traditional menus are worked from the keyboard as their readers expect: every menu and entry
+// has its own Alt key. English lists New first; Simplified keeps the order it was designed with.
+void TestLanguageWalk::menusHaveAccessKeys()
+{
+    QFETCH(Language::Id, language);
+    QFETCH(QString, firstPartnerEntry);
+    CMainFrame* frame = m_app->mainFrame();
+    Language::apply(language);
+    QCoreApplication::processEvents();
+    QStringList problems;
+    checkAccessKeys(QStringLiteral("menu bar"), frame->menuBar()->actions(), &problems);
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QLatin1Char('\n'))));
+    auto* partnerMenu = frame->findChild<QMenu*>(QStringLiteral("subjectMenu"));
+    QVERIFY(partnerMenu);
+    QCOMPARE(partnerMenu->actions().first()->objectName(), firstPartnerEntry);
+    if (language == Language::Id::English) {
+        frame->view()->OnNewSubject();
+        QCOMPARE(frame->windowTitle(), QStringLiteral("New Partner — Tessaly"));
+    }
+
+    Language::apply(Language::Id::SimplifiedChinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(partnerMenu->actions().first()->objectName(), QStringLiteral("openSubjectAction"));
+    QCOMPARE(partnerMenu->actions().first()->text(), QStringLiteral("打开对象"));
 }
 
 int main(int argc, char* argv[])

@@ -109,7 +109,7 @@ private slots:
     void installedProgramFindsHelp();
     void launcherPreparesDataFolderAndStarts_data();
     void launcherPreparesDataFolderAndStarts();
-    void damagedSkinLeavesTheStandardLook();
+    void damagedSkinLeavesTheBuiltInLook();
 
 private:
     bool install(const QString& prefix, const QString& destDir);
@@ -201,8 +201,8 @@ void TestInstall::installedFiles()
             QVERIFY2(QFileInfo(helpDir.filePath(source)).isFile(), qPrintable(QLatin1String(page) + u' ' + source));
         }
     }
-    const QString skin = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
-    QCOMPARE(readAll(skin), readAll(QStringLiteral(TESSALY_RES_DIR "/skins/Tessaly/skin.qss")));
+    // The Tessaly look is built in: no sheet is installed that every start would have to parse.
+    QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"))));
     // The guide of each other language beside the Simplified one.
     for (const char* page : {"corvala20_zh_TW.html", "corvala20_en.html"}) {
         const QString source = QStringLiteral(TESSALY_RES_DIR "/help/") + QLatin1String(page);
@@ -353,19 +353,15 @@ void TestInstall::launcherPreparesDataFolderAndStarts()
 }
 
 QTEST_GUILESS_MAIN(TestInstall)
-void TestInstall::damagedSkinLeavesTheStandardLook()
+void TestInstall::damagedSkinLeavesTheBuiltInLook()
 {
     const QDir root(layout(QStringLiteral("prefix")).root);
-    const QString sheet = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly/skin.qss"));
-    const QByteArray original = readAll(sheet);
-    QVERIFY(!original.isEmpty());
-    const auto putBack = qScopeGuard([&] {
-        QFile file(sheet);
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(original);
-    });
+    // A sheet put where the installation looks for one, damaged.
+    const QString folder = root.filePath(QStringLiteral("share/corvala20/skins/Tessaly"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto takeAway = qScopeGuard([&] { QDir(folder).removeRecursively(); });
     {
-        QFile file(sheet);
+        QFile file(QDir(folder).filePath(QStringLiteral("skin.qss")));
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("QPushButton { image: url(gone.png); }\n");
     }
@@ -387,7 +383,7 @@ void TestInstall::damagedSkinLeavesTheStandardLook()
 
     const QString out = QString::fromUtf8(process.readAllStandardOutput());
     QVERIFY2(out.contains(QLatin1String(" database=open")), qPrintable(out));
-    QVERIFY2(out.contains(QLatin1String(" look=standard")), qPrintable(out));
+    QVERIFY2(out.contains(QLatin1String(" look=tessaly")), qPrintable(out));
     // One line says which skin was skipped and why; the program says nothing else of its own.
     QStringList ownLines;
     for (const QString& line : QString::fromUtf8(process.readAllStandardError()).split(QLatin1Char('\n'))) {

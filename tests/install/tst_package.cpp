@@ -209,7 +209,6 @@ void TestPackage::fileList_data()
     QTest::newRow("database tool") << QStringLiteral("usr/bin/corvala20-makedb") << true;
     QTest::newRow("launcher") << QStringLiteral("usr/bin/tessaly") << true;
     QTest::newRow("help") << QStringLiteral("usr/share/corvala20/corvala20.html") << false;
-    QTest::newRow("skin") << QStringLiteral("usr/share/corvala20/skins/Tessaly/skin.qss") << false;
     // The guide of each other language.
     for (const char* page : {"corvala20_zh_TW.html", "corvala20_en.html"})
         QTest::newRow(page) << QStringLiteral("usr/share/corvala20/") + QLatin1String(page) << false;

@@ -49,7 +49,7 @@ void TestLegibility::init()
 
 void TestLegibility::cleanup()
 {
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
     QApplication::setPalette(m_light);
 }
 
@@ -57,11 +57,8 @@ void TestLegibility::applyLook(const QString& look)
 {
     if (look.endsWith(QLatin1String("dark")))
         QApplication::setPalette(LegibilityProbe::darkPalette());
-    if (look.startsWith(QLatin1String("tessaly"))) {
-        const Skin::Loaded skin = Skin::load(QStringLiteral(TESSALY_SKIN_BUILD_DIR));
-        QCOMPARE(int(skin.status), int(Skin::Loaded::Status::Loaded));
-        qApp->setStyleSheet(skin.styleSheet);
-    }
+    if (look.startsWith(QLatin1String("tessaly")))
+        Skin::apply(Skin::Look::Tessaly);
 }
 
 void TestLegibility::indexDialogsRead_data()
@@ -69,8 +66,8 @@ void TestLegibility::indexDialogsRead_data()
     QTest::addColumn<QString>("look");
     QTest::addRow("light palette") << "light";
     QTest::addRow("dark palette") << "dark";
-    QTest::addRow("tessaly skin") << "tessaly";
-    QTest::addRow("tessaly skin on a dark desktop") << "tessaly dark";
+    QTest::addRow("tessaly look") << "tessaly";
+    QTest::addRow("tessaly look on a dark desktop") << "tessaly dark";
 }
 
 void TestLegibility::indexDialogsRead()
@@ -101,9 +98,10 @@ void TestLegibility::indexDialogsRead()
     QVERIFY2(breakdownProblems.isEmpty(), qPrintable(breakdownProblems));
 
     // The palette reaches what is painted: the dialog's face is the look's window colour.
-    const QColor expected = look.startsWith(QLatin1String("tessaly")) ? color("#fdf6ee")
-                            : look == QLatin1String("dark")           ? color("#2b2b2b")
-                                                                      : m_light.color(QPalette::Window);
+    const QColor expected = look == QLatin1String("tessaly")        ? color("#fdf6ee")
+                            : look == QLatin1String("tessaly dark") ? color("#221614")
+                            : look == QLatin1String("dark")         ? color("#2b2b2b")
+                                                                    : m_light.color(QPalette::Window);
     QCOMPARE(indices.grab().toImage().pixelColor(2, 2), expected);
 }
 
@@ -117,6 +115,8 @@ void TestLegibility::breakdownFiguresRead_data()
     QTest::addRow("white") << color("#ffffff") << color("#b42d24") << color("#23703a");
     QTest::addRow("tessaly cells") << color("#fffdf8") << color("#b42d24") << color("#23703a");
     QTest::addRow("tessaly rows between") << color("#f8eee6") << color("#b42d24") << color("#23703a");
+    QTest::addRow("dark tessaly cells") << color("#1a100e") << color("#ff8a80") << color("#7bd88f");
+    QTest::addRow("dark tessaly rows between") << color("#2c1d1a") << color("#ff8a80") << color("#7bd88f");
     QTest::addRow("dark grey") << color("#1e1e1e") << color("#ff8a80") << color("#7bd88f");
     QTest::addRow("black") << color("#000000") << color("#ff8a80") << color("#7bd88f");
 }

@@ -6,10 +6,15 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -46,6 +51,7 @@ private slots:
     void labelsFitTheWidestText();
     void widestAdvanceEqualsMeasuringEveryText_data();
     void widestAdvanceEqualsMeasuringEveryText();
+    void catalogWidthIsKeptBetweenStarts();
 
 private:
     COptionRows* make(COptionRows::Mode mode, int rowCount);
@@ -376,6 +382,52 @@ void TestOptionRows::widestAdvanceEqualsMeasuringEveryText()
     for (const QString& text : texts)
         everyText = std::max(everyText, metrics.horizontalAdvance(text));
     QCOMPARE(PageWidgets::widestAdvance(metrics, texts), everyText);
+}
+
+void TestOptionRows::catalogWidthIsKeptBetweenStarts()
+{
+    QTemporaryDir cache;
+    const QByteArray saved = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QFile::encodeName(cache.path()));
+    const auto restore = qScopeGuard([&saved] { qputenv("XDG_CACHE_HOME", saved); });
+    const QString path = QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation))
+                             .filePath(QStringLiteral("catalog-widths"));
+    QVERIFY(path.startsWith(cache.path()));
+
+    const QFont font(QStringLiteral("Noto Serif CJK SC"), 10);
+    const QFontMetrics metrics(font);
+    const QStringList texts{QStringLiteral("一二三四"), QStringLiteral("iiiiiiiiiiiiiiiiiiiiiiii")};
+    const int measured = std::max(metrics.horizontalAdvance(texts[0]), metrics.horizontalAdvance(texts[1]));
+
+    // Measured the first time, and written down.
+    QCOMPARE(PageWidgets::catalogWidth(font, texts), measured);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> fields = file.readAll().trimmed().split(' ');
+    file.close();
+    QCOMPARE(fields.size(), 2);
+    QCOMPARE(fields[0].size(), 64);
+    QCOMPARE(fields[1].toInt(), measured);
+
+    // What is written down is what a later start uses, without measuring.
+    const auto write = [&path](const QByteArray& bytes) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(bytes);
+    };
+    write(fields[0] + " 999\n");
+    QCOMPARE(PageWidgets::catalogWidth(font, texts), 999);
+    // Another text, another size or another face is another key.
+    QCOMPARE(PageWidgets::catalogWidth(font, texts + QStringList{QStringLiteral("一")}), measured);
+    QCOMPARE(PageWidgets::catalogWidth(QFont(QStringLiteral("Noto Serif CJK SC"), 17), texts),
+             std::max(QFontMetrics(QFont(QStringLiteral("Noto Serif CJK SC"), 17)).horizontalAdvance(texts[0]),
+                      QFontMetrics(QFont(QStringLiteral("Noto Serif CJK SC"), 17)).horizontalAdvance(texts[1])));
+
+    // A damaged file is measured over and replaced.
+    write(QByteArray("garbage\n") + fields[0] + " -5\n" + fields[0] + " x 1\n\0\0\n");
+    QCOMPARE(PageWidgets::catalogWidth(font, texts), measured);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fields[0] + ' ' + QByteArray::number(measured) + '\n');
 }
 
 QTEST_MAIN(TestOptionRows)

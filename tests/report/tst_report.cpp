@@ -1,5 +1,6 @@
 #include "DeliveredDatabase.h"
 #include "FeatureCatalog.h"
+#include "Language.h"
 #include "Messages.h"
 #include "PdfText.h"
 #include "ReportCharts.h"
@@ -165,6 +166,8 @@ private slots:
     void unsavedSubjectHasNoScores();
     void longestReportPaginatesWithoutCutLines();
     void comparisonPdf();
+    void datesAndPageNumbersCopyOut_data();
+    void datesAndPageNumbersCopyOut();
 
     void exportWritesTheChosenFile();
     void exportFailure_data();
@@ -437,6 +440,60 @@ void TestReport::comparisonPdf()
     QVERIFY(PdfText::holds(text, QStringLiteral("赢家：林小雨")));
     QVERIFY(PdfText::holds(text, QStringLiteral("输家：周晓晨")));
     QVERIFY(PdfText::holds(text, QStringLiteral("差距：20分")));
+}
+
+// Every character drawn copies out as itself: the digits of the date and of the footer too, in each
+// language's face and wording.
+void TestReport::datesAndPageNumbersCopyOut_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("comparison");
+    QTest::addColumn<QString>("date");
+    QTest::addColumn<QString>("page");
+    const struct
+    {
+        const char* code;
+        const char* date;
+        const char* page;
+    } languages[] = {
+        {"zh_CN", "2026年12月14日", "第 1 页 / 共"},
+        {"zh_TW", "2026年12月14日", "第 1 頁 / 共"},
+        {"en", "14 December 2026", "Page 1 of"},
+    };
+    for (const auto& l : languages) {
+        QTest::addRow("%s partner", l.code)
+            << QString::fromLatin1(l.code) << false << QString::fromUtf8(l.date) << QString::fromUtf8(l.page);
+        QTest::addRow("%s comparison", l.code)
+            << QString::fromLatin1(l.code) << true << QString::fromUtf8(l.date) << QString::fromUtf8(l.page);
+    }
+}
+
+void TestReport::datesAndPageNumbersCopyOut()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, comparison);
+    QFETCH(QString, date);
+    QFETCH(QString, page);
+    Language::Id id;
+    QVERIFY(Language::fromCode(language, &id));
+    QVERIFY(Language::apply(id));
+    const auto restore = qScopeGuard([] { Language::apply(Language::Id::SimplifiedChinese); });
+    const QString path = m_dir->filePath(QStringLiteral("report.pdf"));
+    QString reason;
+    const ComparisonReport pk = sampleComparison();
+    const ReportDocument::Maker maker =
+        comparison
+            ? ReportDocument::Maker([pk](QPagedPaintDevice* device) { return ReportDocument::comparison(pk, device); })
+            : partnerMaker(samplePartner());
+    QVERIFY2(ReportOutput::writePdf(maker, path, &reason), qPrintable(reason));
+    const QString text = PdfText::text(path);
+    QVERIFY2(PdfText::holds(text, date), qPrintable(text.left(300)));
+    QVERIFY2(PdfText::holds(text, page), qPrintable(text.right(300)));
+    // Taiwan's readers get the Traditional face.
+    const QString fonts = PdfText::runTool(QStringLiteral("pdffonts"), {path});
+    QVERIFY2(fonts.contains(language == QLatin1String("zh_TW") ? QLatin1String("NotoSerifCJKtc")
+                                                               : QLatin1String("NotoSerifCJKsc")),
+             qPrintable(fonts));
 }
 
 void TestReport::exportWritesTheChosenFile()

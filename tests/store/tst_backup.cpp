@@ -5,6 +5,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "Schema.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
 #include "SubjectStore.h"
@@ -20,6 +21,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <QScopeGuard>
 
 #include <csignal>
 #include <cstdio>
@@ -223,6 +226,16 @@ bool killWriterInsideTransaction(const QString& path)
     return withWriter("--writer", path, "inside\n", [] {});
 }
 
+// A folder holding what a complete automatic backup holds (not a database that opens): rotation goes by
+// what is there, not by opening each one.
+void makeStandInBackup(const QString& folder)
+{
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(writeBytes(QDir(folder).filePath(kDb), QByteArray(1024, 'd')));
+    QVERIFY(writeBytes(QDir(folder).filePath(kIni), "[Database]\nPassword=\"stand-in\"\n"));
+    QVERIFY(writeBytes(QDir(folder).filePath(QStringLiteral("source.sha256")), "0\n"));
+}
+
 bool copyInto(const QString& from, const QString& to)
 {
     QFile::remove(to);
@@ -254,6 +267,15 @@ private slots:
     void restoreOfABackupBehindAPassword_data();
     void restoreOfABackupBehindAPassword();
     void automaticBackupsFollowThePasswordChanges();
+    void unfinishedBackupsNeverPushWholeOnesOut();
+    void rotationLeavesLinksAndForeignFolders();
+    void oversizedSettingsFileIsRefused();
+    void keptDatabaseFollowsThePassword();
+    void backupHoldingAJournalStillRestores_data();
+    void backupHoldingAJournalStillRestores();
+    void environmentKeyLeavesNoKeyInBackups();
+    void startBringsLeakingBackupsBehindThePassword();
+    void startUndoesARestoreKilledBeforeTheSwitch();
 };
 
 void TestBackup::initTestCase()
@@ -473,13 +495,21 @@ void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
     QCOMPARE(integrity(db), QStringLiteral("ok"));
     QVERIFY2(QRegularExpression(QStringLiteral("^corvala\\.mdb\\.bak-\\d{8}-\\d{6}$")).match(kept).hasMatch(),
              qPrintable(kept));
-    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb, kept}));
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb}));
+    QCOMPARE(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden), (QStringList{kept}));
     QCOMPARE(modeOf(data.filePath(kDb)), 0600);
     QCOMPARE(bytesOf(data.filePath(kIni)), settingsBefore);
     QCOMPARE(folderState(folder), backupBefore);
 
+    // The kept database is a backup of its own: its folder holds the key that opens it.
+    const QString keptFolder = data.filePath(kept);
+    QCOMPARE(modeOf(keptFolder), 0700);
+    QCOMPARE(QDir(keptFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb}));
+    QCOMPARE(modeOf(QDir(keptFolder).filePath(kIni)), 0600);
+    QCOMPARE(backupKey(keptFolder), StoreTest::kPassword);
+    QVERIFY2(checkBackup(keptFolder, &reason), qPrintable(reason));
     Database keptDb;
-    QVERIFY(keptDb.open(data.filePath(kept), StoreTest::kPassword));
+    QVERIFY(keptDb.open(QDir(keptFolder).filePath(kDb), StoreTest::kPassword));
     QCOMPARE(personRows(keptDb), kAlphaBeta);
 }
 
@@ -592,10 +622,11 @@ void TestBackup::restoreBesideAHotJournal()
 
     // The kept copy took the journal along, and with it comes back whole as the killed writer left it:
     // the two subjects and the rows of the transactions it committed.
-    QCOMPARE(bytesOf(data.filePath(kept)), killedDb);
-    QCOMPARE(bytesOf(data.filePath(kept) + QStringLiteral("-journal")), killedJournal);
+    const QString keptDatabase = QDir(data.filePath(kept)).filePath(kDb);
+    QCOMPARE(bytesOf(keptDatabase), killedDb);
+    QCOMPARE(bytesOf(keptDatabase + QStringLiteral("-journal")), killedJournal);
     Database keptDb;
-    QVERIFY(keptDb.open(data.filePath(kept), StoreTest::kPassword));
+    QVERIFY(keptDb.open(keptDatabase, StoreTest::kPassword));
     QCOMPARE(integrity(keptDb), QStringLiteral("ok"));
     QCOMPARE(StoreTest::rowCount(keptDb, QStringLiteral("person")), 802);
 }
@@ -662,7 +693,7 @@ void TestBackup::automaticBackupNamesKeepTheirOrder()
     const QString root = data.filePath(QStringLiteral("backups"));
     // Earlier backups: two of one second, numbered past 9, and two from a clock that ran ahead.
     for (const char* name : {"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2"})
-        QVERIFY(QDir().mkpath(QDir(root).filePath(QString::fromLatin1(name))));
+        makeStandInBackup(QDir(root).filePath(QString::fromLatin1(name)));
     // Names that come close but are not the program's: never counted, ordered or removed.
     const QSet<QString> strangers = {QStringLiteral("20200101-00000"),     QStringLiteral("2020010a-000000"),
                                      QStringLiteral("20200101-000000-"),   QStringLiteral("20200101-000000-1234567"),
@@ -902,6 +933,359 @@ void TestBackup::automaticBackupsFollowThePasswordChanges()
     QCOMPARE(rekeyAutomaticBackups(data.path(), {}, kStartupPassword), 1);
     Database second;
     QVERIFY(second.open(QDir(QDir(root).filePath(backups[1])).filePath(kDb), kStartupPassword));
+}
+
+namespace {
+
+QStringList automaticBackupNames(const QString& root)
+{
+    return QDir(root)
+        .entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)
+        .filter(QRegularExpression(QStringLiteral("^\\d")));
+}
+
+void addSubject(Database& db, const QString& name)
+{
+    SubjectStore store(db);
+    Subject subject;
+    StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
+    QVERIFY(store.saveSubject(subject, namer));
+}
+
+} // namespace
+
+void TestBackup::unfinishedBackupsNeverPushWholeOnesOut()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    QString reason;
+    for (const QString& name :
+         {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}) {
+        addSubject(db, name);
+        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    }
+    const QStringList whole = automaticBackupNames(root);
+    QCOMPARE(whole.size(), 5);
+
+    // What six killed starts left: folders under a backup's name holding only a database whose key died
+    // with the process, and one still being built.
+    QStringList unfinished;
+    for (int i = 1; i <= 6; ++i) {
+        unfinished << QStringLiteral("29990101-00000%1").arg(i);
+        const QString folder = QDir(root).filePath(unfinished.last());
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(writeBytes(QDir(folder).filePath(kDb), QByteArray(4096, 'k')));
+    }
+    const QString building = QDir(root).filePath(QStringLiteral("29990101-000007.partial-Ab12Cd"));
+    QVERIFY(QDir().mkpath(building));
+    QVERIFY(writeBytes(QDir(building).filePath(kDb), QByteArray(4096, 'k')));
+
+    addSubject(db, QStringLiteral("G"));
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    const QStringList now = automaticBackupNames(root);
+    QCOMPARE(now.size(), 5);
+    QCOMPARE(now.mid(0, 4), whole.mid(1));
+    QVERIFY2(!whole.contains(now.last()) && !unfinished.contains(now.last()), qPrintable(now.last()));
+    for (const QString& name : now)
+        QVERIFY2(checkBackup(QDir(root).filePath(name), &reason), qPrintable(name + QLatin1Char(' ') + reason));
+}
+
+void TestBackup::rotationLeavesLinksAndForeignFolders()
+{
+    QTemporaryDir data;
+    QTemporaryDir outside;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    const QString root = data.filePath(QStringLiteral("backups"));
+    QVERIFY(QDir().mkpath(root));
+    // A user's folder outside that looks like a backup, linked in under the oldest name there could be.
+    makeStandInBackup(outside.filePath(QStringLiteral("mine")));
+    QVERIFY(writeBytes(outside.filePath(QStringLiteral("mine/letter.txt")), "dear diary"));
+    const auto outsideBefore = folderState(outside.path());
+    QVERIFY(
+        QFile::link(outside.filePath(QStringLiteral("mine")), QDir(root).filePath(QStringLiteral("20000101-000000"))));
+    // A folder under a backup's name holding something the program never writes there.
+    const QString foreign = QDir(root).filePath(QStringLiteral("20000101-000001"));
+    QVERIFY(QDir().mkpath(foreign));
+    QVERIFY(writeBytes(QDir(foreign).filePath(kDb), "not one of ours"));
+    QVERIFY(writeBytes(QDir(foreign).filePath(QStringLiteral("photo.jpg")), "jpeg"));
+    const auto foreignBefore = folderState(foreign);
+
+    QString reason;
+    for (int i = 0; i < 7; ++i) {
+        addSubject(db, QStringLiteral("S%1").arg(i));
+        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    }
+    QCOMPARE(folderState(outside.path()), outsideBefore);
+    QVERIFY(QFileInfo(QDir(root).filePath(QStringLiteral("20000101-000000"))).isSymLink());
+    QCOMPARE(folderState(foreign), foreignBefore);
+    QStringList own = automaticBackupNames(root);
+    own.removeAll(QStringLiteral("20000101-000000"));
+    own.removeAll(QStringLiteral("20000101-000001"));
+    QCOMPARE(own.size(), 5);
+    // Nor does re-keying follow the link.
+    QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), {}, kStartupPassword), 0);
+    QCOMPARE(folderState(outside.path()), outsideBefore);
+}
+
+void TestBackup::oversizedSettingsFileIsRefused()
+{
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    // The backup's own key first, then 200 MB of nothing: QSettings would read it all and find the key.
+    const QString settings = QDir(folder).filePath(kIni);
+    QVERIFY(writeBytes(settings, "[Database]\nPassword=\"" + backupKey(folder).toUtf8() + "\"\n; "));
+    QCOMPARE(::truncate(QFile::encodeName(settings).constData(), 200 * 1024 * 1024), 0);
+    const QString tooLarge = QStringLiteral("备份中的设置文件 corvala.ini 大于 64 KB，不是本程序写的，不能使用。");
+    QVERIFY(!checkBackup(folder, &reason));
+    QCOMPARE(reason, tooLarge);
+
+    // Into a folder without a key of its own, where the backup's settings file would be copied in.
+    QVERIFY(QFile::remove(data.filePath(kIni)));
+    const auto before = folderState(data.path());
+    Database db;
+    QVERIFY(!restoreBackup(db, data.path(), folder, &reason));
+    QCOMPARE(reason, tooLarge);
+    QCOMPARE(folderState(data.path()), before);
+
+    // A data folder's own settings file of that size gives no key either.
+    QVERIFY(QFile::copy(settings, data.filePath(kIni)));
+    QCOMPARE(settingsFileValues(data.path(), {"Password", "NextPassword"}), (QStringList{QString(), QString()}));
+    QCOMPARE(databasePassword(data.path()), QString());
+}
+
+void TestBackup::keptDatabaseFollowsThePassword()
+{
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    QString kept;
+    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
+
+    // Setting a password replaces the key file: the only copy of the data before the restore follows.
+    QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), {}, kStartupPassword), 0);
+    const QString keptFolder = data.filePath(kept);
+    QCOMPARE(bytesOf(QDir(keptFolder).filePath(kIni)), kPasswordOnly);
+    QCOMPARE(QDir(keptFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb}));
+    Database keptDb;
+    QVERIFY(!keptDb.open(QDir(keptFolder).filePath(kDb), StoreTest::kPassword));
+    QVERIFY(keptDb.open(QDir(keptFolder).filePath(kDb), kStartupPassword));
+    QCOMPARE(personRows(keptDb), kAlphaBeta);
+    keptDb.close();
+
+    QCOMPARE(removeStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    QCOMPARE(rekeyAutomaticBackups(data.path(), kStartupPassword, {}), 0);
+    QVERIFY(!backupHasStartupPassword(keptFolder));
+    QVERIFY2(checkBackup(keptFolder, &reason), qPrintable(reason));
+}
+
+void TestBackup::backupHoldingAJournalStillRestores_data()
+{
+    QTest::addColumn<bool>("behindPassword");
+    QTest::addRow("own key") << false;
+    QTest::addRow("start-up password") << true;
+}
+
+void TestBackup::backupHoldingAJournalStillRestores()
+{
+    QFETCH(bool, behindPassword);
+    QTemporaryDir data;
+    QTemporaryDir source;
+    QTemporaryDir target;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    makeDataFolder(source.path(), {{QStringLiteral("Xray"), QStringLiteral("小姐")},
+                                   {QStringLiteral("Yankee"), QStringLiteral("先生")}});
+    const QString folder = target.filePath(QStringLiteral("backup"));
+    QString reason;
+    {
+        Database sourceDb;
+        QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
+        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+    }
+    // A write inside the backup killed half-way, as an earlier re-keying in place left one.
+    const QString folderKey = backupKey(folder);
+    if (behindPassword) {
+        Database backup;
+        QVERIFY(backup.open(QDir(folder).filePath(kDb), folderKey));
+        QCOMPARE(setStartupPassword(backup, folder, kStartupPassword), KeyChange::Done);
+        qputenv("CORVALA_DB_PASSWORD", kStartupPassword.toUtf8());
+    }
+    const bool killed = killWriterInsideTransaction(QDir(folder).filePath(kDb));
+    qunsetenv("CORVALA_DB_PASSWORD");
+    QVERIFY(killed);
+    QVERIFY(QFileInfo(QDir(folder).filePath(kDb) + QStringLiteral("-journal")).size() > 0);
+    const auto backupBefore = folderState(folder);
+
+    QList<int> asked;
+    const PasswordAsker ask = answers({kStartupPassword}, &asked);
+    QVERIFY2(checkBackup(folder, &reason, ask), qPrintable(reason));
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    asked.clear();
+    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, nullptr, ask), qPrintable(reason));
+    // The two subjects and the two transactions the writer committed; the one it was killed in is gone.
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
+    QCOMPARE(StoreTest::rowCount(db, QStringLiteral("person")), 2 + kWriterCommits * kWriterRows);
+    QCOMPARE(folderState(folder), backupBefore);
+}
+
+void TestBackup::environmentKeyLeavesNoKeyInBackups()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    {
+        Database db;
+        QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+        QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    }
+    qputenv("CORVALA_DB_PASSWORD", kStartupPassword.toUtf8());
+    const auto unset = qScopeGuard([] { qunsetenv("CORVALA_DB_PASSWORD"); });
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), databasePassword(data.path())));
+    QString reason;
+    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    const QString root = data.filePath(QStringLiteral("backups"));
+    const QString folder = QDir(root).filePath(automaticBackupNames(root).first());
+    QCOMPARE(bytesOf(QDir(folder).filePath(kIni)), kPasswordOnly);
+    Database copy;
+    QVERIFY(copy.open(QDir(folder).filePath(kDb), kStartupPassword));
+    QCOMPARE(personRows(copy), QStringList{QStringLiteral("1|Alpha|先生")});
+}
+
+void TestBackup::startBringsLeakingBackupsBehindThePassword()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")}});
+    const QString root = data.filePath(QStringLiteral("backups"));
+    QString reason;
+    {
+        Database db;
+        QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        addSubject(db, QStringLiteral("Beta"));
+        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        // The password is set, and a kill stops the backups from following: one keeps its key, the other
+        // was caught with the mark beside the key it still opens with.
+        QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
+    }
+    const QStringList backups = automaticBackupNames(root);
+    QCOMPARE(backups.size(), 2);
+    const QString marked = QDir(root).filePath(backups[1]);
+    const QString key = backupKey(marked);
+    QVERIFY(writeBytes(QDir(marked).filePath(kIni), keySettingsText(KeySettings{key, {}, true})));
+
+    const QString here = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(data.path()));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(here); });
+    Messages::Recorder messages;
+    Database db;
+    QList<int> asked;
+    QCOMPARE(openSubjectDatabaseAsking(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
+    QVERIFY(messages.texts().isEmpty());
+    for (int i = 0; i < backups.size(); ++i) {
+        const QString folder = QDir(root).filePath(backups[i]);
+        QCOMPARE(bytesOf(QDir(folder).filePath(kIni)), kPasswordOnly);
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                 (QStringList{kIni, kDb, QStringLiteral("source.sha256")}));
+        Database copy;
+        QVERIFY(!copy.open(QDir(folder).filePath(kDb), key));
+        QVERIFY(copy.open(QDir(folder).filePath(kDb), kStartupPassword));
+        QCOMPARE(StoreTest::rowCount(copy, QStringLiteral("person")), i + 1);
+    }
+
+    // One that cannot follow (its key opens it, but it is no longer a whole subject database) is named to
+    // the user as still readable without the password.
+    db.close();
+    const QString stuck = QDir(root).filePath(backups[0]);
+    const QString rawKey = QStringLiteral("x'") + QString(64, QLatin1Char('a')) + QStringLiteral("'");
+    Database plain;
+    QVERIFY(plain.open(QDir(stuck).filePath(kDb), kStartupPassword));
+    QVERIFY(plain.rekey(rawKey, kStartupPassword));
+    StoreTest::exec(plain, QStringLiteral("DROP TABLE ") + QString::fromUtf8(quotedIdentifier(Schema::kAllPK)));
+    plain.close();
+    QVERIFY(writeBytes(QDir(stuck).filePath(kIni), settingsFileText(rawKey)));
+    asked.clear();
+    QCOMPARE(openSubjectDatabaseAsking(db, answers({kStartupPassword}, &asked)), StartupOpen::Opened);
+    QCOMPARE(
+        messages.texts(),
+        QStringList{QStringLiteral("下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1").arg(stuck)});
+    QVERIFY(db.isOpen());
+}
+
+void TestBackup::startUndoesARestoreKilledBeforeTheSwitch()
+{
+    QTemporaryDir data;
+    makeDataFolder(data.path(), {{QStringLiteral("Alpha"), QStringLiteral("先生")},
+                                 {QStringLiteral("Beta"), QStringLiteral("小姐")}});
+    // A hot journal beside the database, so that putting it back matters.
+    QVERIFY(killWriterInsideTransaction(data.filePath(kDb)));
+    const QString journal = data.filePath(kDb) + QStringLiteral("-journal");
+    const QByteArray journalBytes = bytesOf(journal);
+    QVERIFY(!journalBytes.isEmpty());
+
+    // What a restore killed after keeping the database and removing its journal leaves: a kept folder
+    // that is still the current file, holding the journal; the restored copy and settings beside.
+    const QString kept = data.filePath(QStringLiteral("corvala.mdb.bak-20260101-000000"));
+    QVERIFY(QDir().mkpath(kept));
+    QCOMPARE(::link(QFile::encodeName(data.filePath(kDb)).constData(),
+                    QFile::encodeName(QDir(kept).filePath(kDb)).constData()),
+             0);
+    QCOMPARE(::rename(QFile::encodeName(journal).constData(),
+                      QFile::encodeName(QDir(kept).filePath(kDb) + QStringLiteral("-journal")).constData()),
+             0);
+    QVERIFY(QFile::copy(data.filePath(kIni), QDir(kept).filePath(kIni)));
+    QVERIFY(writeBytes(data.filePath(QStringLiteral("corvala.mdb.restore-Xy12Zq")), QByteArray(8192, 'r')));
+    QVERIFY(writeBytes(data.filePath(QStringLiteral("corvala.ini.restore")), "[Database]\nPassword=\"other\"\n"));
+    // A folder a finished restore kept, and one still being built.
+    const QString older = data.filePath(QStringLiteral("corvala.mdb.bak-20250101-000000"));
+    QVERIFY(QDir().mkpath(older));
+    QVERIFY(writeBytes(QDir(older).filePath(kDb), "an older database"));
+    QVERIFY(writeBytes(QDir(older).filePath(kIni), "[Database]\nPassword=\"older\"\n"));
+    const QString building = data.filePath(QStringLiteral("corvala.mdb.bak-20260101-000001.partial-Qq11Ww"));
+    QVERIFY(QDir().mkpath(building));
+    QVERIFY(writeBytes(QDir(building).filePath(kDb), "half"));
+    const auto olderBefore = folderState(older);
+
+    finishInterruptedBackupWork(data.path());
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+             (QStringList{kIni, kDb, QStringLiteral("corvala.mdb-journal")}));
+    QCOMPARE(bytesOf(journal), journalBytes);
+    QCOMPARE(QDir(data.path()).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{QStringLiteral("corvala.mdb.bak-20250101-000000")}));
+    QCOMPARE(folderState(older), olderBefore);
+    // The journal rolled back: the two subjects, the rows of the committed transactions.
+    Database db;
+    QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
+    QCOMPARE(integrity(db), QStringLiteral("ok"));
+    QCOMPARE(StoreTest::rowCount(db, QStringLiteral("person")), 2 + kWriterCommits * kWriterRows);
 }
 
 int main(int argc, char** argv)

@@ -24,8 +24,8 @@ inline QPalette darkPalette()
     return dark;
 }
 
-// A dark desktop and the Tessaly skin for as long as it lives, as asked; the palette and style sheet it found
-// come back when it goes. applied() is false when the skin was asked for and could not be loaded.
+// A dark desktop and the Tessaly look for as long as it lives, as asked; the palette and look it found come
+// back when it goes.
 class LookScope
 {
 public:
@@ -34,11 +34,12 @@ public:
         if (dark)
             QApplication::setPalette(darkPalette());
         if (skin)
-            m_applied = !Skin::applyFirst({Skin::shippedFolder()}).isEmpty();
+            Skin::apply(Skin::Look::Tessaly);
+        m_applied = Skin::currentLook() == (skin ? Skin::Look::Tessaly : Skin::Look::Standard);
     }
     ~LookScope()
     {
-        qApp->setStyleSheet(QString());
+        Skin::apply(Skin::Look::Standard);
         QApplication::setPalette(m_saved);
     }
     LookScope(const LookScope&) = delete;

@@ -1,15 +1,24 @@
 #include "CHintDlg.h"
 #include "COptionButton.h"
 #include "Legibility.h"
+#include "LegibilityProbe.h"
 #include "Preferences.h"
 #include "Skin.h"
+#include "TessalyStyle.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,6 +27,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -99,72 +109,9 @@ QColor color(const char* hex)
     return QColor(QLatin1String(hex));
 }
 
-// The Tessaly sheet's text colours and what they stand on: per rule its colour and background, a selection's
-// colours likewise; a rule that sets a colour alone stands on the windows' background.
-struct TextPair
+bool tessalyStyleShown()
 {
-    QString where;
-    QColor text;
-    QColor background;
-};
-
-QList<TextPair> textPairs(const QString& sheet, QString* problem)
-{
-    QString text = sheet;
-    text.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption));
-    static const QRegularExpression rule(QStringLiteral("([^{}]+)\\{([^}]*)\\}"));
-    struct Rule
-    {
-        QString selectors;
-        QHash<QString, QString> values;
-    };
-    QList<Rule> rules;
-    QColor window;
-    for (auto it = rule.globalMatch(text); it.hasNext();) {
-        const auto match = it.next();
-        Rule r{match.captured(1).simplified(), {}};
-        for (const QString& declaration : match.captured(2).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
-            const qsizetype colon = declaration.indexOf(QLatin1Char(':'));
-            if (colon > 0)
-                r.values.insert(declaration.left(colon).trimmed(), declaration.mid(colon + 1).trimmed());
-        }
-        if (r.selectors.split(QLatin1Char(',')).contains(QStringLiteral("QDialog")) ||
-            r.selectors.contains(QStringLiteral(" QDialog")))
-            window = QColor(r.values.value(QStringLiteral("background-color")));
-        rules.append(r);
-    }
-    if (!window.isValid()) {
-        *problem = QStringLiteral("no background for QDialog");
-        return {};
-    }
-    QList<TextPair> pairs;
-    for (const Rule& r : rules) {
-        // Disabled texts are exempt, as in the guidelines: they are meant to read as not available.
-        if (r.selectors.contains(QStringLiteral(":disabled")))
-            continue;
-        const auto add = [&](const QString& foregroundKey, const QString& backgroundKey, const QColor& fallback) {
-            if (!r.values.contains(foregroundKey))
-                return;
-            const QColor foreground(r.values.value(foregroundKey));
-            QColor background = fallback;
-            if (r.values.contains(backgroundKey))
-                background = QColor(r.values.value(backgroundKey));
-            if (!foreground.isValid() || !background.isValid()) {
-                *problem = r.selectors + QStringLiteral(": a colour that is not #rrggbb");
-                return;
-            }
-            pairs.append({r.selectors + QLatin1Char(' ') + foregroundKey, foreground, background});
-        };
-        add(QStringLiteral("color"), QStringLiteral("background-color"), window);
-        add(QStringLiteral("selection-color"), QStringLiteral("selection-background-color"), QColor());
-    }
-    return pairs;
-}
-
-QString readSheet(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return qobject_cast<TessalyStyle*>(QApplication::style()) != nullptr;
 }
 
 } // namespace
@@ -185,15 +132,22 @@ private slots:
     void startUpFollowsTheChosenLook_data();
     void startUpFollowsTheChosenLook();
     void choosingAppliesAndRemembers();
-    void choosingWithoutUsableSkinKeepsTheLook();
+    void userSheetTakesTheBuiltInLooksPlace();
+    void damagedUserSkinFallsBackToTheBuiltInLook();
     void switchingRestylesAnOpenModalDialog();
+    void desktopPaletteChoosesTheVariant();
+    void facesThePaletteCannotName_data();
+    void facesThePaletteCannotName();
+    void indicatorsShowTheirState_data();
+    void indicatorsShowTheirState();
 
     void optionButtonIgnoresStyleSheets_data();
     void optionButtonIgnoresStyleSheets();
 
     void contrastRatioOfKnownPairs_data();
     void contrastRatioOfKnownPairs();
-    void tessalySkinTextsRead();
+    void tessalyTextsRead_data();
+    void tessalyTextsRead();
     void optionLabelReadsUnderAnyPalette();
 
 private:
@@ -203,7 +157,7 @@ private:
 // As a new installation: neither key is there at all.
 void TestSkin::init()
 {
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tessaly"),
                        QStringLiteral("Tessaly"));
     settings.remove(QLatin1String(Skin::kLookKey));
@@ -214,7 +168,7 @@ void TestSkin::init()
 
 void TestSkin::cleanup()
 {
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
 }
 
 void TestSkin::loadTellsMissingFromDamaged_data()
@@ -368,10 +322,10 @@ void TestSkin::startUpFollowsTheChosenLook_data()
 {
     QTest::addColumn<QVariant>("look");
     QTest::addColumn<bool>("userSkin");
-    QTest::addColumn<QString>("expected"); // "shipped", "user" or "" for none
+    QTest::addColumn<QString>("expected"); // "built-in", "user" or "" for none
 
-    QTest::addRow("new installation") << QVariant() << false << "shipped";
-    QTest::addRow("tessaly chosen") << QVariant(QStringLiteral("tessaly")) << false << "shipped";
+    QTest::addRow("new installation") << QVariant() << false << "built-in";
+    QTest::addRow("tessaly chosen") << QVariant(QStringLiteral("tessaly")) << false << "built-in";
     QTest::addRow("standard chosen") << QVariant(QStringLiteral("standard")) << false << "";
     QTest::addRow("standard chosen, own skin") << QVariant(QStringLiteral("standard")) << true << "";
     QTest::addRow("own skin") << QVariant() << true << "user";
@@ -393,39 +347,67 @@ void TestSkin::startUpFollowsTheChosenLook()
 
     if (expected == QLatin1String("user"))
         QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel#mine { color: #102030; }\n"));
-    else if (expected == QLatin1String("shipped"))
-        QCOMPARE(qApp->styleSheet(), Skin::load(QStringLiteral(TESSALY_SKIN_BUILD_DIR)).styleSheet);
     else
         QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(tessalyStyleShown(), expected == QLatin1String("built-in"));
     QCOMPARE(Skin::currentLook(), expected.isEmpty() ? Skin::Look::Standard : Skin::Look::Tessaly);
 }
 
 void TestSkin::choosingAppliesAndRemembers()
 {
+    const QString standardStyle = QApplication::style()->name();
+    const QPalette desktop = QApplication::palette();
+
     QVERIFY(Skin::choose(Skin::Look::Tessaly));
-    QVERIFY(qApp->styleSheet().contains(QStringLiteral("#7d1128")));
+    QVERIFY(tessalyStyleShown());
+    QCOMPARE(qApp->styleSheet(), QString());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), color("#fdf6ee"));
+    QCOMPARE(QApplication::palette().color(QPalette::Highlight), color("#7d1128"));
     QCOMPARE(Preferences::value(QLatin1String(Skin::kLookKey)).toString(), QStringLiteral("tessaly"));
     QCOMPARE(Skin::chosenLook(), Skin::Look::Tessaly);
+    QCOMPARE(Skin::currentLook(), Skin::Look::Tessaly);
 
     QVERIFY(Skin::choose(Skin::Look::Standard));
-    QCOMPARE(qApp->styleSheet(), QString());
+    QVERIFY(!tessalyStyleShown());
+    QCOMPARE(QApplication::style()->name(), standardStyle);
+    QCOMPARE(QApplication::palette(), desktop);
     QCOMPARE(Preferences::value(QLatin1String(Skin::kLookKey)).toString(), QStringLiteral("standard"));
     QCOMPARE(Skin::chosenLook(), Skin::Look::Standard);
     QCOMPARE(Skin::currentLook(), Skin::Look::Standard);
 }
 
-void TestSkin::choosingWithoutUsableSkinKeepsTheLook()
+void TestSkin::userSheetTakesTheBuiltInLooksPlace()
 {
     QTemporaryDir dir;
-    // The user's damaged skin is passed over for the shipped one.
-    Preferences::setValue(QLatin1String(Skin::kFolderKey), makeDamagedSkin(dir.filePath(QStringLiteral("bad"))));
+    Preferences::setValue(QLatin1String(Skin::kFolderKey), makeSkin(dir.filePath(QStringLiteral("mine")), "mine"));
+    const QPalette desktop = QApplication::palette();
+    // From the built-in look straight to the user's sheet: the style and palette go, the sheet comes.
+    Skin::apply(Skin::Look::Tessaly);
+    QVERIFY(Skin::choose(Skin::Look::Tessaly));
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QLabel#mine { color: #102030; }\n"));
+    QCOMPARE(QApplication::palette(), desktop);
+    QCOMPARE(Skin::currentLook(), Skin::Look::Tessaly);
+    // The sheet draws over the standard style, not the Tessaly one.
+    QVERIFY(!QApplication::style()->inherits("TessalyStyle"));
+
     QVERIFY(Skin::choose(Skin::Look::Standard));
+    QCOMPARE(qApp->styleSheet(), QString());
+}
+
+void TestSkin::damagedUserSkinFallsBackToTheBuiltInLook()
+{
+    QTemporaryDir dir;
+    Preferences::setValue(QLatin1String(Skin::kFolderKey), makeDamagedSkin(dir.filePath(QStringLiteral("bad"))));
     {
         StderrCapture errors;
         QVERIFY(Skin::choose(Skin::Look::Tessaly));
-        QCOMPARE(errors.lines().size(), 1);
+        const QStringList lines = errors.lines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().endsWith(QStringLiteral("已跳过：找不到图片 gone.png。")), qPrintable(lines.first()));
     }
-    QVERIFY(qApp->styleSheet().contains(QStringLiteral("#7d1128")));
+    QCOMPARE(qApp->styleSheet(), QString());
+    QVERIFY(tessalyStyleShown());
+    QCOMPARE(Skin::currentLook(), Skin::Look::Tessaly);
 }
 
 void TestSkin::switchingRestylesAnOpenModalDialog()
@@ -463,6 +445,175 @@ void TestSkin::switchingRestylesAnOpenModalDialog()
     QCOMPARE(back, before);
 }
 
+void TestSkin::desktopPaletteChoosesTheVariant()
+{
+    const QPalette light = QApplication::palette();
+    const auto restore = qScopeGuard([&light] {
+        Skin::apply(Skin::Look::Standard);
+        QApplication::setPalette(light);
+    });
+
+    // Chosen at start: a dark desktop gets the dark paper.
+    QApplication::setPalette(LegibilityProbe::darkPalette());
+    Skin::apply(Skin::Look::Tessaly);
+    QVERIFY(Skin::isDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), color("#221614"));
+    QCOMPARE(QApplication::palette().color(QPalette::WindowText), color("#f3e6dc"));
+
+    // The desktop turns light while the window is open, and dark again.
+    QWidget window;
+    window.resize(40, 40);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QApplication::setPalette(light);
+    QVERIFY(!Skin::isDark());
+    QCOMPARE(QApplication::palette().color(QPalette::Window), color("#fdf6ee"));
+    QCOMPARE(window.grab().toImage().pixelColor(5, 5), color("#fdf6ee"));
+    QApplication::setPalette(LegibilityProbe::darkPalette());
+    QVERIFY(Skin::isDark());
+    QCOMPARE(window.grab().toImage().pixelColor(5, 5), color("#221614"));
+
+    // The standard look gets the desktop's last palette back.
+    Skin::apply(Skin::Look::Standard);
+    QCOMPARE(QApplication::palette().color(QPalette::Window), color("#2b2b2b"));
+    QVERIFY(!Skin::isDark());
+}
+
+void TestSkin::facesThePaletteCannotName_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<QString>("face");
+    QTest::addColumn<QColor>("expected");
+
+    QTest::addRow("menu bar") << false << "menu bar" << color("#7d1128");
+    QTest::addRow("menu") << false << "menu" << color("#fffdf8");
+    QTest::addRow("read-only field") << false << "read-only" << color("#f8eee6");
+    QTest::addRow("field") << false << "field" << color("#fffdf8");
+    QTest::addRow("button") << false << "button" << color("#f2ddd1");
+    QTest::addRow("pressed button") << false << "pressed" << color("#7d1128");
+    QTest::addRow("pointed-at button") << false << "hover" << color("#f8e8de");
+    QTest::addRow("dark menu bar") << true << "menu bar" << color("#7d1128");
+    QTest::addRow("dark menu") << true << "menu" << color("#1a100e");
+    QTest::addRow("dark read-only field") << true << "read-only" << color("#2c1d1a");
+    QTest::addRow("dark button") << true << "button" << color("#3b2622");
+    QTest::addRow("dark pressed button") << true << "pressed" << color("#7d1128");
+}
+
+void TestSkin::facesThePaletteCannotName()
+{
+    QFETCH(bool, dark);
+    QFETCH(QString, face);
+    QFETCH(QColor, expected);
+
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] {
+        Skin::apply(Skin::Look::Standard);
+        QApplication::setPalette(desktop);
+    });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+    Skin::apply(Skin::Look::Tessaly);
+    QCOMPARE(Skin::isDark(), dark);
+
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    QWidget* shown = nullptr;
+    QPoint at;
+    if (face == QLatin1String("menu bar")) {
+        auto* bar = new QMenuBar(&window);
+        bar->addMenu(QStringLiteral("文件"));
+        layout->setMenuBar(bar);
+        shown = bar;
+    } else if (face == QLatin1String("menu")) {
+        auto* menu = new QMenu(&window);
+        menu->addAction(QStringLiteral("打开"));
+        menu->addAction(QStringLiteral("保存"));
+        shown = menu;
+    } else if (face == QLatin1String("read-only") || face == QLatin1String("field")) {
+        auto* field = new QLineEdit(&window);
+        field->setReadOnly(face == QLatin1String("read-only"));
+        layout->addWidget(field);
+        shown = field;
+    } else {
+        auto* button = new QPushButton(QStringLiteral("确定"), &window);
+        button->setFixedSize(80, 30);
+        layout->addWidget(button);
+        button->setDown(face == QLatin1String("pressed"));
+        shown = button;
+    }
+    // Away from where an earlier case left the pointer, unless this one points at the button.
+    if (face != QLatin1String("hover"))
+        window.move(600, 400);
+    window.resize(300, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (face == QLatin1String("hover")) {
+        // Fusion asks for hover events on buttons, and so the style learns that the pointer is there.
+        QVERIFY(shown->testAttribute(Qt::WA_Hover));
+        QTest::mouseMove(shown, QPoint(70, 15));
+        QEnterEvent enter(QPointF(70, 15), QPointF(70, 15), shown->mapToGlobal(QPointF(70, 15)));
+        QApplication::sendEvent(shown, &enter);
+        QHoverEvent hover(QEvent::HoverEnter, QPointF(70, 15), QPointF(70, 15), QPointF(-1, -1));
+        QApplication::sendEvent(shown, &hover);
+        QTRY_VERIFY(shown->underMouse());
+    }
+    if (face == QLatin1String("menu")) {
+        auto* menu = static_cast<QMenu*>(shown);
+        menu->popup(QPoint(0, 0));
+        QVERIFY(QTest::qWaitForWindowExposed(menu));
+        at = QPoint(menu->width() - 4, menu->height() - 4);
+    } else {
+        // Beside the text: the bar's empty part, a field's or button's face.
+        at = QPoint(shown->width() - 6, shown->height() / 2);
+    }
+    const QColor painted = shown->grab().toImage().pixelColor(at);
+    QVERIFY2(painted == expected,
+             qPrintable(QStringLiteral("%1 painted %2, expected %3").arg(face, painted.name(), expected.name())));
+}
+
+void TestSkin::indicatorsShowTheirState_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("radio");
+    QTest::addRow("check box") << false << false;
+    QTest::addRow("radio button") << false << true;
+    QTest::addRow("dark check box") << true << false;
+    QTest::addRow("dark radio button") << true << true;
+}
+
+// A choice's box and its tick are drawn in both variants: checked and unchecked differ, and the unchecked
+// box stands out from the paper.
+void TestSkin::indicatorsShowTheirState()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, radio);
+    const QPalette desktop = QApplication::palette();
+    const auto restore = qScopeGuard([&desktop] {
+        Skin::apply(Skin::Look::Standard);
+        QApplication::setPalette(desktop);
+    });
+    if (dark)
+        QApplication::setPalette(LegibilityProbe::darkPalette());
+    Skin::apply(Skin::Look::Tessaly);
+
+    std::unique_ptr<QAbstractButton> choice;
+    if (radio)
+        choice = std::make_unique<QRadioButton>();
+    else
+        choice = std::make_unique<QCheckBox>();
+    choice->resize(choice->sizeHint());
+    const QImage unchecked = choice->grab().toImage();
+    choice->setChecked(true);
+    const QImage checked = choice->grab().toImage();
+    QVERIFY(checked != unchecked);
+    const QColor paper = QApplication::palette().color(QPalette::Window);
+    int differentFromPaper = 0;
+    for (int y = 0; y < unchecked.height(); ++y)
+        for (int x = 0; x < unchecked.width(); ++x)
+            differentFromPaper += unchecked.pixelColor(x, y) != paper;
+    QVERIFY2(differentFromPaper > 10, qPrintable(QString::number(differentFromPaper)));
+}
+
 void TestSkin::optionButtonIgnoresStyleSheets_data()
 {
     QTest::addColumn<QString>("sheet");
@@ -475,7 +626,9 @@ void TestSkin::optionButtonIgnoresStyleSheets_data()
     QTest::addRow("parents") << "QWidget { color: #ff0000; background-color: #00ffff; font-size: 16pt; }";
     QTest::addRow("by its own name") << "COptionButton { color: #ff0000; background: #ffff00; font-size: 20pt; }"
                                         " QPushButton:hover { background: #ff00ff; }";
-    QTest::addRow("tessaly") << readSheet(QStringLiteral(TESSALY_SKIN_BUILD_DIR "/skin.qss"));
+    // Not a sheet: the built-in look, light and on a dark desktop.
+    QTest::addRow("tessaly") << "tessaly";
+    QTest::addRow("tessaly, dark desktop") << "tessaly dark";
 }
 
 void TestSkin::optionButtonIgnoresStyleSheets()
@@ -500,11 +653,19 @@ void TestSkin::optionButtonIgnoresStyleSheets()
     const QImage plainBefore = plain->grab().toImage();
     const QImage highlightedBefore = highlighted->grab().toImage();
 
-    qApp->setStyleSheet(sheet);
+    const QPalette desktop = QApplication::palette();
+    if (sheet.startsWith(QLatin1String("tessaly"))) {
+        if (sheet.endsWith(QLatin1String("dark")))
+            QApplication::setPalette(LegibilityProbe::darkPalette());
+        Skin::apply(Skin::Look::Tessaly);
+        QVERIFY(tessalyStyleShown());
+        QCOMPARE(Skin::isDark(), sheet.endsWith(QLatin1String("dark")));
+    } else {
+        qApp->setStyleSheet(sheet);
+    }
     QApplication::processEvents();
 
     QCOMPARE(plain->font(), font);
-    QCOMPARE(plain->palette(), palette);
     QCOMPARE(plain->grab().toImage(), plainBefore);
     QCOMPARE(highlighted->grab().toImage(), highlightedBefore);
 
@@ -514,7 +675,8 @@ void TestSkin::optionButtonIgnoresStyleSheets()
     QApplication::processEvents();
     QCOMPARE(plain->grab().toImage(), plainBefore);
 
-    qApp->setStyleSheet(QString());
+    Skin::apply(Skin::Look::Standard);
+    QApplication::setPalette(desktop);
     QApplication::processEvents();
     QCOMPARE(plain->font(), font);
     QCOMPARE(plain->grab().toImage(), plainBefore);
@@ -547,30 +709,48 @@ void TestSkin::contrastRatioOfKnownPairs()
              qPrintable(QString::number(Legibility::contrastRatio(a, b))));
 }
 
-void TestSkin::tessalySkinTextsRead()
+void TestSkin::tessalyTextsRead_data()
 {
-    const QString sheet = readSheet(QStringLiteral(TESSALY_SKIN_SOURCE_DIR "/skin.qss"));
-    QVERIFY(!sheet.isEmpty());
-    QString problem;
-    const QList<TextPair> pairs = textPairs(sheet, &problem);
-    QVERIFY2(problem.isEmpty(), qPrintable(problem));
-    QVERIFY(!pairs.isEmpty());
+    QTest::addColumn<bool>("dark");
+    QTest::addRow("light") << false;
+    QTest::addRow("dark") << true;
+}
 
-    // The rules every window relies on are among the pairs read, so a parser that missed them would show.
-    QStringList where;
-    for (const TextPair& pair : pairs)
-        where << pair.where;
-    for (const char* expected : {"QWidget color", "QMenuBar::item color", "QMenu::item:selected color",
-                                 ".QPushButton:pressed, .QPushButton:checked color"})
-        QVERIFY2(where.contains(QLatin1String(expected)), expected);
-
-    for (const TextPair& pair : pairs) {
-        const double ratio = Legibility::contrastRatio(pair.text, pair.background);
+void TestSkin::tessalyTextsRead()
+{
+    QFETCH(bool, dark);
+    const QPalette palette = TessalyStyle::palette(dark);
+    const TessalyStyle::Colours& c = TessalyStyle::colours(dark);
+    const auto role = [&palette](QPalette::ColorRole r) { return palette.color(QPalette::Active, r); };
+    // Every text and what it stands on, in the palette and on the faces the style paints itself. Disabled texts
+    // are exempt, as in the guidelines: they are meant to read as not available.
+    const QList<std::tuple<const char*, QColor, QColor>> pairs{
+        {"window text", role(QPalette::WindowText), role(QPalette::Window)},
+        {"field text", role(QPalette::Text), role(QPalette::Base)},
+        {"other rows", role(QPalette::Text), role(QPalette::AlternateBase)},
+        {"button", role(QPalette::ButtonText), role(QPalette::Button)},
+        {"header", role(QPalette::ButtonText), role(QPalette::Button)},
+        {"selection", role(QPalette::HighlightedText), role(QPalette::Highlight)},
+        {"tool tip", role(QPalette::ToolTipText), role(QPalette::ToolTipBase)},
+        {"link", role(QPalette::Link), role(QPalette::Base)},
+        {"pointed-at button", c.ink, c.buttonHover},
+        {"pressed button", c.onAccent, c.accent},
+        {"menu bar", c.onAccent, c.accent},
+        {"menu bar title pointed at", c.onAccent, c.accentHover},
+        {"menu", c.ink, c.base},
+        {"menu entry pointed at", c.onAccent, c.accent},
+        {"read-only field", c.ink, c.alternateBase},
+        {"group title, pointed-at choice", c.accentInk, c.window},
+    };
+    for (const auto& [where, text, background] : pairs) {
+        const double ratio = Legibility::contrastRatio(text, background);
         QVERIFY2(ratio >= Legibility::kMinimumContrast,
                  qPrintable(QStringLiteral("%1: %2 on %3 is %4:1")
-                                .arg(pair.where, pair.text.name(), pair.background.name())
+                                .arg(QLatin1String(where), text.name(), background.name())
                                 .arg(ratio, 0, 'f', 2)));
     }
+    // The variant is what it says: dark paper under light ink, or the other way round.
+    QCOMPARE(TessalyStyle::isDarkPalette(palette), dark);
 }
 
 void TestSkin::optionLabelReadsUnderAnyPalette()

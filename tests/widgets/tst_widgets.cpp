@@ -2,6 +2,7 @@
 #include "CHelpWindow.h"
 #include "CHintDlg.h"
 #include "COptionButton.h"
+#include "Language.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
 
@@ -15,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -72,6 +74,9 @@ private slots:
     void hintDialogCloses();
 
     void messageBoxIsWarningWithOneChineseOkButton();
+    void messageBoxFollowsTheLanguage_data();
+    void traditionalChineseUsesTheTaiwanFace();
+    void messageBoxFollowsTheLanguage();
 
     void helpFileCopiedBesideExecutable();
     void guidePicturesMatchTheirTags_data();
@@ -176,6 +181,11 @@ void TestWidgets::hintDialogShowsCaptionAndText()
     QVERIFY(close);
     QCOMPARE(close->text(), QStringLiteral("关  闭"));
 
+    // English paragraphs are not indented: an empty line sets them apart.
+    CHintDlg english(QStringLiteral("Love Strategy — Large eyes"), QStringLiteral("\nFirst paragraph.\nSecond."));
+    QCOMPARE(english.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))->toPlainText(),
+             QStringLiteral("\nFirst paragraph.\n\nSecond."));
+
     CHintDlg empty{QString(), QString()};
     QCOMPARE(empty.windowTitle(), QString());
     QVERIFY(empty.findChild<QPlainTextEdit*>(QStringLiteral("textEdit"))->toPlainText().isEmpty());
@@ -255,6 +265,71 @@ void TestWidgets::messageBoxIsWarningWithOneChineseOkButton()
     QCOMPARE(text, QStringLiteral("读取数据库失败!"));
     QCOMPARE(icon, QMessageBox::Warning);
     QCOMPARE(buttonTexts, QStringList{QStringLiteral("确定")});
+}
+
+void TestWidgets::messageBoxFollowsTheLanguage_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<bool>("news");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("icon");
+    QTest::addRow("zh_CN failure") << "zh_CN" << false << "corvala20" << int(QMessageBox::Warning);
+    QTest::addRow("zh_CN news") << "zh_CN" << true << "corvala20" << int(QMessageBox::Warning);
+    QTest::addRow("zh_TW failure") << "zh_TW" << false << "Tessaly" << int(QMessageBox::Warning);
+    QTest::addRow("zh_TW news") << "zh_TW" << true << "Tessaly" << int(QMessageBox::Information);
+    QTest::addRow("en failure") << "en" << false << "Tessaly" << int(QMessageBox::Warning);
+    QTest::addRow("en news") << "en" << true << "Tessaly" << int(QMessageBox::Information);
+}
+
+void TestWidgets::messageBoxFollowsTheLanguage()
+{
+    QFETCH(QString, language);
+    QFETCH(bool, news);
+    QFETCH(QString, title);
+    QFETCH(int, icon);
+    Language::Id id;
+    QVERIFY(Language::fromCode(language, &id));
+    const Messages::Presenter previous = Messages::setPresenter({});
+    const Messages::Presenter previousInformer = Messages::setInformer({});
+    installMessageBoxPresenter();
+    Language::apply(id);
+    const auto restore = qScopeGuard([&] {
+        Language::apply(Language::Id::SimplifiedChinese);
+        Messages::setPresenter(previous);
+        Messages::setInformer(previousInformer);
+    });
+
+    QString shownTitle;
+    int shownIcon = QMessageBox::NoIcon;
+    whenModalOpens([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        shownTitle = box->windowTitle();
+        shownIcon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+    if (news)
+        Messages::inform(QStringLiteral("启动密码已修改。"));
+    else
+        Messages::show(QStringLiteral("启动密码已修改。"));
+    QCOMPARE(shownTitle, title);
+    QCOMPARE(shownIcon, icon);
+}
+
+void TestWidgets::traditionalChineseUsesTheTaiwanFace()
+{
+    const QFont before = QApplication::font();
+    const auto restore = qScopeGuard([&] {
+        Language::apply(Language::Id::SimplifiedChinese);
+        QApplication::setFont(before);
+    });
+    QApplication::setFont(QFont(QStringLiteral("Noto Serif CJK SC"), 10));
+    Language::apply(Language::Id::TraditionalChinese);
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Serif CJK TC"));
+    QCOMPARE(QApplication::font().pointSize(), 10);
+    Language::apply(Language::Id::English);
+    QCOMPARE(QApplication::font().family(), QStringLiteral("Noto Serif CJK SC"));
 }
 
 void TestWidgets::helpFileCopiedBesideExecutable()

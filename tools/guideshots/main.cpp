@@ -1,4 +1,4 @@
-// corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly] <folder>
+// corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly|tessaly-dark] <folder>
 // Takes the user guide's pictures from the running program: a data folder of its own with a few stored
 // partners, every window opened as a user opens it, each grabbed without its title bar and written as
 // <folder>/<name>.png under the names the guide uses. Run it offscreen (QT_QPA_PLATFORM=offscreen) so the
@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -210,25 +211,38 @@ int main(int argc, char* argv[])
     QStringList args = QCoreApplication::arguments().mid(1);
     Language::Id language = Language::Id::SimplifiedChinese;
     bool tessalyLook = false;
+    bool darkDesktop = false;
     bool usable = true;
     while (usable && args.size() > 1) {
         const QString option = args.takeFirst();
         const QString value = args.takeFirst();
-        if (option == QLatin1String("--language"))
+        if (option == QLatin1String("--language")) {
             usable = Language::fromCode(value, &language);
-        else if (option == QLatin1String("--look"))
-            usable = (tessalyLook = value == QLatin1String("tessaly")) || value == QLatin1String("standard");
-        else
+        } else if (option == QLatin1String("--look")) {
+            darkDesktop = value == QLatin1String("tessaly-dark");
+            tessalyLook = darkDesktop || value == QLatin1String("tessaly");
+            usable = tessalyLook || value == QLatin1String("standard");
+        } else {
             usable = false;
+        }
     }
     if (!usable || args.size() != 1) {
-        std::fputs("usage: corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly] <folder>\n",
-                   stderr);
+        std::fputs(
+            "usage: corvala20-guideshots [--language zh_CN|zh_TW|en] [--look standard|tessaly|tessaly-dark] <folder>\n",
+            stderr);
         return 2;
     }
     Language::apply(language);
-    if (tessalyLook && Skin::applyFirst({Skin::shippedFolder()}).isEmpty())
-        return 1;
+    if (darkDesktop) {
+        // A dark desktop of the usual kind: grey paper, light ink.
+        QPalette dark(QColor(QStringLiteral("#2b2b2b")));
+        for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+            dark.setColor(role, QColor(QStringLiteral("#e8e8e8")));
+        dark.setColor(QPalette::Base, QColor(QStringLiteral("#1e1e1e")));
+        QApplication::setPalette(dark);
+    }
+    if (tessalyLook)
+        Skin::apply(Skin::Look::Tessaly);
     const QDir out(QDir(args[0]).absolutePath());
     if (!QDir().mkpath(out.path()))
         return 1;

@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>Could not create the automatic backup folder %1.</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>The settings file %1 in the backup is larger than %2 KB. Tessaly did not write it, so the backup cannot be used.</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>The backup holds a write that never finished, and it could not be copied to undo that write.</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -317,7 +325,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>查看所有选择</source>
-        <translation>View All Selections</translation>
+        <translation>All Selections</translation>
     </message>
     <message>
         <source>十大人生指数</source>
@@ -341,7 +349,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>找不到此人的信息！</source>
-        <translation>No information found for this person!</translation>
+        <translation>No saved partner has this name.</translation>
     </message>
     <message>
         <source> — 十大人生指数</source>
@@ -360,7 +368,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CExitConfirmDlg</name>
     <message>
         <source>是否退出</source>
-        <translation>Exit</translation>
+        <translation>Exit Tessaly</translation>
     </message>
     <message>
         <source>您确定要退出吗?</source>
@@ -379,7 +387,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CFacePage</name>
     <message>
         <source>部位：</source>
-        <translation>Feature:</translation>
+        <translation>Region:</translation>
     </message>
     <message>
         <source>项目：</source>
@@ -403,7 +411,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数</source>
-        <translation>Current Indices</translation>
+        <translation>Index Effects</translation>
     </message>
     <message>
         <source>项目释义 — </source>
@@ -419,7 +427,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation>Current Indices — </translation>
+        <translation>Index Effects — </translation>
     </message>
 </context>
 <context>
@@ -605,43 +613,43 @@ All data stays in an encrypted database on this computer</translation>
     <name>CMainFrame</name>
     <message>
         <source>人物对象</source>
-        <translation>Partner</translation>
+        <translation>&amp;Partner</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation>Open Partner...</translation>
+        <translation>&amp;Open Partner...</translation>
     </message>
     <message>
         <source>保存对象</source>
-        <translation>Save Partner</translation>
+        <translation>&amp;Save Partner</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation>Save Partner As...</translation>
+        <translation>Save Partner &amp;As...</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation>New Partner</translation>
+        <translation>&amp;New Partner</translation>
     </message>
     <message>
         <source>打印报告...</source>
-        <translation>Print Report...</translation>
+        <translation>&amp;Print Report...</translation>
     </message>
     <message>
         <source>导出PDF报告...</source>
-        <translation>Export PDF Report...</translation>
+        <translation>&amp;Export PDF Report...</translation>
     </message>
     <message>
         <source>备份数据库...</source>
-        <translation>Back Up Database...</translation>
+        <translation>&amp;Back Up Database...</translation>
     </message>
     <message>
         <source>恢复数据库...</source>
-        <translation>Restore Database...</translation>
+        <translation>&amp;Restore Database...</translation>
     </message>
     <message>
         <source>设置启动密码...</source>
-        <translation>Set Start-up Password...</translation>
+        <translation>Set Start-up Pass&amp;word...</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
@@ -649,63 +657,63 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>相学分析</source>
-        <translation>Analysis</translation>
+        <translation>&amp;Analysis</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation>Face Features</translation>
+        <translation>&amp;Face Features</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation>Demeanour</translation>
+        <translation>&amp;Demeanour</translation>
     </message>
     <message>
         <source>对象ＰＫ</source>
-        <translation>Head-to-Head</translation>
+        <translation>H&amp;ead-to-Head</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation>Face-Reading Head-to-Head...</translation>
+        <translation>&amp;Face-Reading Head-to-Head...</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation>Overall Head-to-Head...</translation>
+        <translation>&amp;Overall Head-to-Head...</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation>View</translation>
+        <translation>&amp;View</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation>Ten Life Indices</translation>
+        <translation>Ten &amp;Life Indices</translation>
     </message>
     <message>
         <source>指数明细</source>
-        <translation>Index Breakdown</translation>
+        <translation>Index &amp;Breakdown</translation>
     </message>
     <message>
         <source>所有选择结果</source>
-        <translation>All Selections</translation>
+        <translation>All &amp;Selections</translation>
     </message>
     <message>
         <source>所有对象</source>
-        <translation>All Partners</translation>
+        <translation>All &amp;Partners</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation>Partner Ranking</translation>
+        <translation>Partner &amp;Ranking</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>Weights</translation>
+        <translation>&amp;Weights</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation>Face-Reading Head-to-Head Weights...</translation>
+        <translation>&amp;Face-Reading Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation>Overall Head-to-Head Weights...</translation>
+        <translation>&amp;Overall Head-to-Head Weights...</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
@@ -713,27 +721,27 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>帮助主题</source>
-        <translation>Help Topics</translation>
+        <translation>&amp;Help Topics</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
-        <translation>About Tessaly</translation>
+        <translation>&amp;About Tessaly</translation>
     </message>
     <message>
         <source>外观</source>
-        <translation>Appearance</translation>
+        <translation>L&amp;ook</translation>
     </message>
     <message>
         <source>标准</source>
-        <translation>Standard</translation>
+        <translation>&amp;Standard</translation>
     </message>
     <message>
         <source>Tessaly</source>
-        <translation>Tessaly</translation>
+        <translation>&amp;Tessaly</translation>
     </message>
     <message>
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
-        <translation>No usable Tessaly appearance was found; the standard appearance stays in use.</translation>
+        <translation>No usable Tessaly look was found; the standard look stays in use.</translation>
     </message>
 </context>
 <context>
@@ -768,7 +776,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前指数 — </source>
-        <translation>Current Indices — </translation>
+        <translation>Index Effects — </translation>
     </message>
 </context>
 <context>
@@ -795,7 +803,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>未选择一个名字！</source>
-        <translation>No name selected!</translation>
+        <translation>Choose a name.</translation>
     </message>
 </context>
 <context>
@@ -844,7 +852,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>综合指数</source>
-        <translation>Composite Index</translation>
+        <translation>Face-Reading Score</translation>
     </message>
 </context>
 <context>
@@ -858,11 +866,11 @@ All data stays in an encrypted database on this computer</translation>
     <name>CPkResultPanel</name>
     <message>
         <source>赢家：</source>
-        <translation>Winner:</translation>
+        <translation>Ahead:</translation>
     </message>
     <message>
         <source>输家：</source>
-        <translation>Loser:</translation>
+        <translation>Behind:</translation>
     </message>
     <message>
         <source>差距：</source>
@@ -878,7 +886,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>Set Weights</translation>
+        <translation>Weights</translation>
     </message>
     <message>
         <source>帮  助</source>
@@ -975,7 +983,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>未输入姓名！</source>
-        <translation>No name entered!</translation>
+        <translation>Enter a name.</translation>
     </message>
 </context>
 <context>
@@ -1013,11 +1021,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation>Mr</translation>
+        <translation>Male</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation>Miss</translation>
+        <translation>Female</translation>
     </message>
     <message>
         <source>确 定</source>
@@ -1029,11 +1037,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>未输入姓名！</source>
-        <translation>No name entered!</translation>
+        <translation>Enter a name.</translation>
     </message>
     <message>
         <source>未选择性别！</source>
-        <translation>No sex selected!</translation>
+        <translation>Choose Male or Female.</translation>
     </message>
 </context>
 <context>
@@ -1151,7 +1159,7 @@ All data stays in an encrypted database on this computer</translation>
     <name>CStoredSubjectsDlg</name>
     <message>
         <source>所有储存的对象</source>
-        <translation>All Stored Partners</translation>
+        <translation>All Partners</translation>
     </message>
     <message>
         <source>删 除</source>
@@ -1202,7 +1210,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>重要值之和不能为零！</source>
-        <translation>The weights cannot add up to zero!</translation>
+        <translation>The weights cannot add up to zero.</translation>
     </message>
 </context>
 <context>
@@ -1229,11 +1237,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>三白眼</source>
-        <translation>Three-white eyes (三白眼)</translation>
+        <translation>Three-white eyes</translation>
     </message>
     <message>
         <source>四白眼</source>
-        <translation>Four-white eyes (四白眼)</translation>
+        <translation>Four-white eyes</translation>
     </message>
     <message>
         <source>上视眼</source>
@@ -1249,11 +1257,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>独眼</source>
-        <translation>One-eyed</translation>
+        <translation>One dull eye</translation>
     </message>
     <message>
         <source>阴阳眼</source>
-        <translation>Yin-yang eyes (阴阳眼)</translation>
+        <translation>Yin-yang eyes</translation>
     </message>
     <message>
         <source>三角眼</source>
@@ -1289,11 +1297,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾丰满润泽</source>
-        <translation>Full, glossy eye tails</translation>
+        <translation>Full, glossy outer eye corners</translation>
     </message>
     <message>
         <source>眼尾凹陷</source>
-        <translation>Sunken eye tails</translation>
+        <translation>Sunken outer eye corners</translation>
     </message>
     <message>
         <source>田宅宽厚</source>
@@ -1453,7 +1461,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>齿轮耳</source>
-        <translation>Jagged ear rims (齿轮耳)</translation>
+        <translation>Jagged ear rims</translation>
     </message>
     <message>
         <source>耳廓突出</source>
@@ -1705,7 +1713,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾的皱纹</source>
-        <translation>Wrinkles at the eye&apos;s tail</translation>
+        <translation>Wrinkles at the outer eye corners</translation>
     </message>
     <message>
         <source>两眼的距离</source>
@@ -1713,15 +1721,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>眼尾的形态</source>
-        <translation>Shape of the eye&apos;s tail</translation>
+        <translation>Shape of the outer eye corners</translation>
     </message>
     <message>
         <source>田 宅 宫</source>
-        <translation>Palace of Property (田宅宫)</translation>
+        <translation>Palace of Property</translation>
     </message>
     <message>
         <source>眼下泪堂</source>
-        <translation>Tear Hall (泪堂)</translation>
+        <translation>Tear Hall</translation>
     </message>
     <message>
         <source>眉的长短</source>
@@ -1773,7 +1781,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>准头的形态</source>
-        <translation>Shape of the nose tip (准头)</translation>
+        <translation>Shape of the nose tip</translation>
     </message>
     <message>
         <source>耳朵的大小</source>
@@ -2165,7 +2173,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>身体健康</source>
-        <translation>Physical health</translation>
+        <translation>Physical Health</translation>
     </message>
     <message>
         <source>文化程度</source>
@@ -2173,7 +2181,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>外形相貌</source>
-        <translation>Looks</translation>
+        <translation>Appearance</translation>
     </message>
     <message>
         <source>品质性情</source>
@@ -2205,12 +2213,205 @@ All data stays in an encrypted database on this computer</translation>
             <numerusform>%n points</numerusform>
         </translation>
     </message>
+    <message>
+        <source> VS </source>
+        <translation> vs </translation>
+    </message>
 </context>
 <context>
     <name>DeliveredDatabase</name>
     <message>
         <source>设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。</source>
         <translation>The settings file %1 had no database beside it and was kept under the new name %2: it may hold the key of a database you moved away.</translation>
+    </message>
+</context>
+<context>
+    <name>FaceFinder</name>
+    <message>
+        <source>人脸识别模块没有安装，无法从照片建议特征。</source>
+        <translation>The face recognition module is not installed, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸识别模块的版本与程序不符，无法从照片建议特征。</source>
+        <translation>The face recognition module does not match this version of the program, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸模型文件没有安装，无法从照片建议特征。</source>
+        <translation>The face model files are not installed, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>人脸模型文件已损坏，无法从照片建议特征。</source>
+        <translation>The face model files are damaged, so no features can be suggested from a photo.</translation>
+    </message>
+    <message>
+        <source>无法在照片中查找人脸：</source>
+        <translation>Could not search the photo for faces: </translation>
+    </message>
+</context>
+<context>
+    <name>FaceGeometry</name>
+    <message>
+        <source>眼裂高度不到眼宽的五分之一强，眼形细长。</source>
+        <translation>The eye opening is barely more than a fifth of the eye&apos;s width: a long, narrow eye.</translation>
+    </message>
+    <message>
+        <source>三庭五眼：眼宽约为脸宽的五分之一。</source>
+        <translation>Three courts, five eyes: an eye is about a fifth of the face&apos;s width.</translation>
+    </message>
+    <message>
+        <source>三庭五眼：两眼之间正好放下一只眼。</source>
+        <translation>Three courts, five eyes: the space between the eyes holds one eye.</translation>
+    </message>
+    <message>
+        <source>眉长过目，眉峰高出眉头眉尾连线明显。</source>
+        <translation>The brow is longer than the eye, and its peak rises well above the line from its head to its tail.</translation>
+    </message>
+    <message>
+        <source>眉长过目：眉毛应比眼睛长。</source>
+        <translation>Brows longer than the eyes: an eyebrow should be longer than its eye.</translation>
+    </message>
+    <message>
+        <source>眉尾比眉头低为八字，高出很多为倒八字。</source>
+        <translation>A tail lower than the head slopes outwards and down; a tail much higher slopes up.</translation>
+    </message>
+    <message>
+        <source>眉身平直、眉尾不升不降为一字眉。</source>
+        <translation>A brow that runs straight and level is a straight brow.</translation>
+    </message>
+    <message>
+        <source>鼻长与鼻翼宽合起来，和两眼间距相比。</source>
+        <translation>The nose&apos;s length and the width of its wings together, against the distance between the eyes.</translation>
+    </message>
+    <message>
+        <source>三庭：鼻长（山根至鼻底）与两眼中心距相比。</source>
+        <translation>Three courts: the nose&apos;s length (bridge to base) against the distance between the eye centres.</translation>
+    </message>
+    <message>
+        <source>鼻翼宽同内眦距：两翼之宽约等于两眼内角之距。</source>
+        <translation>Wings as wide as the inner eye corners are apart.</translation>
+    </message>
+    <message>
+        <source>鼻尖明显偏离两眼之间的中线。</source>
+        <translation>The nose tip lies clearly off the midline between the eyes.</translation>
+    </message>
+    <message>
+        <source>口宽齐瞳：嘴角约在两眼瞳孔的正下方。</source>
+        <translation>Mouth as wide as the pupils: the corners sit about below the pupils.</translation>
+    </message>
+    <message>
+        <source>两边嘴角高低明显不同。</source>
+        <translation>One mouth corner is clearly higher than the other.</translation>
+    </message>
+    <message>
+        <source>嘴角高于双唇合缝为仰月，低于为反弓。</source>
+        <translation>Corners above the line where the lips meet turn up; corners below it turn down.</translation>
+    </message>
+    <message>
+        <source>上下唇合起来的厚度与嘴宽相比（只在闭嘴时测量）。</source>
+        <translation>Both lips&apos; thickness against the mouth&apos;s width (measured with the mouth closed only).</translation>
+    </message>
+    <message>
+        <source>人中约为下庭的三分之一；深浅须自行查看。</source>
+        <translation>The philtrum is about a third of the lower court; check its depth yourself.</translation>
+    </message>
+    <message>
+        <source>下巴在嘴下的宽度与脸宽相比：窄为尖，宽为方。</source>
+        <translation>The chin&apos;s width below the mouth against the face&apos;s width: narrow is pointed, wide is square.</translation>
+    </message>
+    <message>
+        <source>眼宽 / 脸宽</source>
+        <translation>eye width / face width</translation>
+    </message>
+    <message>
+        <source>眼高 / 眼宽</source>
+        <translation>eye height / eye width</translation>
+    </message>
+    <message>
+        <source>两眼间距 / 眼宽</source>
+        <translation>space between the eyes / eye width</translation>
+    </message>
+    <message>
+        <source>眉长 / 眼宽</source>
+        <translation>brow length / eye width</translation>
+    </message>
+    <message>
+        <source>眉峰高 / 眉长</source>
+        <translation>brow peak height / brow length</translation>
+    </message>
+    <message>
+        <source>眉尾高出眉头 / 眉长</source>
+        <translation>brow tail above head / brow length</translation>
+    </message>
+    <message>
+        <source>鼻子大小 / 两眼中心距</source>
+        <translation>nose size / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻长 / 两眼中心距</source>
+        <translation>nose length / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻尖偏离中线 / 两眼中心距</source>
+        <translation>nose tip off the midline / eye centre distance</translation>
+    </message>
+    <message>
+        <source>鼻翼宽 / 两眼间距</source>
+        <translation>wing width / space between the eyes</translation>
+    </message>
+    <message>
+        <source>嘴宽 / 两眼中心距</source>
+        <translation>mouth width / eye centre distance</translation>
+    </message>
+    <message>
+        <source>嘴角上扬 / 嘴宽</source>
+        <translation>corner lift / mouth width</translation>
+    </message>
+    <message>
+        <source>两嘴角高低差 / 嘴宽</source>
+        <translation>corner height difference / mouth width</translation>
+    </message>
+    <message>
+        <source>唇厚 / 嘴宽</source>
+        <translation>lip thickness / mouth width</translation>
+    </message>
+    <message>
+        <source>人中长 / 两眼中心距</source>
+        <translation>philtrum length / eye centre distance</translation>
+    </message>
+    <message>
+        <source>下巴宽 / 脸宽</source>
+        <translation>chin width / face width</translation>
+    </message>
+    <message>
+        <source>双唇张开 / 嘴宽</source>
+        <translation>lip gap / mouth width</translation>
+    </message>
+    <message>
+        <source>照片中没有找到人脸。</source>
+        <translation>No face was found in the photo.</translation>
+    </message>
+    <message numerus="yes">
+        <source>照片中有 %n 张人脸，请选择一张。</source>
+        <translation>
+            <numerusform>The photo shows %n face. Please choose one.</numerusform>
+            <numerusform>The photo shows %n faces. Please choose one.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>照片中的脸太小，无法可靠测量：两眼中心之间至少要有 %1 像素。</source>
+        <translation>The face in the photo is too small to measure reliably: the eye centres must be at least %1 pixels apart.</translation>
+    </message>
+    <message>
+        <source>脸部偏转过大，无法可靠测量，请换一张正面照片。</source>
+        <translation>The face is turned or tilted too far to measure reliably. Please use a photo taken from the front.</translation>
+    </message>
+    <message>
+        <source>无法从照片判断</source>
+        <translation>Cannot be judged from a photo</translation>
+    </message>
+    <message>
+        <source>%1 = %2，标准 %3</source>
+        <translation>%1 = %2, normal %3</translation>
     </message>
 </context>
 <context>
@@ -2282,15 +2483,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>读取数据库失败!</source>
-        <translation>Reading the database failed!</translation>
+        <translation>Could not read the database.</translation>
     </message>
     <message>
         <source>保存数据失败!</source>
-        <translation>Saving the data failed!</translation>
+        <translation>Could not save the data.</translation>
     </message>
     <message>
         <source>连接数据库失败!</source>
-        <translation>Connecting to the database failed!</translation>
+        <translation>Could not connect to the database.</translation>
     </message>
     <message>
         <source>没有连接数据库，无法备份。</source>
@@ -2306,27 +2507,27 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>保存数据到表person失败!</source>
-        <translation>Saving data to the table person failed!</translation>
+        <translation>Could not save the data to the table person.</translation>
     </message>
     <message>
         <source>保存数据到表selection失败!</source>
-        <translation>Saving data to the table selection failed!</translation>
+        <translation>Could not save the data to the table selection.</translation>
     </message>
     <message>
         <source>保存数据到表exponent失败!</source>
-        <translation>Saving data to the table exponent failed!</translation>
+        <translation>Could not save the data to the table exponent.</translation>
     </message>
     <message>
         <source>保存数据到表allPK失败!</source>
-        <translation>Saving data to the table allPK failed!</translation>
+        <translation>Could not save the data to the table allPK.</translation>
     </message>
     <message>
         <source>删除失败！</source>
-        <translation>Deleting failed!</translation>
+        <translation>Could not delete the partner.</translation>
     </message>
     <message>
         <source>数据库已满！最多可保存49个分析对象，请先删除旧对象。</source>
-        <translation>The database is full! It holds at most 49 partners; please delete an old one first.</translation>
+        <translation>The database is full: it holds at most 49 partners. Please delete an old one first.</translation>
     </message>
     <message>
         <source>保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。</source>
@@ -2357,7 +2558,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>全面综合</source>
-        <translation>Overall</translation>
+        <translation>Overall Score</translation>
     </message>
     <message>
         <source>对象排行榜</source>
@@ -2412,7 +2613,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>全面评分</source>
-        <translation>Overall Rating</translation>
+        <translation>Overall Head-to-Head Scores</translation>
     </message>
     <message>
         <source>评分项目</source>
@@ -2464,7 +2665,7 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>赢家：%1&#x3000;&#x3000;输家：%2&#x3000;&#x3000;差距：%3</source>
-        <translation>Winner: %1    Loser: %2    Margin: %3</translation>
+        <translation>Ahead: %1    Behind: %2    Margin: %3</translation>
     </message>
     <message>
         <source>重要值</source>
@@ -2513,6 +2714,15 @@ All data stays in an encrypted database on this computer</translation>
     </message>
 </context>
 <context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>The following backups could not be put behind the start-up password and can still be read without it. Delete them or keep them safe:
+%1</translation>
+    </message>
+</context>
+<context>
     <name>Subject</name>
     <message>
         <source>新建对象</source>
@@ -2520,11 +2730,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>先生</source>
-        <translation>Mr</translation>
+        <translation>Male</translation>
     </message>
     <message>
         <source>小姐</source>
-        <translation>Miss</translation>
+        <translation>Female</translation>
     </message>
 </context>
 <context>
@@ -2543,11 +2753,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>当前人物：%1</source>
-        <translation>Current partner: %1</translation>
+        <translation>%1</translation>
     </message>
     <message>
         <source>%1 — 选择结果</source>
-        <translation>%1 — Selections</translation>
+        <translation>%1 — All Selections</translation>
     </message>
 </context>
 <context>
@@ -2565,11 +2775,11 @@ All data stays in an encrypted database on this computer</translation>
     <name>WeightSet</name>
     <message>
         <source>设定十大指数重要值</source>
-        <translation>Set Life Index Weights</translation>
+        <translation>Face-Reading Head-to-Head Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过100！</source>
-        <translation>The weights cannot add up to more than 100!</translation>
+        <translation>The weights cannot add up to more than 100.</translation>
     </message>
     <message>
         <source>（总值最高为100，每项平均值为10）</source>
@@ -2577,11 +2787,11 @@ All data stays in an encrypted database on this computer</translation>
     </message>
     <message>
         <source>设定全面ＰＫ重要值</source>
-        <translation>Set Overall Head-to-Head Weights</translation>
+        <translation>Overall Head-to-Head Weights</translation>
     </message>
     <message>
         <source>重要值之和不能超过80！</source>
-        <translation>The weights cannot add up to more than 80!</translation>
+        <translation>The weights cannot add up to more than 80.</translation>
     </message>
     <message>
         <source>（总值最高为80，每项平均值为10）</source>

@@ -63,6 +63,14 @@
         <source>无法创建自动备份文件夹 %1。</source>
         <translation>無法建立自動備份資料夾 %1。</translation>
     </message>
+    <message>
+        <source>备份中的设置文件 %1 大于 %2 KB，不是本程序写的，不能使用。</source>
+        <translation>備份中的設定檔 %1 大於 %2 KB，不是本程式寫的，不能使用。</translation>
+    </message>
+    <message>
+        <source>备份中有一次没有完成的写入，无法复制出来回滚。</source>
+        <translation>備份中有一次沒有完成的寫入，無法複製出來還原。</translation>
+    </message>
 </context>
 <context>
     <name>BackupCommands</name>
@@ -201,11 +209,11 @@
     </message>
     <message>
         <source>退出程序</source>
-        <translation>退出程式</translation>
+        <translation>結束程式</translation>
     </message>
     <message>
         <source>不退出，继续使用</source>
-        <translation>不退出，繼續使用</translation>
+        <translation>不結束，繼續使用</translation>
     </message>
     <message>
         <source>删除所选的对象及其全部数据</source>
@@ -360,11 +368,11 @@
     <name>CExitConfirmDlg</name>
     <message>
         <source>是否退出</source>
-        <translation>是否退出</translation>
+        <translation>是否結束</translation>
     </message>
     <message>
         <source>您确定要退出吗?</source>
-        <translation>您確定要退出嗎?</translation>
+        <translation>您確定要結束嗎?</translation>
     </message>
     <message>
         <source>确 定</source>
@@ -448,7 +456,7 @@
     </message>
     <message>
         <source>每一行是一个已选的选项对各项指数的增减：红色为加分，绿色为减分。点击列标题可按该列排序，双击一行可查看它的释义。</source>
-        <translation>每一行是一個已選的選項對各項指數的增減：紅色為加分，綠色為減分。點選列標題可按該列排序，雙擊一行可檢視它的釋義。</translation>
+        <translation>每一列是一個已選的選項對各項指數的增減：紅色為加分，綠色為減分。點選欄標題可按該欄排序，按兩下一列可檢視它的釋義。</translation>
     </message>
     <message>
         <source>关 闭</source>
@@ -605,107 +613,107 @@
     <name>CMainFrame</name>
     <message>
         <source>人物对象</source>
-        <translation>人物對象</translation>
+        <translation>人物對象(&amp;P)</translation>
     </message>
     <message>
         <source>打开对象</source>
-        <translation>開啟對象</translation>
+        <translation>開啟對象(&amp;O)</translation>
     </message>
     <message>
         <source>保存对象</source>
-        <translation>儲存對象</translation>
+        <translation>儲存對象(&amp;S)</translation>
     </message>
     <message>
         <source>另存为对象</source>
-        <translation>另存為對象</translation>
+        <translation>另存為對象(&amp;A)</translation>
     </message>
     <message>
         <source>新建对象</source>
-        <translation>新增對象</translation>
+        <translation>新增對象(&amp;N)</translation>
     </message>
     <message>
         <source>打印报告...</source>
-        <translation>列印報告...</translation>
+        <translation>列印報告(&amp;P)...</translation>
     </message>
     <message>
         <source>导出PDF报告...</source>
-        <translation>匯出PDF報告...</translation>
+        <translation>匯出PDF報告(&amp;E)...</translation>
     </message>
     <message>
         <source>备份数据库...</source>
-        <translation>備份資料庫...</translation>
+        <translation>備份資料庫(&amp;B)...</translation>
     </message>
     <message>
         <source>恢复数据库...</source>
-        <translation>還原資料庫...</translation>
+        <translation>還原資料庫(&amp;R)...</translation>
     </message>
     <message>
         <source>设置启动密码...</source>
-        <translation>設定啟動密碼...</translation>
+        <translation>設定啟動密碼(&amp;W)...</translation>
     </message>
     <message>
         <source>退出(&amp;X)</source>
-        <translation>退出(&amp;X)</translation>
+        <translation>結束(&amp;X)</translation>
     </message>
     <message>
         <source>相学分析</source>
-        <translation>相學分析</translation>
+        <translation>相學分析(&amp;A)</translation>
     </message>
     <message>
         <source>相貌特征</source>
-        <translation>相貌特徵</translation>
+        <translation>相貌特徵(&amp;F)</translation>
     </message>
     <message>
         <source>言谈举止</source>
-        <translation>言談舉止</translation>
+        <translation>言談舉止(&amp;D)</translation>
     </message>
     <message>
         <source>对象ＰＫ</source>
-        <translation>對象ＰＫ</translation>
+        <translation>對象ＰＫ(&amp;K)</translation>
     </message>
     <message>
         <source>相理ＰＫ</source>
-        <translation>相理ＰＫ</translation>
+        <translation>相理ＰＫ(&amp;F)</translation>
     </message>
     <message>
         <source>全面ＰＫ</source>
-        <translation>全面ＰＫ</translation>
+        <translation>全面ＰＫ(&amp;O)</translation>
     </message>
     <message>
         <source>查看</source>
-        <translation>檢視</translation>
+        <translation>檢視(&amp;V)</translation>
     </message>
     <message>
         <source>十大人生指数</source>
-        <translation>十大人生指數</translation>
+        <translation>十大人生指數(&amp;L)</translation>
     </message>
     <message>
         <source>指数明细</source>
-        <translation>指數明細</translation>
+        <translation>指數明細(&amp;B)</translation>
     </message>
     <message>
         <source>所有选择结果</source>
-        <translation>所有選擇結果</translation>
+        <translation>所有選擇結果(&amp;S)</translation>
     </message>
     <message>
         <source>所有对象</source>
-        <translation>所有對象</translation>
+        <translation>所有對象(&amp;P)</translation>
     </message>
     <message>
         <source>对象排行榜</source>
-        <translation>對象排行榜</translation>
+        <translation>對象排行榜(&amp;R)</translation>
     </message>
     <message>
         <source>重要值设定</source>
-        <translation>重要值設定</translation>
+        <translation>重要值設定(&amp;W)</translation>
     </message>
     <message>
         <source>相理ＰＫ重要值</source>
-        <translation>相理ＰＫ重要值</translation>
+        <translation>相理ＰＫ重要值(&amp;F)</translation>
     </message>
     <message>
         <source>全面ＰＫ重要值</source>
-        <translation>全面ＰＫ重要值</translation>
+        <translation>全面ＰＫ重要值(&amp;O)</translation>
     </message>
     <message>
         <source>帮助(&amp;H)</source>
@@ -713,23 +721,23 @@
     </message>
     <message>
         <source>帮助主题</source>
-        <translation>說明主題</translation>
+        <translation>說明主題(&amp;H)</translation>
     </message>
     <message>
         <source>关于Tessaly</source>
-        <translation>關於Tessaly</translation>
+        <translation>關於Tessaly(&amp;A)</translation>
     </message>
     <message>
         <source>外观</source>
-        <translation>外觀</translation>
+        <translation>外觀(&amp;O)</translation>
     </message>
     <message>
         <source>标准</source>
-        <translation>標準</translation>
+        <translation>標準(&amp;S)</translation>
     </message>
     <message>
         <source>Tessaly</source>
-        <translation>Tessaly</translation>
+        <translation>&amp;Tessaly</translation>
     </message>
     <message>
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
@@ -928,7 +936,7 @@
     </message>
     <message>
         <source>点列标题可按该列排序；双击一行即打开该对象。</source>
-        <translation>點列標題可按該列排序；雙擊一行即開啟該對象。</translation>
+        <translation>點欄標題可按該欄排序；按兩下一列即開啟該對象。</translation>
     </message>
     <message>
         <source>打开对象</source>
@@ -1190,7 +1198,7 @@
     </message>
     <message>
         <source>保存并退出</source>
-        <translation>儲存並退出</translation>
+        <translation>儲存並關閉</translation>
     </message>
     <message>
         <source>取消</source>
@@ -2169,7 +2177,7 @@
     </message>
     <message>
         <source>文化程度</source>
-        <translation>文化程度</translation>
+        <translation>教育程度</translation>
     </message>
     <message>
         <source>外形相貌</source>
@@ -2204,12 +2212,204 @@
             <numerusform>%n 分</numerusform>
         </translation>
     </message>
+    <message>
+        <source> VS </source>
+        <translation> VS </translation>
+    </message>
 </context>
 <context>
     <name>DeliveredDatabase</name>
     <message>
         <source>设置文件 %1 旁边没有数据库，已改名为 %2 保存：它可能是您移走的数据库的密钥。</source>
         <translation>設定檔 %1 旁邊沒有資料庫，已改名為 %2 儲存：它可能是您移走的資料庫的金鑰。</translation>
+    </message>
+</context>
+<context>
+    <name>FaceFinder</name>
+    <message>
+        <source>人脸识别模块没有安装，无法从照片建议特征。</source>
+        <translation>人臉辨識模組沒有安裝，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸识别模块的版本与程序不符，无法从照片建议特征。</source>
+        <translation>人臉辨識模組的版本與程式不符，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸模型文件没有安装，无法从照片建议特征。</source>
+        <translation>人臉模型檔案沒有安裝，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>人脸模型文件已损坏，无法从照片建议特征。</source>
+        <translation>人臉模型檔案已損壞，無法從照片建議特徵。</translation>
+    </message>
+    <message>
+        <source>无法在照片中查找人脸：</source>
+        <translation>無法在照片中尋找人臉：</translation>
+    </message>
+</context>
+<context>
+    <name>FaceGeometry</name>
+    <message>
+        <source>眼裂高度不到眼宽的五分之一强，眼形细长。</source>
+        <translation>眼裂高度不到眼寬的五分之一強，眼形細長。</translation>
+    </message>
+    <message>
+        <source>三庭五眼：眼宽约为脸宽的五分之一。</source>
+        <translation>三庭五眼：眼寬約為臉寬的五分之一。</translation>
+    </message>
+    <message>
+        <source>三庭五眼：两眼之间正好放下一只眼。</source>
+        <translation>三庭五眼：兩眼之間正好放下一隻眼。</translation>
+    </message>
+    <message>
+        <source>眉长过目，眉峰高出眉头眉尾连线明显。</source>
+        <translation>眉長過目，眉峰高出眉頭眉尾連線明顯。</translation>
+    </message>
+    <message>
+        <source>眉长过目：眉毛应比眼睛长。</source>
+        <translation>眉長過目：眉毛應比眼睛長。</translation>
+    </message>
+    <message>
+        <source>眉尾比眉头低为八字，高出很多为倒八字。</source>
+        <translation>眉尾比眉頭低為八字，高出很多為倒八字。</translation>
+    </message>
+    <message>
+        <source>眉身平直、眉尾不升不降为一字眉。</source>
+        <translation>眉身平直、眉尾不升不降為一字眉。</translation>
+    </message>
+    <message>
+        <source>鼻长与鼻翼宽合起来，和两眼间距相比。</source>
+        <translation>鼻長與鼻翼寬合起來，和兩眼間距相比。</translation>
+    </message>
+    <message>
+        <source>三庭：鼻长（山根至鼻底）与两眼中心距相比。</source>
+        <translation>三庭：鼻長（山根至鼻底）與兩眼中心距相比。</translation>
+    </message>
+    <message>
+        <source>鼻翼宽同内眦距：两翼之宽约等于两眼内角之距。</source>
+        <translation>鼻翼寬同內眥距：兩翼之寬約等於兩眼內角之距。</translation>
+    </message>
+    <message>
+        <source>鼻尖明显偏离两眼之间的中线。</source>
+        <translation>鼻尖明顯偏離兩眼之間的中線。</translation>
+    </message>
+    <message>
+        <source>口宽齐瞳：嘴角约在两眼瞳孔的正下方。</source>
+        <translation>口寬齊瞳：嘴角約在兩眼瞳孔的正下方。</translation>
+    </message>
+    <message>
+        <source>两边嘴角高低明显不同。</source>
+        <translation>兩邊嘴角高低明顯不同。</translation>
+    </message>
+    <message>
+        <source>嘴角高于双唇合缝为仰月，低于为反弓。</source>
+        <translation>嘴角高於雙唇合縫為仰月，低於為反弓。</translation>
+    </message>
+    <message>
+        <source>上下唇合起来的厚度与嘴宽相比（只在闭嘴时测量）。</source>
+        <translation>上下唇合起來的厚度與嘴寬相比（只在閉嘴時測量）。</translation>
+    </message>
+    <message>
+        <source>人中约为下庭的三分之一；深浅须自行查看。</source>
+        <translation>人中約為下庭的三分之一；深淺須自行檢視。</translation>
+    </message>
+    <message>
+        <source>下巴在嘴下的宽度与脸宽相比：窄为尖，宽为方。</source>
+        <translation>下巴在嘴下的寬度與臉寬相比：窄為尖，寬為方。</translation>
+    </message>
+    <message>
+        <source>眼宽 / 脸宽</source>
+        <translation>眼寬 / 臉寬</translation>
+    </message>
+    <message>
+        <source>眼高 / 眼宽</source>
+        <translation>眼高 / 眼寬</translation>
+    </message>
+    <message>
+        <source>两眼间距 / 眼宽</source>
+        <translation>兩眼間距 / 眼寬</translation>
+    </message>
+    <message>
+        <source>眉长 / 眼宽</source>
+        <translation>眉長 / 眼寬</translation>
+    </message>
+    <message>
+        <source>眉峰高 / 眉长</source>
+        <translation>眉峰高 / 眉長</translation>
+    </message>
+    <message>
+        <source>眉尾高出眉头 / 眉长</source>
+        <translation>眉尾高出眉頭 / 眉長</translation>
+    </message>
+    <message>
+        <source>鼻子大小 / 两眼中心距</source>
+        <translation>鼻子大小 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻长 / 两眼中心距</source>
+        <translation>鼻長 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻尖偏离中线 / 两眼中心距</source>
+        <translation>鼻尖偏離中線 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>鼻翼宽 / 两眼间距</source>
+        <translation>鼻翼寬 / 兩眼間距</translation>
+    </message>
+    <message>
+        <source>嘴宽 / 两眼中心距</source>
+        <translation>嘴寬 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>嘴角上扬 / 嘴宽</source>
+        <translation>嘴角上揚 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>两嘴角高低差 / 嘴宽</source>
+        <translation>兩嘴角高低差 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>唇厚 / 嘴宽</source>
+        <translation>唇厚 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>人中长 / 两眼中心距</source>
+        <translation>人中長 / 兩眼中心距</translation>
+    </message>
+    <message>
+        <source>下巴宽 / 脸宽</source>
+        <translation>下巴寬 / 臉寬</translation>
+    </message>
+    <message>
+        <source>双唇张开 / 嘴宽</source>
+        <translation>雙唇張開 / 嘴寬</translation>
+    </message>
+    <message>
+        <source>照片中没有找到人脸。</source>
+        <translation>照片中沒有找到人臉。</translation>
+    </message>
+    <message numerus="yes">
+        <source>照片中有 %n 张人脸，请选择一张。</source>
+        <translation>
+            <numerusform>照片中有 %n 張人臉，請選擇一張。</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>照片中的脸太小，无法可靠测量：两眼中心之间至少要有 %1 像素。</source>
+        <translation>照片中的臉太小，無法可靠測量：兩眼中心之間至少要有 %1 畫素。</translation>
+    </message>
+    <message>
+        <source>脸部偏转过大，无法可靠测量，请换一张正面照片。</source>
+        <translation>臉部偏轉過大，無法可靠測量，請換一張正面照片。</translation>
+    </message>
+    <message>
+        <source>无法从照片判断</source>
+        <translation>無法從照片判斷</translation>
+    </message>
+    <message>
+        <source>%1 = %2，标准 %3</source>
+        <translation>%1 = %2，標準 %3</translation>
     </message>
 </context>
 <context>
@@ -2235,11 +2435,11 @@
     </message>
     <message>
         <source>双击查看相理意义</source>
-        <translation>雙擊檢視相理意義</translation>
+        <translation>按兩下檢視相理意義</translation>
     </message>
     <message>
         <source>双击查看性情</source>
-        <translation>雙擊檢視性情</translation>
+        <translation>按兩下檢視性情</translation>
     </message>
     <message>
         <source>选项</source>
@@ -2509,6 +2709,15 @@
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>金鑰檔案 %1 可被其他使用者讀取，請將其權限改為僅本人可讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>StartupPassword</name>
+    <message>
+        <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
+%1</source>
+        <translation>下列備份沒能設上啟動密碼，不用密碼仍可讀取，請刪除或妥善保管：
+%1</translation>
     </message>
 </context>
 <context>
