@@ -2,6 +2,7 @@
 
 #include "Artwork.h"
 #include "Backup.h"
+#include "ButtonTips.h"
 #include "CMainFrame.h"
 #include "CStartupPasswordDlg.h"
 #include "MessageBoxPresenter.h"
@@ -39,6 +40,7 @@ CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
     setFont(chooseApplicationFont(chineseFamilies));
     installMessageBoxPresenter();
     ScreenFit::keepWindowsOnScreen(this);
+    ButtonTips::applyToEveryButton(this);
 }
 
 // The exit work is ExitInstance's. When the program ends without it, the members' own destructors close the

@@ -11,6 +11,7 @@
 #include "CPageTabCtrl.h"
 #include "CPhysiognomyPkDlg.h"
 #include "CRankingDlg.h"
+#include "CRenameSubjectDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSelectionResultsDlg.h"
 #include "CStoredSubjectsDlg.h"
@@ -24,6 +25,7 @@
 #include "SaveDialogNamer.h"
 #include "SubjectRanking.h"
 #include "SubjectSaving.h"
+#include "SubjectRename.h"
 
 #include <QDate>
 #include <QEvent>
@@ -63,9 +65,21 @@ void CCorvala20View::retranslate()
     m_sexLabel->setText(tr("性别:"));
 }
 
+void CCorvala20View::showFieldsAsText()
+{
+    for (QLineEdit* field : {m_nameEdit, m_sexEdit}) {
+        QPalette palette = field->palette();
+        palette.setBrush(QPalette::Base, this->palette().brush(QPalette::Window));
+        field->setPalette(palette);
+    }
+}
+
 void CCorvala20View::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
+    // The look's palette may change at any time (light, dark): the fields keep the window's colour.
+    if (event->type() == QEvent::PaletteChange)
+        showFieldsAsText();
     if (event->type() != QEvent::LanguageChange)
         return;
     retranslate();
@@ -133,6 +147,13 @@ void CCorvala20View::buildForm()
     m_sexLabel = new QLabel;
     m_sexLabel->setObjectName(QStringLiteral("sexLabel"));
     m_sexLabel->setBuddy(m_sexEdit);
+    for (QLineEdit* field : {m_nameEdit, m_sexEdit}) {
+        // Text to read, not a control: the window's colour, left-aligned after its label. The frame stays, so
+        // the row keeps its height under any look.
+        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        field->installEventFilter(this);
+    }
+    showFieldsAsText();
     auto* fields = new QHBoxLayout;
     fields->setSpacing(6);
     fields->addWidget(m_nameLabel);
@@ -335,7 +356,12 @@ void CCorvala20View::OnAllSubjects()
         for (const SubjectListEntry& entry : std::as_const(m_subjectList))
             names << entry.name;
         CStoredSubjectsDlg dialog(names, this);
-        if (dialog.exec() != QDialog::Accepted)
+        const int result = dialog.exec();
+        if (result == CStoredSubjectsDlg::RenameRequested) {
+            renameStoredSubject(m_subjectList.value(dialog.renameRow()));
+            continue;
+        }
+        if (result != QDialog::Accepted)
             return;
         const QList<bool>& marks = dialog.marks();
         for (int i = 0; i < marks.size() && i < m_subjectList.size(); ++i) {
@@ -351,6 +377,65 @@ void CCorvala20View::OnAllSubjects()
             Messages::show(m_store.DeleteSubject(entry.sequenceNumber, entry.name));
         }
     }
+}
+
+void CCorvala20View::renameStoredSubject(const SubjectListEntry& entry)
+{
+    if (entry.sequenceNumber == 0)
+        return;
+    QStringList otherNames;
+    for (const SubjectListEntry& other : std::as_const(m_subjectList))
+        if (other.sequenceNumber != entry.sequenceNumber || other.name != entry.name)
+            otherNames << other.name;
+    CRenameSubjectDlg dialog(entry.name, otherNames, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    switch (renameSubject(m_database, entry.sequenceNumber, entry.name, dialog.name())) {
+    case RenameOutcome::Renamed:
+        break;
+    case RenameOutcome::EmptyName:
+        return; // the dialog lets no empty name through
+    case RenameOutcome::NameTaken:
+        Messages::show(CRenameSubjectDlg::takenMessage(dialog.name()));
+        return;
+    case RenameOutcome::SubjectGone:
+        Messages::show(tr("重命名失败：该对象已被删除或更改。"));
+        return;
+    case RenameOutcome::WriteFailed:
+        Messages::show(tr("重命名失败！"));
+        return;
+    }
+    // The partner on screen is the same row: its fields and caption follow, and its changes stay unsaved.
+    if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name) {
+        m_subject.name = dialog.name();
+        showSubjectFields();
+        emit captionChanged(storedSubjectTitle(m_subject.name));
+    }
+    m_store.ReadSubjectList(m_subjectList);
+}
+
+void CCorvala20View::OnRenameSubject()
+{
+    if (m_subject.sequenceNumber == 0)
+        return;
+    m_store.ReadSubjectList(m_subjectList);
+    for (const SubjectListEntry& entry : std::as_const(m_subjectList)) {
+        if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name) {
+            renameStoredSubject(entry);
+            return;
+        }
+    }
+    Messages::show(tr("重命名失败：该对象已被删除或更改。"));
+}
+
+bool CCorvala20View::eventFilter(QObject* watched, QEvent* event)
+{
+    // The fields are text to read; a double click on them is the way to change the name of a stored partner.
+    if ((watched == m_nameEdit || watched == m_sexEdit) && event->type() == QEvent::MouseButtonDblClick) {
+        OnRenameSubject();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CCorvala20View::OnSelectionResults()
@@ -381,8 +466,9 @@ void CCorvala20View::OnPrintReport()
 {
     PartnerReport report;
     Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
-    ReportOutput::preview(this,
-                          [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
+    ReportOutput::preview(
+        this, [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); },
+        ReportFiles::partnerReportFileName(report.name, report.date));
 }
 
 bool CCorvala20View::OnExportPdfReport()

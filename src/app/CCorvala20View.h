@@ -61,6 +61,8 @@ public:
     bool OnSaveSubject();
     bool OnSaveSubjectAs();
     void OnAllSubjects();
+    // A new name for the stored partner on screen; nothing for one never saved.
+    void OnRenameSubject();
     // Every stored subject ranked; a subject chosen there opens as 打开对象 opens it, after the save question.
     void OnSubjectRanking();
     void OnSelectionResults();
@@ -82,9 +84,11 @@ signals:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildForm();
+    void showFieldsAsText();
     void retranslate();
     void showIndexBreakdown(QWidget* parent);
     void createPages();
@@ -98,6 +102,9 @@ private:
     // The second half of opening: entry `index` of m_subjectList becomes the current subject, or the
     // "not found" message for -1.
     void openListedSubject(int index);
+    // Asks the new name of the stored subject the list showed and writes it; the caption follows when it is
+    // the partner on screen.
+    void renameStoredSubject(const SubjectListEntry& entry);
 
     Database& m_database;
     SubjectStore m_store;

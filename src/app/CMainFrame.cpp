@@ -9,6 +9,7 @@
 #include "CSetStartupPasswordDlg.h"
 #include "Language.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "Skin.h"
 #include "SubjectLifecycle.h"
 
@@ -39,7 +40,9 @@ CMainFrame::CMainFrame(Database& database, QWidget* parent)
     m_toolBar->toggleViewAction()->setEnabled(false);
     addToolBar(Qt::TopToolBarArea, m_toolBar);
 
-    setCentralWidget(m_view);
+    // Where the form fits, the area is exactly the form; on a small or strongly scaled screen the window
+    // shrinks to the screen and the form scrolls (ScreenFit).
+    setCentralWidget(new ScreenFit::FormScrollArea(m_view, this));
     setContextMenuPolicy(Qt::NoContextMenu);
     createMenu();
     retranslate();
@@ -247,6 +250,8 @@ void CMainFrame::fitToForm()
             innerLayout->activate();
     layout()->activate();
     setFixedSize(sizeHint());
+    if (isVisible())
+        ScreenFit::keepOnScreen(this);
 }
 
 void CMainFrame::OnAbout()

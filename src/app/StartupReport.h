@@ -13,6 +13,10 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
 #include <QWindow>
 
@@ -46,6 +50,37 @@ inline qint64 processStatusKb(const QByteArray& field)
             return line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong();
     }
     return -1;
+}
+
+// The object names of the window's shown push buttons that cannot be brought fully inside the available area
+// of its screen, scrolling the form's scroll area to each as the keyboard focus would.
+inline QByteArray unreachableButtons(QWidget* window)
+{
+    const QRect available = window->screen()->availableGeometry();
+    QScrollArea* area = window->findChild<QScrollArea*>(QStringLiteral("formScrollArea"));
+    QByteArray names;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(window) || button->window() != window)
+            continue;
+        QRect inside = available;
+        if (area && area->isAncestorOf(button)) {
+            area->ensureWidgetVisible(button, 0, 0);
+            inside &= QRect(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+        }
+        if (!inside.contains(QRect(button->mapToGlobal(QPoint(0, 0)), button->size())))
+            names += (names.isEmpty() ? "" : ",") + button->objectName().toUtf8();
+    }
+    if (area)
+        area->ensureVisible(0, 0, 0, 0);
+    return names.isEmpty() ? QByteArray("none") : names;
+}
+
+// Whether the window's form is larger than the window and scrolls in it.
+inline QByteArray formScrolls(QWidget* window)
+{
+    const QScrollArea* area = window->findChild<QScrollArea*>(QStringLiteral("formScrollArea"));
+    const bool scrolls = area && (area->horizontalScrollBar()->isVisible() || area->verticalScrollBar()->isVisible());
+    return scrolls ? QByteArray("yes") : QByteArray("no");
 }
 
 // extra is called at report time, so it can describe the state start-up ended in.

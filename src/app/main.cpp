@@ -105,6 +105,8 @@ int main(int argc, char* argv[])
                    (Skin::currentLook() == Skin::Look::Tessaly ? " look=tessaly" : " look=standard") +
                    " frame=" + rect(frame->frameGeometry()) +
                    " available=" + rect(frame->screen()->availableGeometry()) +
+                   " scrolls=" + StartupReport::formScrolls(app.mainFrame()) +
+                   " unreachable=" + StartupReport::unreachableButtons(app.mainFrame()) +
                    " scale=" + QByteArray::number(frame->devicePixelRatioF());
         });
     }

@@ -3,6 +3,7 @@
 #include "FormWidgets.h"
 #include "Messages.h"
 #include "ReportContent.h"
+#include "SaveLocation.h"
 #include "WholeFile.h"
 
 #include <QBuffer>
@@ -125,11 +126,13 @@ void CRadarChartWindow::onSave()
 {
     const QString fileName = ReportFiles::fileNamePart(m_figures.nameA) + QStringLiteral("-VS-") +
                              ReportFiles::fileNamePart(m_figures.nameB) + tr("-雷达图.png");
-    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(fileName);
+    const QString suggested = SaveLocation::suggestedPath(fileName);
     const QString path = pathAsker() ? pathAsker()(this, suggested) : askWithDialog(this, suggested);
     if (path.isEmpty())
         return;
     QString reason;
     if (!writePng(path, &reason))
         Messages::show(Messages::translated(kSaveFailed) + reason);
+    else
+        SaveLocation::remember(path);
 }

@@ -5,7 +5,9 @@
 
 #include "CHelpWindow.h"
 #include "Messages.h"
+#include "NameMatch.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QSignalBlocker>
 
@@ -23,6 +25,7 @@ COpenSubjectDlg::COpenSubjectDlg(const QStringList& names, QWidget* parent)
     connect(m_ui->nameList, &QListWidget::itemDoubleClicked, this, &COpenSubjectDlg::onOk);
     connect(m_ui->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
+    m_ui->nameEdit->installEventFilter(this);
     m_ui->nameEdit->setFocus();
 }
 
@@ -38,17 +41,36 @@ void COpenSubjectDlg::onCurrentRowChanged(int row)
 
 void COpenSubjectDlg::onNameEdited(const QString& text)
 {
-    // Keep the list pointing at the typed name when there is one, and at nothing otherwise, so the list
-    // never suggests a different subject than the one that will be opened.
-    const QList<QListWidgetItem*> matches = m_ui->nameList->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    // The list shows the names the text occurs in and points at the one 确  定 opens, so the list never
+    // suggests a different subject than the one that will be opened.
+    QStringList names;
+    for (int row = 0; row < m_ui->nameList->count(); ++row) {
+        QListWidgetItem* item = m_ui->nameList->item(row);
+        names << item->text();
+        item->setHidden(!NameMatch::matches(item->text(), text));
+    }
+    const int best = NameMatch::bestRow(names, text);
     const QSignalBlocker blocker(m_ui->nameList);
-    if (matches.isEmpty()) {
+    if (best < 0) {
         m_ui->nameList->setCurrentRow(-1);
         m_ui->nameList->clearSelection();
     } else {
-        m_ui->nameList->setCurrentItem(matches.first());
-        m_ui->nameList->scrollToItem(matches.first());
+        m_ui->nameList->setCurrentRow(best);
+        m_ui->nameList->scrollToItem(m_ui->nameList->item(best));
     }
+}
+
+bool COpenSubjectDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    // Up and down in the name field walk the names the list shows, as in a combo box.
+    if (watched == m_ui->nameEdit && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown) {
+            QCoreApplication::sendEvent(m_ui->nameList, event);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void COpenSubjectDlg::onOk()
@@ -58,7 +80,10 @@ void COpenSubjectDlg::onOk()
         Messages::show(tr("未选择一个名字！"));
         return;
     }
-    m_chosenName = text;
+    // Part of a name opens the name the list points at; a text found in no name goes to the caller as
+    // typed, which then reports that nobody has it.
+    const QListWidgetItem* current = m_ui->nameList->currentItem();
+    m_chosenName = current && current->isSelected() && !current->isHidden() ? current->text() : text;
     accept();
 }
 

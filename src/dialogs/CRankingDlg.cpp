@@ -7,6 +7,7 @@
 #include "Messages.h"
 #include "RankingTableModel.h"
 #include "ReportContent.h"
+#include "SaveLocation.h"
 #include "WholeFile.h"
 
 #include <QCoreApplication>
@@ -149,7 +150,7 @@ void CRankingDlg::setPathAsker(PathAsker asker)
 
 void CRankingDlg::onExport()
 {
-    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(Ranking::csvFileName(QDate::currentDate()));
+    const QString suggested = SaveLocation::suggestedPath(Ranking::csvFileName(QDate::currentDate()));
     const QString path = pathAsker() ? pathAsker()(this, suggested) : askWithDialog(this, suggested);
     if (path.isEmpty())
         return;
@@ -157,6 +158,8 @@ void CRankingDlg::onExport()
     QString reason;
     if (!writeWholeFile(path, csv, &reason))
         Messages::show(Messages::translated(Ranking::kExportFailed) + reason);
+    else
+        SaveLocation::remember(path);
 }
 
 void CRankingDlg::changeEvent(QEvent* event)

@@ -59,6 +59,10 @@ COptionRows::COptionRows(Mode mode, int rowCount, QWidget* parent) : QWidget(par
         m_choices.push_back(choice);
         m_labels.push_back(label);
         connect(label, &QPushButton::clicked, this, [this, k] { makeCurrent(k); });
+        // The keyboard reaching a row, by Tab or by the arrow keys of the group, makes it current as a click
+        // on its label does, so the text buttons read the option the focus is on.
+        choice->installEventFilter(this);
+        label->installEventFilter(this);
     }
     connect(m_choiceGroup, &QButtonGroup::idClicked, this, &COptionRows::rowClicked);
 
@@ -165,6 +169,17 @@ void COptionRows::setMarkedRows(const QList<int>& rows)
         m_choices[k - 1]->setChecked(marked.contains(k));
     }
     m_choiceGroup->setExclusive(m_mode == Mode::ExclusiveRadios);
+}
+
+bool COptionRows::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        for (int k = 1; k <= int(m_labels.size()); ++k) {
+            if ((watched == m_choices[k - 1] || watched == m_labels[k - 1]) && k != m_currentRow)
+                makeCurrent(k);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void COptionRows::makeCurrent(int row)

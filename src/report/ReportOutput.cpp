@@ -2,6 +2,7 @@
 
 #include "Messages.h"
 #include "PdfTextLayer.h"
+#include "SaveLocation.h"
 #include "WholeFile.h"
 
 #include <QBuffer>
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QHash>
 #include <QPainter>
@@ -92,7 +94,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
 
 bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker)
 {
-    const QString suggested = QDir(ReportFiles::reportFolder()).filePath(fileName);
+    const QString suggested = SaveLocation::suggestedPath(fileName);
     const QString path = pathAsker() ? pathAsker()(parent, suggested) : askWithDialog(parent, suggested);
     if (path.isEmpty())
         return false;
@@ -101,12 +103,15 @@ bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::M
         Messages::show(Messages::translated(kExportFailed) + reason);
         return false;
     }
+    SaveLocation::remember(path);
     return true;
 }
 
-void preview(QWidget* parent, const ReportDocument::Maker& maker)
+void preview(QWidget* parent, const ReportDocument::Maker& maker, const QString& fileName)
 {
     QPrinter printer(QPrinter::HighResolution);
+    // Printing to a file offers this name, without its suffix, to which the print dialog adds its own.
+    printer.setDocName(QFileInfo(fileName).completeBaseName());
     // Laid out at the file's resolution, the printed report breaks its pages where the PDF does.
     printer.setResolution(kLayoutDpi);
     ReportDocument::setUpPage(&printer);
@@ -114,7 +119,13 @@ void preview(QWidget* parent, const ReportDocument::Maker& maker)
     dialog.setWindowTitle(QCoreApplication::translate("ReportOutput", "打印报告"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&maker](QPrinter* target) { print(target, maker); });
-    dialog.exec();
+    {
+        const SaveLocation::CurrentFolder offeredFolder;
+        dialog.exec();
+    }
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty() &&
+        QFileInfo::exists(printer.outputFileName()))
+        SaveLocation::remember(printer.outputFileName());
 }
 
 void print(QPrinter* printer, const ReportDocument::Maker& maker)

@@ -18,12 +18,13 @@ inline const QString kExportFailed = QStringLiteral(QT_TRANSLATE_NOOP("Messages"
 // reason says why.
 bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* reason);
 
-// Asks for the file, suggesting `fileName` in the report folder, and writes it; a failure shows
-// "导出报告失败：" and the reason. False when cancelled or failed.
+// Asks for the file, suggesting `fileName` in the folder files are saved in (SaveLocation), and writes it; a failure
+// shows "导出报告失败：" and the reason. False when cancelled or failed.
 bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker);
 
-// The print preview, with its print button.
-void preview(QWidget* parent, const ReportDocument::Maker& maker);
+// The print preview, with its print button. Printing to a file offers `fileName` in the folder files are
+// saved in.
+void preview(QWidget* parent, const ReportDocument::Maker& maker, const QString& fileName = QString());
 
 // Paints the report on printer. A printer that prints to a file writes it readable by the user alone.
 void print(QPrinter* printer, const ReportDocument::Maker& maker);

@@ -22,9 +22,16 @@ public:
 
 protected:
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     explicit CHelpWindow(QWidget* parent = nullptr);
+
+    void load(const QString& absolutePath);
+    // The width the page's widest picture needs, margins and scroll bar included; 0 without pictures.
+    int widthForPictures();
+    // Pictures wider than the page are drawn at its width, in proportion; the others at their own size.
+    void fitPictures();
 
     QTextBrowser* m_browser;
 };

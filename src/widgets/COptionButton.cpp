@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 
 COptionButton::COptionButton(QWidget* parent) : QPushButton(parent) {}
 
@@ -70,8 +72,17 @@ void COptionButton::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, 0, 1, h), frame);
     painter.fillRect(QRect(w - 1, 0, 1, h), frame);
 
-    // Pressed, focused and disabled states look the same on purpose: the label is information, not a control.
+    // Pressed and disabled states look the same on purpose: the label is information, not a control.
     painter.setPen(textColor());
     painter.setFont(font());
     painter.drawText(area.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
+
+    // Where the keyboard is must show under any look: the style's own focus mark, inside the frame.
+    if (hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(this);
+        focus.rect = area.adjusted(2, 2, -2, -2);
+        focus.backgroundColor = faceColor();
+        style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+    }
 }

@@ -85,6 +85,9 @@ private slots:
     void mainWindowInsideScreenAtEveryScale_data();
     void mainWindowInsideScreenAtEveryScale();
 
+    void everyButtonWithinReachOnSmallScreens_data();
+    void everyButtonWithinReachOnSmallScreens();
+
     void startWithAndWithoutChineseFont_data();
     void startWithAndWithoutChineseFont();
 
@@ -131,6 +134,44 @@ void TestDisplaySetup::mainWindowInsideScreenAtEveryScale()
     QCOMPARE(reportedRect(run.output, QStringLiteral("available")), available);
     QVERIFY2(available.contains(frame), qPrintable(describe(run)));
     QCOMPARE(frame.topLeft(), expectedTopLeft);
+}
+
+void TestDisplaySetup::everyButtonWithinReachOnSmallScreens_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("scale");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QString>("scrolls");
+    // The window is 635x501 logical pixels in a 2-pixel frame. At 1366x768 and 150 % it fits (911x512), at
+    // 1280x800 and 200 % (640x400) it is taller than the screen and scrolls.
+    QTest::addRow("1366x768 at 150 %%") << QSize(1366, 768) << "1.5" << QRect(0, 0, 911, 512) << "no";
+    QTest::addRow("1280x800 at 200 %%") << QSize(1280, 800) << "2" << QRect(0, 0, 640, 400) << "yes";
+    QTest::addRow("1024x600 at 100 %%") << QSize(1024, 600) << "1" << QRect(0, 0, 1024, 600) << "no";
+    QTest::addRow("800x480 at 100 %%") << QSize(800, 480) << "1" << QRect(0, 0, 800, 480) << "yes";
+    QTest::addRow("1280x800 at 300 %%") << QSize(1280, 800) << "3" << QRect(0, 0, 427, 267) << "yes";
+}
+
+void TestDisplaySetup::everyButtonWithinReachOnSmallScreens()
+{
+    QFETCH(QSize, screen);
+    QFETCH(QString, scale);
+    QFETCH(QRect, available);
+    QFETCH(QString, scrolls);
+    const QString config = m_dir->filePath(QStringLiteral("screen.json"));
+    QVERIFY(writeFile(config, QStringLiteral(R"({"screens": [{"name": "screen", "x": 0, "y": 0, "width": %1,
+        "height": %2, "logicalDpiX": 96, "logicalDpiY": 96}]})")
+                                  .arg(screen.width())
+                                  .arg(screen.height())
+                                  .toUtf8()));
+    const Run run = runProgram(m_dir->path(), {{QStringLiteral("QT_QPA_PLATFORM"), "offscreen:configfile=" + config},
+                                               {QStringLiteral("QT_SCALE_FACTOR"), scale}});
+    QVERIFY2(run.finished && run.exitCode == 0, qPrintable(describe(run)));
+    QCOMPARE(reportedRect(run.output, QStringLiteral("available")), available);
+    // The whole window, title bar included, lies on the screen, and every push button can be scrolled to.
+    const QRect frame = reportedRect(run.output, QStringLiteral("frame"));
+    QVERIFY2(available.contains(frame), qPrintable(describe(run)));
+    QVERIFY2(run.output.contains(QStringLiteral(" scrolls=") + scrolls + QLatin1Char(' ')), qPrintable(describe(run)));
+    QVERIFY2(run.output.contains(QStringLiteral(" unreachable=none ")), qPrintable(describe(run)));
 }
 
 void TestDisplaySetup::startWithAndWithoutChineseFont_data()

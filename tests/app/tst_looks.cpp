@@ -11,6 +11,7 @@
 #include "CPhysiognomyPkDlg.h"
 #include "CRadarChartWindow.h"
 #include "CRankingDlg.h"
+#include "CRenameSubjectDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSaveSubjectDlg.h"
 #include "CSelectionResultsDlg.h"
@@ -19,10 +20,12 @@
 #include "CStoredSubjectsDlg.h"
 #include "CWeightsDlg.h"
 #include "Database.h"
+#include "Language.h"
 #include "LegibilityProbe.h"
 #include "Messages.h"
 #include "Selections.h"
 #include "Skin.h"
+#include "TabChain.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -31,12 +34,15 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <algorithm>
 
 #include <functional>
 #include <memory>
@@ -156,6 +162,7 @@ QList<std::pair<const char*, Factory>> windows()
         {"保存提问", [](Database&) { return new CSavePromptDlg; }},
         {"打开对象", [names](Database&) { return new COpenSubjectDlg(names); }},
         {"所有对象", [names](Database&) { return new CStoredSubjectsDlg(names); }},
+        {"重命名对象", [names](Database&) { return new CRenameSubjectDlg(names.at(0), names.mid(1)); }},
         {"所有选择结果",
          [](Database&) {
              return new CSelectionResultsDlg(QStringLiteral("所有选择结果"), {QStringLiteral("眼睛 · 大眼睛")});
@@ -192,6 +199,10 @@ private slots:
     void windowsReadOnADarkDesktop_data();
     void windowsReadOnADarkDesktop();
     void menuShowsAndSwitchesTheLook();
+    void everyButtonSaysWhatItDoes_data();
+    void everyButtonSaysWhatItDoes();
+    void tabFollowsTheReadingOrder_data();
+    void tabFollowsTheReadingOrder();
 
 private:
     Database m_database;
@@ -206,6 +217,7 @@ void TestLooks::initTestCase()
 void TestLooks::cleanup()
 {
     Skin::apply(Skin::Look::Standard);
+    Language::apply(Language::Id::SimplifiedChinese);
 }
 
 void TestLooks::windowsKeepTheirShape_data()
@@ -302,6 +314,71 @@ void TestLooks::menuShowsAndSwitchesTheLook()
     QVERIFY(!QApplication::style()->inherits("TessalyStyle"));
     QCOMPARE(Skin::chosenLook(), Skin::Look::Standard);
     QVERIFY(recorder.texts().isEmpty());
+}
+
+void TestLooks::everyButtonSaysWhatItDoes_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<Language::Id>("language");
+    for (const auto& [name, make] : windows()) {
+        QTest::addRow("%s, 简体", name) << make << Language::Id::SimplifiedChinese;
+        QTest::addRow("%s, English", name) << make << Language::Id::English;
+        QTest::addRow("%s, 繁體", name) << make << Language::Id::TraditionalChinese;
+    }
+}
+
+void TestLooks::everyButtonSaysWhatItDoes()
+{
+    QFETCH(Factory, make);
+    QFETCH(Language::Id, language);
+    Messages::Recorder recorder;
+    QVERIFY(Language::apply(language));
+    std::unique_ptr<QWidget> window(make(m_database));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QStringList silent;
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (!button->isVisibleTo(window.get()))
+            continue;
+        const QString tip = button->toolTip();
+        // An English tip in English words; the Chinese ones differ from the button's own text.
+        const bool chinese = std::any_of(tip.cbegin(), tip.cend(), [](QChar c) { return c.unicode() >= 0x2e80; });
+        if (tip.isEmpty() || (language == Language::Id::English) == chinese || tip == button->text())
+            silent << button->objectName() + QLatin1Char('=') + tip;
+    }
+    QVERIFY2(silent.isEmpty(), qPrintable(silent.join(QStringLiteral("; "))));
+}
+
+void TestLooks::tabFollowsTheReadingOrder_data()
+{
+    QTest::addColumn<Factory>("make");
+    QTest::addColumn<QStringList>("expected");
+    // Top to bottom, left to right; disabled buttons (删 除 and 重命名... with nothing selected) take no focus.
+    const QHash<QString, QStringList> chains = {
+        {QStringLiteral("打开对象"), {"nameEdit", "nameList", "okButton", "cancelButton", "helpButton"}},
+        {QStringLiteral("保存对象"), {"nameEdit", "maleRadio", "femaleRadio", "okButton", "cancelButton"}},
+        {QStringLiteral("保存提问"), {"yesButton", "noButton"}},
+        {QStringLiteral("所有对象"), {"filterEdit", "subjectList", "helpButton", "closeButton"}},
+        {QStringLiteral("重命名对象"), {"nameEdit", "okButton", "cancelButton"}},
+        {QStringLiteral("所有选择结果"), {"resultList", "helpButton", "closeButton"}},
+        {QStringLiteral("对象排行榜"), {"rankingTable", "openButton", "exportButton", "helpButton", "closeButton"}},
+    };
+    for (const auto& [name, make] : windows()) {
+        if (chains.contains(QString::fromUtf8(name)))
+            QTest::addRow("%s", name) << make << chains.value(QString::fromUtf8(name));
+    }
+}
+
+void TestLooks::tabFollowsTheReadingOrder()
+{
+    QFETCH(Factory, make);
+    QFETCH(QStringList, expected);
+    Messages::Recorder recorder;
+    std::unique_ptr<QWidget> window(make(m_database));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const QStringList chain = tabChain(window.get());
+    QVERIFY2(chain == expected, qPrintable(chain.join(QStringLiteral(", "))));
 }
 
 int main(int argc, char* argv[])

@@ -219,6 +219,30 @@ ModalScript::Step doubleClickRanked(const QString& name, const QString& sex = QS
     };
 }
 
+// Selects one row of 所有储存的对象 and presses 重命名....
+ModalScript::Step renameRow(int row)
+{
+    return [row](QDialog* dialog) {
+        clickRow(dialog->findChild<QListWidget*>(QStringLiteral("subjectList")), row);
+        click(dialog, "renameButton");
+    };
+}
+
+// Types a new name in the rename dialog and presses 确 定; a refused name leaves the dialog open, and then
+// it is cancelled.
+ModalScript::Step renameTo(const QString& name)
+{
+    return [name](QDialog* dialog) {
+        auto* edit = need<QLineEdit>(dialog, QStringLiteral("nameEdit"));
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Delete);
+        typeText(edit, name);
+        click(dialog, "okButton");
+        if (dialog->isVisible())
+            dialog->reject();
+    };
+}
+
 ModalScript::Step closeList()
 {
     return [](QDialog* dialog) { click(dialog, "closeButton"); };
@@ -277,6 +301,10 @@ private slots:
     void rankingOpensTheChosenSubject();
     void rankingOpensTheRowClickedAmongEqualNames();
     void rankingOfASubjectDeletedMeanwhileOpensNobody();
+    void renameFromTheStoredList_data();
+    void renameFromTheStoredList();
+    void renameThePartnerOnScreen();
+    void renameWhenTheNameWasTakenMeanwhile();
 
 private:
     CCorvala20View* view() const { return m_frame->view(); }
@@ -535,7 +563,8 @@ void TestSubjectLifecycle::openUnknownNameChangesNothing()
     const Subject before = view()->subject();
 
     ModalScript script;
-    script.then(typeToOpen(QStringLiteral("王")));
+    // A text found in no stored name; part of one ("王") now opens that partner.
+    script.then(typeToOpen(QStringLiteral("王五")));
     trigger("openSubjectAction");
     QVERIFY(script.done());
     QCOMPARE(script.seen.first().items, QStringList{QStringLiteral("王芳")});
@@ -1205,6 +1234,105 @@ void TestSubjectLifecycle::rankingOfASubjectDeletedMeanwhileOpensNobody()
     QCOMPARE(view()->subject().sequenceNumber, 0);
     QCOMPARE(view()->subject().face.selection(1, 1), 0);
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+}
+
+void TestSubjectLifecycle::renameFromTheStoredList_data()
+{
+    QTest::addColumn<QString>("newName");
+    QTest::addColumn<QStringList>("message");
+    QTest::addColumn<QStringList>("names"); // in the file afterwards, in table order
+    QTest::addRow("free name") << "乙二" << QStringList() << QStringList{"甲", "乙二", "丙"};
+    QTest::addRow("another partner's name")
+        << "丙" << QStringList{"已有一个名为“丙”的对象，请换一个名字。"} << QStringList{"甲", "乙", "丙"};
+    QTest::addRow("empty") << "" << QStringList{"未输入姓名！"} << QStringList{"甲", "乙", "丙"};
+}
+
+void TestSubjectLifecycle::renameFromTheStoredList()
+{
+    QFETCH(QString, newName);
+    QFETCH(QStringList, message);
+    QFETCH(QStringList, names);
+    store({{QStringLiteral("甲"), QStringLiteral("先生")},
+           {QStringLiteral("乙"), QStringLiteral("小姐"), 2, 4, 2},
+           {QStringLiteral("丙"), QStringLiteral("先生")}});
+    const QStringList selectionRows = rowsOf(2).mid(1);
+    ModalScript script;
+    script.then(renameRow(1)).then(renameTo(newName)).then(closeList());
+    trigger("allSubjectsAction");
+    QVERIFY(script.done());
+    QCOMPARE(script.seenClasses(), (QStringList{"CStoredSubjectsDlg", "CRenameSubjectDlg", "CStoredSubjectsDlg"}));
+    QCOMPARE(m_messages->texts(), message);
+    // The list shown again and the file both hold the names as they now are.
+    QCOMPARE(script.seen.last().items, names);
+    QStringList stored;
+    for (const QVariantList& row : StoreTest::query(m_db, QStringLiteral("SELECT name FROM person ORDER BY rowid")))
+        stored << row.at(0).toString();
+    QCOMPARE(stored, names);
+    QCOMPARE(rowsOf(2).mid(1), selectionRows);
+    // Someone else was renamed: the partner on screen, a new one, is untouched.
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
+}
+
+void TestSubjectLifecycle::renameThePartnerOnScreen()
+{
+    store({{QStringLiteral("甲"), QStringLiteral("先生")}, {QStringLiteral("乙"), QStringLiteral("小姐"), 2, 4, 2}});
+    auto* nameField = need<QLineEdit>(m_frame.get(), QStringLiteral("nameEdit"));
+    auto* sexField = need<QLineEdit>(m_frame.get(), QStringLiteral("sexEdit"));
+    // A partner never saved has no stored name to change: a double click opens nothing.
+    ModalScript nothing;
+    QTest::mouseDClick(nameField, Qt::LeftButton);
+    QVERIFY(nothing.seen.isEmpty());
+
+    ModalScript open;
+    open.then(pickToOpen(1));
+    trigger("openSubjectAction");
+    QVERIFY(open.done());
+    chooseFace(1, 1, 3);
+    const QStringList rowsBefore = rowsOf(2);
+
+    // A double click on the sex field renames too.
+    ModalScript script;
+    script.then(renameTo(QStringLiteral("乙乙")));
+    QTest::mouseDClick(sexField, Qt::LeftButton);
+    QTRY_VERIFY(script.done());
+    QCOMPARE(script.seenClasses(), QStringList{"CRenameSubjectDlg"});
+    QVERIFY(m_messages->texts().isEmpty());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 当前人物：乙乙"));
+    QCOMPARE(nameField->text(), QStringLiteral("乙乙"));
+    QCOMPARE(view()->subject().name, QStringLiteral("乙乙"));
+    QCOMPARE(view()->subject().sequenceNumber, 2);
+    // Only the name was written: the unsaved choice is still unsaved, and still there.
+    QVERIFY(anyModified());
+    QCOMPARE(view()->subject().face.selection(1, 1), 3);
+    QStringList expected = rowsBefore;
+    expected[0] = QStringLiteral("2|乙乙|小姐");
+    QCOMPARE(rowsOf(2), expected);
+
+    // Saving now writes the stored partner, found under its new name.
+    trigger("saveSubjectAction");
+    QVERIFY(m_messages->texts().isEmpty());
+    QVERIFY(!anyModified());
+    QCOMPARE(StoreTest::scalar(m_db, QStringLiteral("SELECT one FROM selection WHERE \"order\" = 2 AND item = 1")),
+             QVariant(qlonglong(3)));
+}
+
+void TestSubjectLifecycle::renameWhenTheNameWasTakenMeanwhile()
+{
+    store({{QStringLiteral("甲"), QStringLiteral("先生")}, {QStringLiteral("乙"), QStringLiteral("小姐")}});
+    ModalScript script;
+    script.then(renameRow(0))
+        .then([this](QDialog* dialog) {
+            // Another program stores a 丁 while the dialog is open.
+            StoreTest::exec(m_db, QStringLiteral("UPDATE person SET name = '丁' WHERE \"order\" = 2"));
+            renameTo(QStringLiteral("丁"))(dialog);
+        })
+        .then(closeList());
+    trigger("allSubjectsAction");
+    QVERIFY(script.done());
+    QCOMPARE(m_messages->texts(), QStringList{"已有一个名为“丁”的对象，请换一个名字。"});
+    QCOMPARE(script.seen.last().items, (QStringList{"甲", "丁"}));
+    QCOMPARE(StoreTest::query(m_db, QStringLiteral("SELECT name FROM person WHERE \"order\" = 1")),
+             QList<QVariantList>{{QStringLiteral("甲")}});
 }
 
 QTEST_MAIN(TestSubjectLifecycle)

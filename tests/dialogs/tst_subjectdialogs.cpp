@@ -1,5 +1,6 @@
 #include "CHelpWindow.h"
 #include "COpenSubjectDlg.h"
+#include "CRenameSubjectDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSaveSubjectDlg.h"
 #include "CSelectionResultsDlg.h"
@@ -61,6 +62,16 @@ QStringList itemTexts(QListWidget* list)
     return texts;
 }
 
+QStringList shownTexts(QListWidget* list)
+{
+    QStringList texts;
+    for (int row = 0; row < list->count(); ++row) {
+        if (!list->item(row)->isHidden())
+            texts << list->item(row)->text();
+    }
+    return texts;
+}
+
 void showAndWait(QDialog& dialog)
 {
     dialog.show();
@@ -93,6 +104,9 @@ private slots:
     void openTakesATypedName();
     void openRefusesAnEmptyName();
     void openTypingFollowsTheList();
+    void openFiltersAsYouType_data();
+    void openFiltersAsYouType();
+    void openArrowKeysWalkTheFilteredList();
     void openEscapeAndHelp();
 
     void saveStartsEmpty_data();
@@ -106,6 +120,9 @@ private slots:
     void storedMarksExactlyTheSelected();
     void storedEnterAndEscapeClose();
     void storedHelp();
+    void storedFilterAndRename();
+    void renameRules_data();
+    void renameRules();
 
     void resultsShowTitleAndLabels();
     void resultsDeleteMarksAndRemoves();
@@ -210,6 +227,71 @@ void TestSubjectDialogs::openTypingFollowsTheList()
     typeText(edit, QStringLiteral("x"));
     QVERIFY(list->selectedItems().isEmpty());
     QCOMPARE(edit->text(), QStringLiteral("王芳x"));
+}
+
+void TestSubjectDialogs::openFiltersAsYouType_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("opened");
+    // Stored: Bobby, 王芳, Anna Bo, Bo, 李雷.
+    QTest::addRow("start of a name") << "Bo" << QStringList{"Bobby", "Anna Bo", "Bo"} << "Bo";
+    QTest::addRow("part, first match opens") << "ob" << QStringList{"Bobby"} << "Bobby";
+    QTest::addRow("other case") << "bOB" << QStringList{"Bobby"} << "Bobby";
+    QTest::addRow("full-width letters") << QString::fromUtf8("ＡＮＮ") << QStringList{"Anna Bo"} << "Anna Bo";
+    QTest::addRow("full-width space") << QString::fromUtf8("a　b") << QStringList{"Anna Bo"} << "Anna Bo";
+    QTest::addRow("part of a Chinese name") << "芳" << QStringList{"王芳"} << "王芳";
+    QTest::addRow("middle, first in table order") << "n" << QStringList{"Anna Bo"} << "Anna Bo";
+    // Found nowhere: the text goes to the caller as typed, which reports "找不到此人的信息！".
+    QTest::addRow("matches none") << "Zoe" << QStringList() << "Zoe";
+}
+
+void TestSubjectDialogs::openFiltersAsYouType()
+{
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, opened);
+    COpenSubjectDlg dialog({"Bobby", "王芳", "Anna Bo", "Bo", "李雷"});
+    showAndWait(dialog);
+    auto* list = child<QListWidget>(&dialog, "nameList");
+    auto* edit = child<QLineEdit>(&dialog, "nameEdit");
+    edit->setFocus();
+    typeText(edit, typed);
+    QCOMPARE(shownTexts(list), listed);
+    // The typed text stays as typed; the list points at what Enter opens.
+    QCOMPARE(edit->text(), typed);
+    QCOMPARE(list->currentItem() && list->currentItem()->isSelected() ? list->currentItem()->text() : QString(),
+             listed.isEmpty() ? QString() : opened);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(dialog.chosenName(), opened);
+    QVERIFY(m_messages->texts().isEmpty());
+}
+
+void TestSubjectDialogs::openArrowKeysWalkTheFilteredList()
+{
+    COpenSubjectDlg dialog({"Bobby", "王芳", "Anna Bo", "Bo"});
+    showAndWait(dialog);
+    auto* list = child<QListWidget>(&dialog, "nameList");
+    auto* edit = child<QLineEdit>(&dialog, "nameEdit");
+    edit->setFocus();
+    typeText(edit, QStringLiteral("b"));
+    QCOMPARE(list->currentRow(), 0);
+    // Down skips 王芳, which the filter hides.
+    QTest::keyClick(edit, Qt::Key_Down);
+    QCOMPARE(list->currentRow(), 2);
+    QCOMPARE(edit->text(), QStringLiteral("Anna Bo"));
+    QVERIFY(edit->hasFocus());
+    QCOMPARE(shownTexts(list), (QStringList{"Bobby", "Anna Bo", "Bo"}));
+    // Clearing the text shows every name again and points at none, so 确  定 asks for a name.
+    edit->clear();
+    typeText(edit, QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(shownTexts(list), (QStringList{"Bobby", "王芳", "Anna Bo", "Bo"}));
+    QVERIFY(list->selectedItems().isEmpty());
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(m_messages->texts(), QStringList{QStringLiteral("未选择一个名字！")});
+    QVERIFY(dialog.isVisible());
 }
 
 void TestSubjectDialogs::openEscapeAndHelp()
@@ -413,6 +495,81 @@ void TestSubjectDialogs::storedHelp()
     CStoredSubjectsDlg dialog({QStringLiteral("王芳")});
     showAndWait(dialog);
     checkHelpKeepsDialogOpen(dialog, child<QPushButton>(&dialog, "helpButton"));
+}
+
+void TestSubjectDialogs::storedFilterAndRename()
+{
+    CStoredSubjectsDlg dialog({"Bob", "王芳", "Bobby"});
+    showAndWait(dialog);
+    auto* list = child<QListWidget>(&dialog, "subjectList");
+    auto* rename = child<QPushButton>(&dialog, "renameButton");
+    auto* remove = child<QPushButton>(&dialog, "deleteButton");
+    clickItem(list, 1);
+    QVERIFY(rename->isEnabled());
+    // A partner the filter hides is let go, so 删 除 never takes one the user cannot see.
+    auto* filter = child<QLineEdit>(&dialog, "filterEdit");
+    filter->setFocus();
+    typeText(filter, QString::fromUtf8("ＢＯ"));
+    QCOMPARE(shownTexts(list), (QStringList{"Bob", "Bobby"}));
+    QVERIFY(selectedTexts(list).isEmpty());
+    QVERIFY(!remove->isEnabled());
+    QVERIFY(!rename->isEnabled());
+    clickItem(list, 0);
+    QVERIFY(rename->isEnabled());
+    clickItem(list, 2);
+    // Renaming is for one partner at a time.
+    QVERIFY(!rename->isEnabled());
+    QVERIFY(remove->isEnabled());
+    clickItem(list, 0);
+    QTest::mouseClick(rename, Qt::LeftButton);
+    QCOMPARE(dialog.result(), int(CStoredSubjectsDlg::RenameRequested));
+    QCOMPARE(dialog.renameRow(), 2);
+    QCOMPARE(dialog.marks(), (QList<bool>{false, false, false}));
+}
+
+void TestSubjectDialogs::renameRules_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("message"); // empty: accepted
+    QTest::addRow("free name") << "Rob"
+                               << "";
+    QTest::addRow("own name kept") << "Bob"
+                                   << "";
+    QTest::addRow("blank is a name, as when saving") << " "
+                                                     << "";
+    QTest::addRow("other case is another name") << "anna"
+                                                << "";
+    QTest::addRow("empty") << ""
+                           << "未输入姓名！";
+    QTest::addRow("another partner's") << "Anna"
+                                       << "已有一个名为“Anna”的对象，请换一个名字。";
+}
+
+void TestSubjectDialogs::renameRules()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, message);
+    CRenameSubjectDlg dialog("Bob", {"Anna", "王芳"});
+    showAndWait(dialog);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("重命名对象"));
+    auto* edit = child<QLineEdit>(&dialog, "nameEdit");
+    QCOMPARE(edit->text(), QStringLiteral("Bob"));
+    QCOMPARE(edit->selectedText(), QStringLiteral("Bob"));
+    // Typing replaces the name, which starts selected.
+    if (typed.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        typeText(edit, typed);
+    QCOMPARE(edit->text(), typed);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (message.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(dialog.name(), typed);
+        QVERIFY(m_messages->texts().isEmpty());
+    } else {
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(m_messages->texts(), QStringList{message});
+    }
 }
 
 void TestSubjectDialogs::resultsShowTitleAndLabels()

@@ -5,11 +5,18 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QImage>
+#include <QPushButton>
 #include <QScopedPointer>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextDocument>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -44,6 +51,9 @@ private slots:
     void dialogOverParentAtEdgeStaysOnScreen();
     void helpWindowShrinksToSmallScreen();
     void windowThatFitsIsNotMoved();
+    void helpPicturesFitTheWindow_data();
+    void helpPicturesFitTheWindow();
+    void fixedDialogTooLargeScrolls();
 
 private:
     QObject* m_keeper = nullptr;
@@ -194,6 +204,115 @@ void TestScreenFit::windowThatFitsIsNotMoved()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.frameGeometry().topLeft(), QPoint(60, 20));
+}
+
+namespace {
+
+// The sizes the help page gives its pictures, in document order.
+QList<QSize> pictureSizes(QTextBrowser* browser)
+{
+    QList<QSize> sizes;
+    for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat format = it.fragment().charFormat();
+            if (format.isImageFormat())
+                sizes << QSize(qRound(format.toImageFormat().width()), qRound(format.toImageFormat().height()));
+        }
+    }
+    return sizes;
+}
+
+} // namespace
+
+void TestScreenFit::helpPicturesFitTheWindow_data()
+{
+    QTest::addColumn<QString>("screenName");
+    QTest::addColumn<bool>("wideEnough");
+    // On the wide screen the window opens wide enough for the 1000-pixel picture; the small one (636 pixels
+    // inside its frame) cannot hold it, and the picture is drawn at the page's width.
+    QTest::addRow("wide screen") << "wide" << true;
+    QTest::addRow("small screen") << "small" << false;
+}
+
+void TestScreenFit::helpPicturesFitTheWindow()
+{
+    QFETCH(QString, screenName);
+    QFETCH(bool, wideEnough);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QImage wide(1000, 200, QImage::Format_RGB32);
+    wide.fill(Qt::darkRed);
+    QVERIFY(wide.save(dir.filePath(QStringLiteral("wide.png"))));
+    QImage small(100, 50, QImage::Format_RGB32);
+    small.fill(Qt::darkBlue);
+    QVERIFY(small.save(dir.filePath(QStringLiteral("small.png"))));
+    const QString path = dir.filePath(QStringLiteral("help.html"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    // The wide one with its size written in the page, the small one without.
+    file.write(R"(<html><body><p>帮助</p><p><img src="wide.png" width="1000" height="200"></p>
+                  <p><img src="small.png"></p></body></html>)");
+    file.close();
+
+    CHelpWindow* help = CHelpWindow::instance();
+    help->hide();
+    help->resize(720, 620);
+    help->setScreen(screenNamed(screenName));
+    QVERIFY(help->showFile(path));
+    QVERIFY(QTest::qWaitForWindowExposed(help));
+    const QRect available = help->screen()->availableGeometry();
+    QVERIFY2(available.contains(help->frameGeometry()), qPrintable(describe(help->frameGeometry())));
+    const int page = help->browser()->viewport()->width();
+    const QList<QSize> sizes = pictureSizes(help->browser());
+    QCOMPARE(sizes.size(), 2);
+    if (wideEnough) {
+        QVERIFY2(page >= 1000, qPrintable(QString::number(page)));
+        QCOMPARE(sizes.at(0), QSize(1000, 200));
+    } else {
+        QVERIFY(help->width() <= 636);
+        // At most the page's width, in proportion: a fifth as high as wide.
+        QVERIFY2(sizes.at(0).width() < page && sizes.at(0).width() > page - 40, qPrintable(QString::number(page)));
+        QVERIFY(qAbs(sizes.at(0).height() * 5 - sizes.at(0).width()) <= 5);
+    }
+    QCOMPARE(sizes.at(1), QSize(100, 50));
+    help->hide();
+}
+
+void TestScreenFit::fixedDialogTooLargeScrolls()
+{
+    // A fixed dialog taller than the small screen: it takes the screen's room and its form scrolls, every
+    // button within reach; one that fits is left exactly as it was.
+    for (const int height : {300, 700}) {
+        QDialog dialog;
+        dialog.setScreen(screenNamed(QStringLiteral("small")));
+        auto* layout = new QVBoxLayout(&dialog);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        auto* top = new QPushButton(QStringLiteral("top"));
+        auto* filler = new QWidget;
+        filler->setFixedSize(400, height);
+        auto* bottom = new QPushButton(QStringLiteral("bottom"));
+        layout->addWidget(top);
+        layout->addWidget(filler);
+        layout->addWidget(bottom);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QRect available = dialog.screen()->availableGeometry();
+        QVERIFY2(available.contains(dialog.frameGeometry()), qPrintable(describe(dialog.frameGeometry())));
+        auto* area = dialog.findChild<QScrollArea*>(QStringLiteral("formScrollArea"));
+        if (height == 300) {
+            QVERIFY(!area);
+            QCOMPARE(bottom->parentWidget(), &dialog);
+            continue;
+        }
+        QVERIFY(area);
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        for (QPushButton* button : {top, bottom}) {
+            area->ensureWidgetVisible(button, 0, 0);
+            const QRect shown(button->mapToGlobal(QPoint(0, 0)), button->size());
+            const QRect viewport(area->viewport()->mapToGlobal(QPoint(0, 0)), area->viewport()->size());
+            QVERIFY2(viewport.contains(shown) && available.contains(shown), qPrintable(describe(shown)));
+        }
+    }
 }
 
 int main(int argc, char** argv)

@@ -122,6 +122,173 @@ The restored database uses this backup&apos;s start-up password; enter it at eve
     </message>
 </context>
 <context>
+    <name>ButtonTips</name>
+    <message>
+        <source>显示相貌特征页，按脸部各部位选择特征</source>
+        <translation>Show the face page, to choose features region by region</translation>
+    </message>
+    <message>
+        <source>显示言谈举止页，勾选对象的言行举止</source>
+        <translation>Show the demeanour page, to tick how your partner speaks and behaves</translation>
+    </message>
+    <message>
+        <source>列出当前对象的所有选择，可逐项删除</source>
+        <translation>List every choice made for this partner, to remove any of them</translation>
+    </message>
+    <message>
+        <source>显示当前对象的十大人生指数</source>
+        <translation>Show this partner&apos;s ten life indices</translation>
+    </message>
+    <message>
+        <source>按相理指数比较两个已保存的对象</source>
+        <translation>Compare two stored partners by their physiognomy indices</translation>
+    </message>
+    <message>
+        <source>按各项评分全面比较两个已保存的对象</source>
+        <translation>Compare two stored partners on every score</translation>
+    </message>
+    <message>
+        <source>显示当前项目的释义</source>
+        <translation>Explain the current topic</translation>
+    </message>
+    <message>
+        <source>显示当前选项的相理意义</source>
+        <translation>Show what the current option means in face reading</translation>
+    </message>
+    <message>
+        <source>显示针对当前选项的恋爱策略</source>
+        <translation>Show the courting strategy for the current option</translation>
+    </message>
+    <message>
+        <source>显示当前选项使十大人生指数如何变化</source>
+        <translation>Show how the current option changes the ten life indices</translation>
+    </message>
+    <message>
+        <source>显示当前举止所反映的性情</source>
+        <translation>Show the temperament the current behaviour reveals</translation>
+    </message>
+    <message>
+        <source>显示当前举止所预示的命运</source>
+        <translation>Show the fate the current behaviour foretells</translation>
+    </message>
+    <message>
+        <source>清除此项目中的选择</source>
+        <translation>Clear the choice made in this topic</translation>
+    </message>
+    <message>
+        <source>选中此行，以查看此选项的文字</source>
+        <translation>Make this option current, to read its texts</translation>
+    </message>
+    <message>
+        <source>打开帮助</source>
+        <translation>Open the help</translation>
+    </message>
+    <message>
+        <source>关闭此窗口</source>
+        <translation>Close this window</translation>
+    </message>
+    <message>
+        <source>不作更改，关闭此窗口</source>
+        <translation>Close this window without changing anything</translation>
+    </message>
+    <message>
+        <source>确认并关闭此窗口</source>
+        <translation>Confirm and close this window</translation>
+    </message>
+    <message>
+        <source>打开所选或输入的对象</source>
+        <translation>Open the partner selected or typed</translation>
+    </message>
+    <message>
+        <source>以此姓名和性别保存对象</source>
+        <translation>Save the partner under this name and sex</translation>
+    </message>
+    <message>
+        <source>把对象改为此名字</source>
+        <translation>Give the partner this name</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>Quit the program</translation>
+    </message>
+    <message>
+        <source>不退出，继续使用</source>
+        <translation>Keep the program running</translation>
+    </message>
+    <message>
+        <source>删除所选的对象及其全部数据</source>
+        <translation>Delete the selected partners and all their data</translation>
+    </message>
+    <message>
+        <source>给所选的对象改名</source>
+        <translation>Rename the selected partner</translation>
+    </message>
+    <message>
+        <source>去掉所选的选择</source>
+        <translation>Remove the selected choices</translation>
+    </message>
+    <message>
+        <source>先保存当前对象</source>
+        <translation>Save the current partner first</translation>
+    </message>
+    <message>
+        <source>不保存，放弃这些更改</source>
+        <translation>Go on without saving, discarding the changes</translation>
+    </message>
+    <message>
+        <source>打开所选的对象</source>
+        <translation>Open the selected partner</translation>
+    </message>
+    <message>
+        <source>把排行榜导出为CSV文件</source>
+        <translation>Export the ranking as a CSV file</translation>
+    </message>
+    <message>
+        <source>显示每项指数的明细</source>
+        <translation>Show what each index is made of</translation>
+    </message>
+    <message>
+        <source>把雷达图保存为PNG图片</source>
+        <translation>Save the radar chart as a PNG picture</translation>
+    </message>
+    <message>
+        <source>保存这些重要值并关闭</source>
+        <translation>Save these weights and close</translation>
+    </message>
+    <message>
+        <source>把所有重要值设为零</source>
+        <translation>Set every weight to zero</translation>
+    </message>
+    <message>
+        <source>恢复默认的重要值</source>
+        <translation>Restore the default weights</translation>
+    </message>
+    <message>
+        <source>把比较结果导出为PDF报告</source>
+        <translation>Export the comparison as a PDF report</translation>
+    </message>
+    <message>
+        <source>设定此比较所用的重要值</source>
+        <translation>Set the weights this comparison uses</translation>
+    </message>
+    <message>
+        <source>以雷达图对比两个对象</source>
+        <translation>Compare both partners in a radar chart</translation>
+    </message>
+    <message>
+        <source>保存此对象的各项评分</source>
+        <translation>Save this partner&apos;s scores</translation>
+    </message>
+    <message>
+        <source>把此对象的各项评分清零</source>
+        <translation>Set this partner&apos;s scores to zero</translation>
+    </message>
+    <message>
+        <source>恢复此对象已保存的评分</source>
+        <translation>Bring back this partner&apos;s stored scores</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>关于  Tessaly</source>
@@ -193,6 +360,14 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source> — 十大人生指数</source>
         <translation> — Ten Life Indices</translation>
+    </message>
+    <message>
+        <source>重命名失败：该对象已被删除或更改。</source>
+        <translation>Renaming failed: this partner has already been deleted or changed.</translation>
+    </message>
+    <message>
+        <source>重命名失败！</source>
+        <translation>Renaming failed!</translation>
     </message>
 </context>
 <context>
@@ -715,6 +890,33 @@ or (at your option) any later version. It comes with no warranty.</translation>
     </message>
 </context>
 <context>
+    <name>CRenameSubjectDlg</name>
+    <message>
+        <source>重命名对象</source>
+        <translation>Rename Partner</translation>
+    </message>
+    <message>
+        <source>新姓名：</source>
+        <translation>New name:</translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>已有一个名为“%1”的对象，请换一个名字。</source>
+        <translation>A partner named “%1” is already stored. Please choose another name.</translation>
+    </message>
+    <message>
+        <source>未输入姓名！</source>
+        <translation>Enter a name.</translation>
+    </message>
+</context>
+<context>
     <name>CSavePromptDlg</name>
     <message>
         <source>保存对象</source>
@@ -900,6 +1102,14 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>关 闭</source>
         <translation>Close</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>重命名...</source>
+        <translation>Rename...</translation>
     </message>
 </context>
 <context>

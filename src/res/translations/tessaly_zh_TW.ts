@@ -122,6 +122,173 @@
     </message>
 </context>
 <context>
+    <name>ButtonTips</name>
+    <message>
+        <source>显示相貌特征页，按脸部各部位选择特征</source>
+        <translation>顯示相貌特徵頁，按臉部各部位選擇特徵</translation>
+    </message>
+    <message>
+        <source>显示言谈举止页，勾选对象的言行举止</source>
+        <translation>顯示言談舉止頁，勾選對象的言行舉止</translation>
+    </message>
+    <message>
+        <source>列出当前对象的所有选择，可逐项删除</source>
+        <translation>列出目前對象的所有選擇，可逐項刪除</translation>
+    </message>
+    <message>
+        <source>显示当前对象的十大人生指数</source>
+        <translation>顯示目前對象的十大人生指數</translation>
+    </message>
+    <message>
+        <source>按相理指数比较两个已保存的对象</source>
+        <translation>按相理指數比較兩個已儲存的對象</translation>
+    </message>
+    <message>
+        <source>按各项评分全面比较两个已保存的对象</source>
+        <translation>按各項評分全面比較兩個已儲存的對象</translation>
+    </message>
+    <message>
+        <source>显示当前项目的释义</source>
+        <translation>顯示目前項目的釋義</translation>
+    </message>
+    <message>
+        <source>显示当前选项的相理意义</source>
+        <translation>顯示目前選項的相理意義</translation>
+    </message>
+    <message>
+        <source>显示针对当前选项的恋爱策略</source>
+        <translation>顯示針對目前選項的戀愛策略</translation>
+    </message>
+    <message>
+        <source>显示当前选项使十大人生指数如何变化</source>
+        <translation>顯示目前選項使十大人生指數如何變化</translation>
+    </message>
+    <message>
+        <source>显示当前举止所反映的性情</source>
+        <translation>顯示目前舉止所反映的性情</translation>
+    </message>
+    <message>
+        <source>显示当前举止所预示的命运</source>
+        <translation>顯示目前舉止所預示的命運</translation>
+    </message>
+    <message>
+        <source>清除此项目中的选择</source>
+        <translation>清除此項目中的選擇</translation>
+    </message>
+    <message>
+        <source>选中此行，以查看此选项的文字</source>
+        <translation>選中此行，以檢視此選項的文字</translation>
+    </message>
+    <message>
+        <source>打开帮助</source>
+        <translation>開啟說明</translation>
+    </message>
+    <message>
+        <source>关闭此窗口</source>
+        <translation>關閉此視窗</translation>
+    </message>
+    <message>
+        <source>不作更改，关闭此窗口</source>
+        <translation>不作更改，關閉此視窗</translation>
+    </message>
+    <message>
+        <source>确认并关闭此窗口</source>
+        <translation>確認並關閉此視窗</translation>
+    </message>
+    <message>
+        <source>打开所选或输入的对象</source>
+        <translation>開啟所選或輸入的對象</translation>
+    </message>
+    <message>
+        <source>以此姓名和性别保存对象</source>
+        <translation>以此姓名和性別儲存對象</translation>
+    </message>
+    <message>
+        <source>把对象改为此名字</source>
+        <translation>把對象改為此名字</translation>
+    </message>
+    <message>
+        <source>退出程序</source>
+        <translation>結束程式</translation>
+    </message>
+    <message>
+        <source>不退出，继续使用</source>
+        <translation>不結束，繼續使用</translation>
+    </message>
+    <message>
+        <source>删除所选的对象及其全部数据</source>
+        <translation>刪除所選的對象及其全部資料</translation>
+    </message>
+    <message>
+        <source>给所选的对象改名</source>
+        <translation>給所選的對象改名</translation>
+    </message>
+    <message>
+        <source>去掉所选的选择</source>
+        <translation>去掉所選的選擇</translation>
+    </message>
+    <message>
+        <source>先保存当前对象</source>
+        <translation>先儲存目前對象</translation>
+    </message>
+    <message>
+        <source>不保存，放弃这些更改</source>
+        <translation>不儲存，放棄這些更改</translation>
+    </message>
+    <message>
+        <source>打开所选的对象</source>
+        <translation>開啟所選的對象</translation>
+    </message>
+    <message>
+        <source>把排行榜导出为CSV文件</source>
+        <translation>把排行榜匯出為CSV檔案</translation>
+    </message>
+    <message>
+        <source>显示每项指数的明细</source>
+        <translation>顯示每項指數的明細</translation>
+    </message>
+    <message>
+        <source>把雷达图保存为PNG图片</source>
+        <translation>把雷達圖儲存為PNG圖片</translation>
+    </message>
+    <message>
+        <source>保存这些重要值并关闭</source>
+        <translation>儲存這些重要值並關閉</translation>
+    </message>
+    <message>
+        <source>把所有重要值设为零</source>
+        <translation>把所有重要值設為零</translation>
+    </message>
+    <message>
+        <source>恢复默认的重要值</source>
+        <translation>還原預設的重要值</translation>
+    </message>
+    <message>
+        <source>把比较结果导出为PDF报告</source>
+        <translation>把比較結果匯出為PDF報告</translation>
+    </message>
+    <message>
+        <source>设定此比较所用的重要值</source>
+        <translation>設定此比較所用的重要值</translation>
+    </message>
+    <message>
+        <source>以雷达图对比两个对象</source>
+        <translation>以雷達圖對比兩個對象</translation>
+    </message>
+    <message>
+        <source>保存此对象的各项评分</source>
+        <translation>儲存此對象的各項評分</translation>
+    </message>
+    <message>
+        <source>把此对象的各项评分清零</source>
+        <translation>把此對象的各項評分清零</translation>
+    </message>
+    <message>
+        <source>恢复此对象已保存的评分</source>
+        <translation>還原此對象已儲存的評分</translation>
+    </message>
+</context>
+<context>
     <name>CAboutDlg</name>
     <message>
         <source>关于  Tessaly</source>
@@ -193,6 +360,14 @@
     <message>
         <source> — 十大人生指数</source>
         <translation> — 十大人生指數</translation>
+    </message>
+    <message>
+        <source>重命名失败：该对象已被删除或更改。</source>
+        <translation>重新命名失敗：該對象已被刪除或更改。</translation>
+    </message>
+    <message>
+        <source>重命名失败！</source>
+        <translation>重新命名失敗！</translation>
     </message>
 </context>
 <context>
@@ -715,6 +890,33 @@
     </message>
 </context>
 <context>
+    <name>CRenameSubjectDlg</name>
+    <message>
+        <source>重命名对象</source>
+        <translation>重新命名對象</translation>
+    </message>
+    <message>
+        <source>新姓名：</source>
+        <translation>新姓名：</translation>
+    </message>
+    <message>
+        <source>确 定</source>
+        <translation>確 定</translation>
+    </message>
+    <message>
+        <source>取 消</source>
+        <translation>取 消</translation>
+    </message>
+    <message>
+        <source>已有一个名为“%1”的对象，请换一个名字。</source>
+        <translation>已有一個名為「%1」的對象，請換一個名字。</translation>
+    </message>
+    <message>
+        <source>未输入姓名！</source>
+        <translation>未輸入姓名！</translation>
+    </message>
+</context>
+<context>
     <name>CSavePromptDlg</name>
     <message>
         <source>保存对象</source>
@@ -900,6 +1102,14 @@
     <message>
         <source>关 闭</source>
         <translation>關 閉</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>查詢</translation>
+    </message>
+    <message>
+        <source>重命名...</source>
+        <translation>重新命名...</translation>
     </message>
 </context>
 <context>
