@@ -2,6 +2,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "StoreTestSupport.h"
+#include "SubjectSaving.h"
 #include "SubjectRanking.h"
 #include "SubjectRename.h"
 #include "SubjectStore.h"
@@ -57,7 +58,7 @@ void TestSubjectRename::init()
     for (const auto& [name, sex] : {std::pair("Bob", "先生"), std::pair("王芳", "小姐"), std::pair("Anna", "小姐")}) {
         Subject subject;
         ScriptedNamer namer(QString::fromUtf8(name), QString::fromUtf8(sex));
-        QVERIFY(store.saveSubject(subject, namer));
+        QVERIFY(askAndSave(store, subject, namer).ok());
     }
 }
 
@@ -87,7 +88,8 @@ void TestSubjectRename::freeNameChangesOnlyThePersonRow()
     SubjectStore(m_db).ReadSubjectList(list);
     QCOMPARE(list.at(1).name, QStringLiteral("王小芳"));
     QCOMPARE(list.at(1).sequenceNumber, 2);
-    const QList<RankingRow> ranking = readRanking(m_db);
+    QList<RankingRow> ranking;
+    QVERIFY(readRanking(m_db, ranking).ok());
     QStringList ranked;
     for (const RankingRow& row : ranking)
         ranked << row.name;

@@ -2640,6 +2640,29 @@ or (at your option) any later version. It comes with no warranty.</translation>
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 Tessaly 响应。
+
+如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
+        <translation>This folder holds a lock from process %2 on host %1, but no running Tessaly answers.
+
+If Tessaly has quit there, you can take over the lock and start normally. Take it over?</translation>
+    </message>
+    <message>
+        <source>此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。
+
+如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
+        <translation>This folder&apos;s lock file cannot be read and is still held by a process on this computer, but no running Tessaly answers.
+
+If you are sure Tessaly has quit, you can take over the lock and start normally. Take it over?</translation>
+    </message>
+    <message>
+        <source>无法接管此文件夹的锁。</source>
+        <translation>The folder&apos;s lock could not be taken over.</translation>
+    </message>
+</context>
+<context>
     <name>StartupPassword</name>
     <message>
         <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
@@ -2768,13 +2791,6 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。</source>
         <translation>The data folder may not be written, so changes made now cannot be saved. Please check the permissions of the folder.</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>Tessaly 已在运行。</source>
-        <translation>Tessaly is already running.</translation>
     </message>
 </context>
 </TS>

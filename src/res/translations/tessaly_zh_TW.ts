@@ -2638,6 +2638,29 @@
     </message>
 </context>
 <context>
+    <name>SingleInstance</name>
+    <message>
+        <source>此文件夹有一个锁，来自主机 %1 上的进程 %2，但没有正在运行的 Tessaly 响应。
+
+如果那里的 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
+        <translation>此資料夾有一個鎖，來自主機 %1 上的行程 %2，但沒有正在執行的 Tessaly 回應。
+
+如果那裡的 Tessaly 已經結束，可以接管此鎖並正常啟動。要接管嗎？</translation>
+    </message>
+    <message>
+        <source>此文件夹的锁文件无法读取，仍被本机上的一个进程占用，但没有正在运行的 Tessaly 响应。
+
+如果确定 Tessaly 已经退出，可以接管此锁并正常启动。要接管吗？</source>
+        <translation>此資料夾的鎖定檔無法讀取，仍被本機上的一個行程佔用，但沒有正在執行的 Tessaly 回應。
+
+如果確定 Tessaly 已經結束，可以接管此鎖並正常啟動。要接管嗎？</translation>
+    </message>
+    <message>
+        <source>无法接管此文件夹的锁。</source>
+        <translation>無法接管此資料夾的鎖。</translation>
+    </message>
+</context>
+<context>
     <name>StartupPassword</name>
     <message>
         <source>下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：
@@ -2766,13 +2789,6 @@
     <message>
         <source>数据文件夹不允许写入，本次所做的修改将无法保存。请检查该文件夹的权限。</source>
         <translation>資料所在的資料夾不允許寫入，本次所做的修改將無法儲存。請檢查該資料夾的權限。</translation>
-    </message>
-</context>
-<context>
-    <name>main</name>
-    <message>
-        <source>Tessaly 已在运行。</source>
-        <translation>Tessaly 已在執行。</translation>
     </message>
 </context>
 </TS>
