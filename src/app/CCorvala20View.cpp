@@ -24,8 +24,8 @@
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
 #include "SubjectRanking.h"
-#include "SubjectSaving.h"
 #include "SubjectRename.h"
+#include "SubjectSaving.h"
 
 #include <QDate>
 #include <QEvent>

@@ -2,9 +2,9 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "StoreTestSupport.h"
-#include "SubjectSaving.h"
 #include "SubjectRanking.h"
 #include "SubjectRename.h"
+#include "SubjectSaving.h"
 #include "SubjectStore.h"
 
 #include <QTemporaryDir>
