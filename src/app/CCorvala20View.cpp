@@ -148,9 +148,7 @@ void CCorvala20View::buildForm()
     m_sexLabel->setObjectName(QStringLiteral("sexLabel"));
     m_sexLabel->setBuddy(m_sexEdit);
     for (QLineEdit* field : {m_nameEdit, m_sexEdit}) {
-        // Text to read, not a control: the window's colour, left-aligned after its label. The frame stays, so
-        // the row keeps its height under any look.
-        field->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        // Text to read, not a control: the window's colour; centred and framed as the form has always shown them.
         field->installEventFilter(this);
     }
     showFieldsAsText();

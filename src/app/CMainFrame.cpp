@@ -248,6 +248,8 @@ void CMainFrame::fitToForm()
     for (auto it = inner.crbegin(); it != inner.crend(); ++it)
         if (QLayout* innerLayout = (*it)->layout())
             innerLayout->activate();
+    // The form sits in a scroll area, which has no layout of its own to pass the form's new size on.
+    centralWidget()->updateGeometry();
     layout()->activate();
     setFixedSize(sizeHint());
     if (isVisible())

@@ -7,10 +7,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -152,6 +154,8 @@ void COptionRows::showRows(const QStringList& texts)
 
 void COptionRows::hideRows()
 {
+    // Hiding the row that has the focus hands the focus on as Tab would; that is no choice of the user's.
+    const QScopedValueRollback<bool> hiding(m_hidingRows, true);
     for (int k = 0; k < int(m_labels.size()); ++k) {
         m_choices[k]->hide();
         m_labels[k]->hide();
@@ -173,7 +177,10 @@ void COptionRows::setMarkedRows(const QList<int>& rows)
 
 bool COptionRows::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Only the keyboard: a click on a choice gives it the focus too, and a choice never moves the current row.
+    const auto reason =
+        event->type() == QEvent::FocusIn ? static_cast<QFocusEvent*>(event)->reason() : Qt::OtherFocusReason;
+    if (!m_hidingRows && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
         for (int k = 1; k <= int(m_labels.size()); ++k) {
             if ((watched == m_choices[k - 1] || watched == m_labels[k - 1]) && k != m_currentRow)
                 makeCurrent(k);

@@ -72,6 +72,7 @@ private:
 
     Mode m_mode;
     int m_currentRow = 0;
+    bool m_hidingRows = false;
     QString m_currentText;
     QStringList m_widthTexts;
     QGridLayout* m_grid = nullptr;

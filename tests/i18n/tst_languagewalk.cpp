@@ -25,6 +25,7 @@
 #include "InterpretationTexts.h"
 #include "Language.h"
 #include "Messages.h"
+#include "ScreenFit.h"
 #include "Selections.h"
 #include "SubjectLifecycle.h"
 
@@ -517,7 +518,8 @@ void TestLanguageWalk::switchingRefitsTheMainWindow()
     // Through the menu and nothing else: the window fits the new texts by itself, neither cut nor left wider.
     frame->findChild<QAction*>(second)->trigger();
     QTRY_VERIFY(frame->size() != before);
-    QTRY_COMPARE(frame->size(), frame->sizeHint());
+    // A window wider than the test's screen is kept on it, its form scrolling.
+    QTRY_COMPARE(frame->size(), frame->sizeHint().boundedTo(ScreenFit::roomOnScreen(frame)));
     for (const QPushButton* button : frame->findChildren<QPushButton*>())
         if (button->isVisibleTo(frame))
             QVERIFY2(buttonCut(button).isEmpty(), qPrintable(button->text() + QLatin1Char(' ') + buttonCut(button)));

@@ -161,7 +161,7 @@ void TestFillTs::reportsWhatTheTableLacksOrBreaks_data()
         << QStringLiteral("fill-ts-from-tsv: placeholders differ: [C] '%1 和 %2'\n");
     QTest::addRow("accelerator lost") << QStringLiteral("退出(&X)\tExit\n") << QStringLiteral("退出(&amp;X)")
                                       << QStringLiteral(
-                                             "fill-ts-from-tsv: accelerator missing or added: [C] '退出(&X)'\n");
+                                             "fill-ts-from-tsv: accelerator missing: [C] '退出(&X)'\n");
 }
 
 void TestFillTs::reportsWhatTheTableLacksOrBreaks()

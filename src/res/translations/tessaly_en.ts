@@ -367,7 +367,7 @@ or (at your option) any later version. It comes with no warranty.</translation>
     </message>
     <message>
         <source>重命名失败！</source>
-        <translation>Renaming failed!</translation>
+        <translation>The partner could not be renamed.</translation>
     </message>
 </context>
 <context>
