@@ -6,7 +6,7 @@
 //   - while the folder is behind a start-up password, no key written anywhere in it opens any database;
 //   - no restore copy, unfinished backup folder, re-keying copy or temporary settings file is left.
 //
-//   syscall_kill_harness               the short run, 160 kills (20 per command)
+//   syscall_kill_harness               the short run, 320 kills (40 per command)
 //   syscall_kill_harness --kills 1200  a longer run; the structural calls are all struck, writes sampled
 //   syscall_kill_harness --only restore   the scenarios whose name holds the text
 //   syscall_kill_harness --padding 300    fixtures with 300 more rows, for more writes to strike
@@ -61,7 +61,7 @@ const QStringList kStructuralCalls = {
     QStringLiteral("fdatasync"), QStringLiteral("ftruncate"), QStringLiteral("fchmod")};
 const QStringList kWriteCalls = {QStringLiteral("write"), QStringLiteral("pwrite64"), QStringLiteral("pwrite")};
 
-int g_kills = 160;
+int g_kills = 320;
 QString g_only;
 // Rows of 300 characters in every fixture: a larger file makes more pages, so more writes to strike.
 int g_padding = 0;
