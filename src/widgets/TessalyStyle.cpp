@@ -7,8 +7,6 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
-#include <memory>
-
 namespace {
 
 QColor hex(const char* name)
@@ -288,26 +286,27 @@ void TessalyStyle::drawComplexControl(ComplexControl control, const QStyleOption
             return;
         }
     }
-    if (m_dark && (control == CC_SpinBox || control == CC_ComboBox)) {
-        std::unique_ptr<QStyleOptionComplex> framed(copyWithVisibleOutline(option));
-        if (framed) {
-            QProxyStyle::drawComplexControl(control, framed.get(), painter, widget);
+    if (m_dark) {
+        // Style options have no virtual destructor: each kind is copied as itself, on the stack.
+        if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option)) {
+            QStyleOptionSpinBox framed(*spin);
+            drawWithVisibleOutline(control, &framed, painter, widget);
+            return;
+        }
+        if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option)) {
+            QStyleOptionComboBox framed(*combo);
+            drawWithVisibleOutline(control, &framed, painter, widget);
             return;
         }
     }
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
-QStyleOptionComplex* TessalyStyle::copyWithVisibleOutline(const QStyleOptionComplex* option) const
+void TessalyStyle::drawWithVisibleOutline(ComplexControl control, QStyleOptionComplex* option, QPainter* painter,
+                                          const QWidget* widget) const
 {
-    QStyleOptionComplex* copy = nullptr;
-    if (const auto* spin = qstyleoption_cast<const QStyleOptionSpinBox*>(option))
-        copy = new QStyleOptionSpinBox(*spin);
-    else if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option))
-        copy = new QStyleOptionComboBox(*combo);
-    if (copy)
-        copy->palette.setColor(QPalette::Window, outlineSource());
-    return copy;
+    option->palette.setColor(QPalette::Window, outlineSource());
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
 QIcon TessalyStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const

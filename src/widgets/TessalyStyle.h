@@ -60,7 +60,9 @@ private:
     // Frames of buttons, menus and groups.
     QColor outline() const;
     QColor outlineSource() const;
-    QStyleOptionComplex* copyWithVisibleOutline(const QStyleOptionComplex* option) const;
+    // Fusion outlines spin and combo boxes in a shade of the window colour, which vanishes on dark paper.
+    void drawWithVisibleOutline(ComplexControl control, QStyleOptionComplex* option, QPainter* painter,
+                                const QWidget* widget) const;
 
     bool m_dark;
 };

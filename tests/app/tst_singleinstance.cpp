@@ -394,7 +394,8 @@ void TestSingleInstance::lockFilesGetTheirAnswer_data()
     const QByteArray thisProcess = QByteArray::number(QCoreApplication::applicationPid());
     const QByteArray dead = withLine(live, 0, QByteArray::number(endedProcessId()));
     const QByteArray otherHost = withLine(live, 2, "far-away-host");
-    const QByteArray garbage("\xff\xfe\x00garbage\nnot a process id\n", 32);
+    static const char garbageBytes[] = "\xff\xfe\x00garbage\nnot a process id\n";
+    const QByteArray garbage(garbageBytes, sizeof garbageBytes - 1); // the NUL inside is part of the garbage
     const QString thisHost = QSysInfo::machineHostName();
 
     QTest::addRow("empty") << QByteArray() << false << false << false << QString() << true;
