@@ -212,9 +212,15 @@ struct Run
 Run runKilled(const Scenario& s, const QString& root, const QString& call, int at, const QString& countFile = {})
 {
     QList<QByteArray> environment;
-    for (char** e = environ; *e; ++e)
-        if (std::strncmp(*e, "CORVALA_DB_PASSWORD=", 20) != 0)
+    QByteArray asanOptions;
+    for (char** e = environ; *e; ++e) {
+        if (std::strncmp(*e, "ASAN_OPTIONS=", 13) == 0)
+            asanOptions = QByteArray(*e + 13);
+        else if (std::strncmp(*e, "CORVALA_DB_PASSWORD=", 20) != 0)
             environment << QByteArray(*e);
+    }
+    // Under AddressSanitizer the preloaded library comes before its runtime, which it refuses unless told.
+    environment << "ASAN_OPTIONS=" + asanOptions + (asanOptions.isEmpty() ? "" : ":") + "verify_asan_link_order=0";
     const QByteArray library = qEnvironmentVariableIsSet("TESSALY_KILL_LIBRARY") ? qgetenv("TESSALY_KILL_LIBRARY")
                                                                                  : QByteArray(TESSALY_KILL_AT_CALL);
     environment << "LD_PRELOAD=" + library;
