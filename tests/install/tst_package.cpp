@@ -288,6 +288,8 @@ void TestPackage::programsAreHardened_data()
 
 void TestPackage::programsAreHardened()
 {
+    if (!TESSALY_HARDENED)
+        QSKIP("This tree is built without the hardening flags (a debug or sanitizer build).");
     QFETCH(QString, path);
     QFETCH(bool, executable);
     const QString file = QDir(m_root).filePath(path);
