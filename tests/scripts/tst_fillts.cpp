@@ -160,8 +160,7 @@ void TestFillTs::reportsWhatTheTableLacksOrBreaks_data()
         << QStringLiteral("%1 和 %2\t%1 and %3\n") << QStringLiteral("%1 和 %2")
         << QStringLiteral("fill-ts-from-tsv: placeholders differ: [C] '%1 和 %2'\n");
     QTest::addRow("accelerator lost") << QStringLiteral("退出(&X)\tExit\n") << QStringLiteral("退出(&amp;X)")
-                                      << QStringLiteral(
-                                             "fill-ts-from-tsv: accelerator missing: [C] '退出(&X)'\n");
+                                      << QStringLiteral("fill-ts-from-tsv: accelerator missing: [C] '退出(&X)'\n");
 }
 
 void TestFillTs::reportsWhatTheTableLacksOrBreaks()
