@@ -4,8 +4,8 @@
 # order as literal replacements. The output is committed; rerunning this script on an unchanged source
 # reproduces it byte for byte, so a change to the Simplified texts is carried over by running it again.
 #
-#   src/res/texts/*.txt               -> src/res/texts/zh_TW/*.txt    (src/res/texts/zh_TW/corrections.tsv)
-#   src/res/help/corvala20.html       -> src/res/help/corvala20_zh_TW.html (src/res/help/zh_TW-corrections.tsv)
+#   src/res/texts/*.txt               -> src/res/texts/zh_TW/*.txt    (src/res/translations/zh_TW-texts-corrections.tsv)
+#   src/res/help/corvala20.html       -> src/res/help/corvala20_zh_TW.html (src/res/translations/zh_TW-guide-corrections.tsv)
 #
 # A corrections table has one correction a line, "wrong<TAB>right"; blank lines and lines starting with
 # '#' are notes. A correction that no longer matches anything is reported, since the source has moved on.
@@ -76,12 +76,12 @@ done
 for out in "$texts"/zh_TW/*.txt; do
     [ -e "$texts/$(basename "$out")" ] || rm -- "$out"
 done
-apply_corrections "$texts/zh_TW/corrections.tsv" "${outputs[@]}"
+apply_corrections "$root/src/res/translations/zh_TW-texts-corrections.tsv" "${outputs[@]}"
 
 # User guide.
 guide=$help/corvala20_zh_TW.html
 convert "$help/corvala20.html" "$guide"
-apply_corrections "$help/zh_TW-corrections.tsv" "$guide"
+apply_corrections "$root/src/res/translations/zh_TW-guide-corrections.tsv" "$guide"
 sed -i -E '0,/<html[^>]*>/s/(<html[^>]*[[:space:]]lang=")[^"]*"/\1zh-Hant-TW"/' "$guide"
 
 # Only text may change in the guide: every tag stays as it was, with its file names, anchors and classes;

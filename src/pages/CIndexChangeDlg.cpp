@@ -6,6 +6,7 @@
 
 #include "CClippedPicture.h"
 #include "CHelpWindow.h"
+#include "IndexBreakdownModel.h"
 #include "IndexFigures.h"
 
 #include <QLabel>
@@ -42,6 +43,14 @@ CIndexChangeDlg::CIndexChangeDlg(const QString& title, const Deltas& deltas, QWi
         down->setVisible(arrow == IndexFigures::Arrow::Down);
     }
 
+    // Below the figures, above the buttons: the colour is not the only sign, but a reader should not have to guess it.
+    m_legend = new QLabel(this);
+    m_legend->setObjectName(QStringLiteral("legendLabel"));
+    m_legend->setTextFormat(Qt::RichText);
+    m_legend->setAlignment(Qt::AlignCenter);
+    m_ui->mainLayout->insertWidget(1, m_legend);
+    writeLegend();
+
     connect(m_ui->closeButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_ui->helpButton, &QPushButton::clicked, this, [] { ShowHelp(); });
 }
@@ -51,6 +60,8 @@ CIndexChangeDlg::~CIndexChangeDlg() = default;
 void CIndexChangeDlg::changeEvent(QEvent* event)
 {
     QDialog::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange && m_legend)
+        writeLegend();
     if (event->type() != QEvent::LanguageChange)
         return;
     FormWidgets::retranslateForm(
@@ -58,6 +69,7 @@ void CIndexChangeDlg::changeEvent(QEvent* event)
         [this] {
             m_ui->retranslateUi(this);
             writeCaptions();
+            writeLegend();
         },
         true, findChildren<QLabel*>(QRegularExpression(QStringLiteral("^changeLabel\\d+$"))));
 }
@@ -66,4 +78,15 @@ void CIndexChangeDlg::writeCaptions()
 {
     for (int i = 0; i < kLifeIndexCount; ++i)
         findChild<QLabel*>(QStringLiteral("captionLabel%1").arg(i))->setText(tr("%1：").arg(lifeIndexCaption(i)));
+}
+
+void CIndexChangeDlg::writeLegend()
+{
+    const QColor background = palette().color(QPalette::Window);
+    const QString item = QStringLiteral("<span style=\"color:%1\">%2</span>%3");
+    m_legend->setText(item.arg(IndexBreakdownModel::riseColor(background).name(), tr("▲ 红色").toHtmlEscaped(),
+                               tr("：指数上升").toHtmlEscaped()) +
+                      QStringLiteral("&#x3000;&#x3000;") +
+                      item.arg(IndexBreakdownModel::fallColor(background).name(), tr("▼ 绿色").toHtmlEscaped(),
+                               tr("：指数下降").toHtmlEscaped()));
 }

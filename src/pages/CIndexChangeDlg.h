@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QScopedPointer>
 
+class QLabel;
+
 namespace Ui {
 class CIndexChangeDlg;
 }
@@ -25,6 +27,9 @@ protected:
 private:
     // From the one list of index captions, not from the form, so that each caption is translated once.
     void writeCaptions();
+    // What the arrows' colours mean, in shades that read on the window's background.
+    void writeLegend();
 
     QScopedPointer<Ui::CIndexChangeDlg> m_ui;
+    QLabel* m_legend = nullptr;
 };

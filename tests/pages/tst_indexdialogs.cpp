@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QTest>
+#include <QTextDocumentFragment>
 
 // Deltas and LifeIndices are the same array type; one declaration serves both.
 Q_DECLARE_METATYPE(LifeIndices)
@@ -232,6 +233,13 @@ void TestIndexDialogs::indexChangeLayout()
     }
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->text(), QStringLiteral("关 闭"));
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("helpButton"))->text(), QStringLiteral("帮 助"));
+    // The legend sits between the figures and the buttons, in the dark shades a light window needs.
+    QLabel* legend = labelOf(&dialog, QStringLiteral("legendLabel"));
+    QVERIFY(legend->isVisible());
+    QVERIFY(legend->y() > labelOf(&dialog, QStringLiteral("captionLabel4"))->geometry().bottom());
+    QVERIFY(legend->geometry().bottom() < dialog.findChild<QPushButton*>(QStringLiteral("closeButton"))->y());
+    QVERIFY2(legend->text().contains(QStringLiteral("color:#b42d24")), qPrintable(legend->text()));
+    QVERIFY2(legend->text().contains(QStringLiteral("color:#23703a")), qPrintable(legend->text()));
 }
 
 void TestIndexDialogs::indexChangeColumnsStayWithoutArrows_data()
@@ -270,12 +278,15 @@ void TestIndexDialogs::captionsFollowTheLanguage()
     struct Expected
     {
         Language::Id language;
-        QString first, last, firstChange, lastChange;
+        QString first, last, firstChange, lastChange, legend;
     };
     const QList<Expected> table{
-        {Language::Id::English, "Health", "Sexual Vitality", "Health:", "Sexual Vitality:"},
-        {Language::Id::TraditionalChinese, "健康指數", "性能力指數", "健康指數：", "性能力指數："},
-        {Language::Id::SimplifiedChinese, "健康指数", "性能力指数", "健康指数：", "性能力指数："},
+        {Language::Id::English, "Health", "Sexual Vitality",
+         "Health:", "Sexual Vitality:", "▲ Red: the index rises\u3000\u3000▼ Green: the index falls"},
+        {Language::Id::TraditionalChinese, "健康指數", "性能力指數", "健康指數：", "性能力指數：",
+         "▲ 紅色：指數上升\u3000\u3000▼ 綠色：指數下降"},
+        {Language::Id::SimplifiedChinese, "健康指数", "性能力指数", "健康指数：", "性能力指数：",
+         "▲ 红色：指数上升\u3000\u3000▼ 绿色：指数下降"},
     };
     for (const Expected& row : table) {
         QVERIFY(Language::apply(row.language));
@@ -285,5 +296,8 @@ void TestIndexDialogs::captionsFollowTheLanguage()
         QCOMPARE(labelOf(&indices, QStringLiteral("captionLabel9"))->text(), row.last);
         QCOMPARE(labelOf(&changes, QStringLiteral("captionLabel0"))->text(), row.firstChange);
         QCOMPARE(labelOf(&changes, QStringLiteral("captionLabel9"))->text(), row.lastChange);
+        QCOMPARE(
+            QTextDocumentFragment::fromHtml(labelOf(&changes, QStringLiteral("legendLabel"))->text()).toPlainText(),
+            row.legend);
     }
 }

@@ -8,8 +8,16 @@ namespace {
 
 constexpr int kScriptTimeoutMs = 60000;
 
-const QString kHead = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-                                     "<TS version=\"2.1\" language=\"en\">\n");
+const QString kXml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n");
+const QString kTs = QStringLiteral("<TS version=\"2.1\" language=\"en\">\n");
+// What a translator reads first: the file is made, and where to change it instead.
+const QString kNote = QStringLiteral(
+    "<!-- Generated file. lupdate writes the messages and scripts/fill-ts-from-tsv.sh fills their translations from "
+    "src/res/translations/en-strings.tsv. To change a translation, change that table and run the script again; an "
+    "edit made here is undone by its next run. -->\n");
+// A file as the script leaves it, and one as lupdate leaves it.
+const QString kHead = kXml + kNote + kTs;
+const QString kBareHead = kXml + kTs;
 const QString kTail = QStringLiteral("</TS>\n");
 
 QString context(const QString& name, const QString& messages)
@@ -140,7 +148,7 @@ void TestFillTs::fillsFromTheTable()
     QFETCH(QStringList, options);
     QFETCH(QString, after);
 
-    const Run run = runScript(table, kHead + before + kTail, options);
+    const Run run = runScript(table, kBareHead + before + kTail, options);
     QCOMPARE(run.errors, QString());
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.ts, kHead + after + kTail);
@@ -193,6 +201,13 @@ void TestFillTs::checkLeavesTheFileAsItIs()
     const Run current = runScript(table, filled, {QStringLiteral("--check")});
     QCOMPARE(current.errors, QString());
     QCOMPARE(current.exitCode, 0);
+
+    // lupdate drops the note; the check sees the file as one the script has still to finish.
+    QString withoutNote = filled;
+    withoutNote.replace(kNote, QString());
+    const Run bare = runScript(table, withoutNote, {QStringLiteral("--check")});
+    QCOMPARE(bare.exitCode, 1);
+    QCOMPARE(bare.ts, withoutNote);
 }
 
 QTEST_GUILESS_MAIN(TestFillTs)

@@ -1,5 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
+<!-- Generated file. lupdate writes the messages and scripts/fill-ts-from-tsv.sh fills their translations from src/res/translations/en-strings.tsv. To change a translation, change that table and run the script again; an edit made here is undone by its next run. -->
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
     <name>Backup</name>

@@ -1,5 +1,6 @@
 <?xml version="1.0" encoding="utf-8"?>
 <!DOCTYPE TS>
+<!-- Generated file. scripts/translate-zh_TW.sh fills every message from its source with OpenCC and src/res/translations/zh_TW-interface-corrections.tsv. To change a translation, add a correction to that table and run the script again; an edit made here is undone by its next run. -->
 <TS version="2.1" language="zh_TW" sourcelanguage="zh_CN">
 <context>
     <name>Backup</name>
