@@ -39,6 +39,8 @@ private:
     void createMenu();
     void createLookMenu(QMenu* viewMenu);
     void createLanguageMenu();
+    void createEditMenu();
+    void showStepNames();
     void retranslate();
     QMenu* addMenu(const char* title, const QString& objectName);
     QAction* addCommand(QMenu* menu, const char* text, const QString& objectName);
@@ -55,4 +57,6 @@ private:
     QMenu* m_partnerMenu = nullptr;
     QAction* m_newSubject = nullptr;
     QAction* m_saveSubjectAs = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
 };
