@@ -271,6 +271,13 @@ void CMainFrame::changeEvent(QEvent* event)
     }
 }
 
+QSize CMainFrame::sizeHint() const
+{
+    // Never narrower than the menus: in a longer language they would otherwise go behind the bar's
+    // extension button.
+    return QMainWindow::sizeHint().expandedTo(QSize(menuBar()->sizeHint().width(), 0));
+}
+
 void CMainFrame::fitToForm()
 {
     // A fixed size would keep the window as small as the last language needed.

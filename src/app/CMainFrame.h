@@ -25,6 +25,8 @@ public:
     CCorvala20View* view() const { return m_view; }
     BackupCommands* backupCommands() const { return m_backupCommands; }
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
