@@ -4,6 +4,7 @@
 #include "CMannerPage.h"
 #include "DeliveredDatabase.h"
 #include "FeatureCatalog.h"
+#include "Language.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "Ranking.h"
@@ -1179,6 +1180,18 @@ void TestSubjectLifecycle::undoAndRedoFromTheEditMenu()
     QTest::keySequence(m_frame.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
     QCOMPARE(view()->subject().face.selection(1, 1), 2);
     QVERIFY(!redo->isEnabled());
+
+    // The step's name follows a change of language.
+    Language::apply(Language::Id::English);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Choose Small eyes"));
+    QCOMPARE(redo->text(), QStringLiteral("&Redo"));
+    Language::apply(Language::Id::TraditionalChinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("復原 選擇 小眼睛(&U)"));
+    Language::apply(Language::Id::SimplifiedChinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("撤销 选择 小眼睛"));
 
     // 新建对象 starts without steps.
     ModalScript script;
