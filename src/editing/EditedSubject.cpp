@@ -14,8 +14,9 @@ EditedSubject::EditedSubject(Database& database, QObject* parent)
 
 EditedSubject::~EditedSubject()
 {
-    // The stack, a child, clears itself when it is deleted, after this object's own part is gone.
-    m_steps->disconnect(this);
+    // The stack, a child, clears itself when it is deleted and signals it, after this object's own part is
+    // gone and while the windows that listen may be half destroyed: nobody hears of that.
+    m_steps->disconnect();
 }
 
 bool EditedSubject::isModified() const
