@@ -12,7 +12,6 @@
 #include "CPhysiognomyPkDlg.h"
 #include "CRankingDlg.h"
 #include "CRenameSubjectDlg.h"
-#include "CSavePromptDlg.h"
 #include "CSelectionResultsDlg.h"
 #include "CStoredSubjectsDlg.h"
 #include "CSvgPicture.h"
@@ -23,9 +22,9 @@
 #include "Messages.h"
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
+#include "SavePromptQuestion.h"
 #include "SubjectRanking.h"
 #include "SubjectRename.h"
-#include "SubjectSaving.h"
 
 #include <QDate>
 #include <QEvent>
@@ -45,11 +44,21 @@ const QSize kPanelSize(625, 300);
 } // namespace
 
 CCorvala20View::CCorvala20View(Database& database, QWidget* parent)
-    : QWidget(parent), m_database(database), m_store(database)
+    : QWidget(parent), m_database(database), m_edited(database), m_store(m_edited.store())
 {
     setObjectName(QStringLiteral("mainView"));
     buildForm();
     retranslate();
+    connect(&m_edited, &EditedSubject::identityChanged, this, [this] {
+        showSubjectFields();
+        showCaption();
+    });
+}
+
+void CCorvala20View::showCaption()
+{
+    const Subject& subject = m_edited.subject();
+    emit captionChanged(subject.sequenceNumber != 0 ? storedSubjectTitle(subject.name) : newSubjectTitle());
 }
 
 void CCorvala20View::retranslate()
@@ -84,7 +93,7 @@ void CCorvala20View::changeEvent(QEvent* event)
         return;
     retranslate();
     showSubjectFields();
-    emit captionChanged(m_subject.sequenceNumber != 0 ? storedSubjectTitle(m_subject.name) : newSubjectTitle());
+    showCaption();
 }
 
 void CCorvala20View::buildForm()
@@ -180,10 +189,10 @@ void CCorvala20View::createPages()
 {
     if (m_facePage)
         return;
-    // The pages work on the current subject's selection states, which live here for the whole run.
-    m_facePage = new CFacePage(m_subject.face, m_pagePanel);
+    // The pages work on the partner on screen, which lives here for the whole run.
+    m_facePage = new CFacePage(m_edited, m_pagePanel);
     // The demeanour page starts hidden; its form is built when the user first turns to it.
-    m_mannerPage = new CMannerPage(m_subject.manner, m_pagePanel, CMannerPage::Building::WhenFirstShown);
+    m_mannerPage = new CMannerPage(m_edited, m_pagePanel, CMannerPage::Building::WhenFirstShown);
     m_facePage->setObjectName(QStringLiteral("facePage"));
     m_mannerPage->setObjectName(QStringLiteral("mannerPage"));
     m_pagePanel->AddPage(m_facePage);
@@ -196,74 +205,33 @@ void CCorvala20View::OnInitialUpdate()
     m_pictureTimer->start();
     emit captionChanged(newSubjectTitle());
     createPages();
-    m_subject = Subject();
-    m_modified = false;
     showSubjectFields();
 }
 
 bool CCorvala20View::canClose()
 {
-    return PromptSaveCurrent(PromptReason::General);
-}
-
-bool CCorvala20View::isSubjectModified() const
-{
-    return m_modified || (m_facePage && m_facePage->isModified()) || (m_mannerPage && m_mannerPage->isModified());
-}
-
-void CCorvala20View::clearModifiedFlags()
-{
-    m_modified = false;
-    m_facePage->setModified(false);
-    m_mannerPage->setModified(false);
-}
-
-void CCorvala20View::showCurrentTopics()
-{
-    m_facePage->ShowCurrentTopic();
-    m_mannerPage->ShowCurrentTopic();
+    SavePromptQuestion question(this);
+    SaveDialogNamer namer(this);
+    return Messages::show(m_edited.close(question, namer));
 }
 
 bool CCorvala20View::PromptSaveCurrent(PromptReason reason)
 {
-    if (!isSubjectModified())
-        return true;
-    CSavePromptDlg prompt(this);
-    prompt.setPromptText(savePromptText(reason, m_subject.sequenceNumber));
-    if (prompt.exec() != QDialog::Accepted)
-        return true;
-    // A save that stored nothing keeps the flags, so the changes are asked about again rather than lost.
-    return OnSaveSubject();
+    SavePromptQuestion question(this);
+    SaveDialogNamer namer(this);
+    return Messages::show(m_edited.offerToSave(reason, question, namer));
 }
 
 bool CCorvala20View::OnNewSubject()
 {
-    if (!PromptSaveCurrent(PromptReason::General))
-        return false;
-    ClearFaceSelections(m_subject.face);
-    ClearMannerSelections(m_subject.manner);
-    showCurrentTopics();
-    m_subject.name = Subject::newName();
-    m_subject.sequenceNumber = 0;
-    m_subject.sex = Subject::male();
-    showSubjectFields();
-    emit captionChanged(newSubjectTitle());
-    clearModifiedFlags();
-    return true;
+    SavePromptQuestion question(this);
+    SaveDialogNamer namer(this);
+    return Messages::show(m_edited.newSubject(question, namer));
 }
 
 void CCorvala20View::detachSubjectFromReplacedDatabase()
 {
-    // Its number may belong to another subject in the new file: it is written nowhere until the user saves
-    // it, so nothing lands in the restored file behind their back and no tick is lost.
-    m_subject.sequenceNumber = 0;
-    m_subject.name.clear();
-    m_subject.sex.clear();
-    showSubjectFields();
-    emit captionChanged(newSubjectTitle());
-    const bool anySelected = !buildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
-    clearModifiedFlags();
-    m_modified = anySelected;
+    m_edited.detachFromReplacedDatabase();
     m_subjectList.clear();
     if (m_database.isOpen())
         Messages::show(m_store.ReadSubjectList(m_subjectList));
@@ -306,44 +274,19 @@ void CCorvala20View::openListedSubject(int index)
         Messages::show(tr("找不到此人的信息！"));
         return;
     }
-    const SubjectListEntry entry = m_subjectList.at(index);
-    // The selections are read first: when they cannot be read, the previous subject stays current whole.
-    if (!Messages::show(m_store.LoadSelections(entry.sequenceNumber, m_subject)))
-        return;
-    m_subject.sequenceNumber = entry.sequenceNumber;
-    m_subject.name = entry.name;
-    m_subject.sex = entry.sex;
-    showSubjectFields();
-    showCurrentTopics();
-    clearModifiedFlags();
-    emit captionChanged(storedSubjectTitle(m_subject.name));
+    Messages::show(m_edited.open(m_subjectList.at(index)));
 }
 
 bool CCorvala20View::OnSaveSubject()
 {
-    return save(false);
+    SaveDialogNamer namer(this);
+    return Messages::show(m_edited.save(namer));
 }
 
 bool CCorvala20View::OnSaveSubjectAs()
 {
-    return save(true);
-}
-
-bool CCorvala20View::save(bool asNew)
-{
     SaveDialogNamer namer(this);
-    const StoreResult saved = asNew ? askAndSaveAs(m_store, m_subject, namer) : askAndSave(m_store, m_subject, namer);
-    if (!Messages::show(saved))
-        return false;
-    showSavedSubject();
-    return true;
-}
-
-void CCorvala20View::showSavedSubject()
-{
-    showSubjectFields();
-    emit captionChanged(storedSubjectTitle(m_subject.name));
-    clearModifiedFlags();
+    return Messages::show(m_edited.saveAs(namer));
 }
 
 void CCorvala20View::OnAllSubjects()
@@ -362,17 +305,11 @@ void CCorvala20View::OnAllSubjects()
         if (result != QDialog::Accepted)
             return;
         const QList<bool>& marks = dialog.marks();
+        SavePromptQuestion question(this);
+        SaveDialogNamer namer(this);
         for (int i = 0; i < marks.size() && i < m_subjectList.size(); ++i) {
-            if (!marks.at(i))
-                continue;
-            const SubjectListEntry& entry = m_subjectList.at(i);
-            // The current subject is let go first. If its changes could not be saved, it stays, and so
-            // do its rows: the view never shows a subject whose rows are gone.
-            if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name && !OnNewSubject())
-                continue;
-            // Number and name as the list showed them: the store deletes nothing when another program
-            // has meanwhile deleted that partner or given the number to someone else.
-            Messages::show(m_store.DeleteSubject(entry.sequenceNumber, entry.name));
+            if (marks.at(i))
+                Messages::show(m_edited.deleteStored(m_subjectList.at(i), question, namer));
         }
     }
 }
@@ -404,21 +341,18 @@ void CCorvala20View::renameStoredSubject(const SubjectListEntry& entry)
         return;
     }
     // The partner on screen is the same row: its fields and caption follow, and its changes stay unsaved.
-    if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name) {
-        m_subject.name = dialog.name();
-        showSubjectFields();
-        emit captionChanged(storedSubjectTitle(m_subject.name));
-    }
+    if (m_edited.isCurrent(entry))
+        m_edited.renamed(dialog.name());
     m_store.ReadSubjectList(m_subjectList);
 }
 
 void CCorvala20View::OnRenameSubject()
 {
-    if (m_subject.sequenceNumber == 0)
+    if (subject().sequenceNumber == 0)
         return;
     m_store.ReadSubjectList(m_subjectList);
     for (const SubjectListEntry& entry : std::as_const(m_subjectList)) {
-        if (entry.sequenceNumber == m_subject.sequenceNumber && entry.name == m_subject.name) {
+        if (m_edited.isCurrent(entry)) {
             renameStoredSubject(entry);
             return;
         }
@@ -439,15 +373,12 @@ bool CCorvala20View::eventFilter(QObject* watched, QEvent* event)
 void CCorvala20View::OnSelectionResults()
 {
     for (;;) {
-        const QList<SelectionResult> results = buildSelectionResults(m_subject.face, m_subject.manner);
-        CSelectionResultsDlg dialog(selectionResultsTitle(m_subject.name), selectionResultLabels(results), this);
+        const QList<SelectionResult> results = buildSelectionResults(subject().face, subject().manner);
+        CSelectionResultsDlg dialog(selectionResultsTitle(subject().name), selectionResultLabels(results), this);
         if (dialog.exec() != QDialog::Accepted)
             break;
-        removeSelectionResults(results, dialog.marks(), m_subject.face, m_subject.manner);
-        if (dialog.removed())
-            m_modified = true;
+        m_edited.removeSelections(results, dialog.marks());
     }
-    showCurrentTopics();
 }
 
 void CCorvala20View::OnShowFacePage()
@@ -463,7 +394,7 @@ void CCorvala20View::OnShowMannerPage()
 void CCorvala20View::OnPrintReport()
 {
     PartnerReport report;
-    Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
+    Messages::show(makePartnerReport(m_database, subject(), QDate::currentDate(), report));
     ReportOutput::preview(
         this, [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); },
         ReportFiles::partnerReportFileName(report.name, report.date));
@@ -472,7 +403,7 @@ void CCorvala20View::OnPrintReport()
 bool CCorvala20View::OnExportPdfReport()
 {
     PartnerReport report;
-    Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
+    Messages::show(makePartnerReport(m_database, subject(), QDate::currentDate(), report));
     return ReportOutput::exportPdf(
         this, ReportFiles::partnerReportFileName(report.name, report.date),
         [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
@@ -480,8 +411,8 @@ bool CCorvala20View::OnExportPdfReport()
 
 void CCorvala20View::OnLifeIndices()
 {
-    m_subject.indices = ComputeLifeIndices(m_subject.face, m_subject.manner);
-    CLifeIndexDlg dialog(BidiText::isolated(m_subject.name) + tr(" — 十大人生指数"), m_subject.indices, this);
+    const LifeIndices indices = ComputeLifeIndices(subject().face, subject().manner);
+    CLifeIndexDlg dialog(BidiText::isolated(subject().name) + tr(" — 十大人生指数"), indices, this);
     connect(&dialog, &CLifeIndexDlg::detailRequested, this, [this, &dialog] { showIndexBreakdown(&dialog); });
     dialog.exec();
 }
@@ -493,7 +424,7 @@ void CCorvala20View::OnIndexBreakdown()
 
 void CCorvala20View::showIndexBreakdown(QWidget* parent)
 {
-    CIndexBreakdownDlg dialog(m_subject.name, m_subject.face, m_subject.manner, parent);
+    CIndexBreakdownDlg dialog(subject().name, subject().face, subject().manner, parent);
     dialog.exec();
 }
 
@@ -537,8 +468,9 @@ void CCorvala20View::showSubjectFields()
     const QSignalBlocker sexBlocker(m_sexEdit);
     // An unsaved subject's name is the program's own word, shown in the current language; a stored name is
     // the user's and stays as typed.
-    m_nameEdit->setText(m_subject.sequenceNumber == 0 && m_subject.name == Subject::newName() ? Subject::shownNewName()
-                                                                                              : m_subject.name);
+    const Subject& shown = subject();
+    m_nameEdit->setText(shown.sequenceNumber == 0 && shown.name == Subject::newName() ? Subject::shownNewName()
+                                                                                      : shown.name);
     m_nameEdit->setCursorPosition(0); // a long name shows its start, not its end
-    m_sexEdit->setText(Subject::shownSex(m_subject.sex));
+    m_sexEdit->setText(Subject::shownSex(shown.sex));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EditedSubject.h"
 #include "Subject.h"
 #include "SubjectLifecycle.h"
 #include "SubjectStore.h"
@@ -18,7 +19,8 @@ class QPushButton;
 class QTimer;
 
 // The main form: the page panel with the two trait pages, the command buttons, the current subject's
-// name and sex, and the two pictures that take turns in the top-left corner. It owns the current subject.
+// name and sex, and the two pictures that take turns in the top-left corner. It holds the partner on screen
+// (EditedSubject), runs its commands with the dialogs that ask and shows what they tell.
 class CCorvala20View : public QWidget
 {
     Q_OBJECT
@@ -35,19 +37,18 @@ public:
     // keeps the program running, when 是 was answered and the save stored nothing.
     bool canClose();
 
-    const Subject& subject() const { return m_subject; }
-    // The view's own flag, set when options were removed in the selection results.
-    bool isModified() const { return m_modified; }
-    // Any of the three flags: the view's, the face page's, the demeanour page's.
-    bool isSubjectModified() const;
+    const Subject& subject() const { return m_edited.subject(); }
+    EditedSubject& editedSubject() { return m_edited; }
+    // Whether the partner on screen has changes that are not saved.
+    bool isSubjectModified() const { return m_edited.isModified(); }
     const SubjectList& subjectList() const { return m_subjectList; }
 
     CFacePage* facePage() const { return m_facePage; }
     CMannerPage* mannerPage() const { return m_mannerPage; }
 
     // Asks whether to save a modified subject and saves it on 是. False only when 是 was answered and
-    // the save stored nothing: the modified flags stay set, and a command that would lose the changes
-    // must stop. Nothing is asked when no flag is set.
+    // the save stored nothing: the partner stays modified, and a command that would lose the changes
+    // must stop. Nothing is asked when it is unmodified.
     bool PromptSaveCurrent(PromptReason reason);
 
     // After the database file was replaced: the current subject keeps its selections but becomes a
@@ -94,11 +95,7 @@ private:
     void createPages();
     void swapPictures();
     void showSubjectFields();
-    void showCurrentTopics();
-    void clearModifiedFlags();
-    void showSavedSubject();
-    // Both save commands: a new subject's name and sex are asked first, then the store writes.
-    bool save(bool asNew);
+    void showCaption();
     // The second half of opening: entry `index` of m_subjectList becomes the current subject, or the
     // "not found" message for -1.
     void openListedSubject(int index);
@@ -107,10 +104,9 @@ private:
     void renameStoredSubject(const SubjectListEntry& entry);
 
     Database& m_database;
-    SubjectStore m_store;
+    EditedSubject m_edited;
+    SubjectStore& m_store;
     SubjectList m_subjectList;
-    Subject m_subject;
-    bool m_modified = false;
 
     CPageTabCtrl* m_pagePanel = nullptr;
     CFacePage* m_facePage = nullptr;

@@ -7,6 +7,7 @@
 #include "CExitConfirmDlg.h"
 #include "CHelpWindow.h"
 #include "CSetStartupPasswordDlg.h"
+#include "EditedSubject.h"
 #include "Language.h"
 #include "Messages.h"
 #include "ScreenFit.h"
@@ -19,6 +20,7 @@
 #include <QLayout>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QUndoStack>
 
 QString CMainFrame::initialCaption()
 {
@@ -91,6 +93,8 @@ void CMainFrame::createMenu()
     subjectMenu->addSeparator();
     QAction* exit = addCommand(subjectMenu, QT_TR_NOOP("退出(&X)"), QStringLiteral("exitAction"));
 
+    createEditMenu();
+
     QMenu* analysisMenu = addMenu(QT_TR_NOOP("相学分析"), QStringLiteral("analysisMenu"));
     QAction* facePage = addCommand(analysisMenu, QT_TR_NOOP("相貌特征"), QStringLiteral("facePageAction"));
     QAction* mannerPage = addCommand(analysisMenu, QT_TR_NOOP("言谈举止"), QStringLiteral("mannerPageAction"));
@@ -153,6 +157,35 @@ void CMainFrame::createMenu()
     connect(about, &QAction::triggered, this, &CMainFrame::OnAbout);
 }
 
+void CMainFrame::createEditMenu()
+{
+    QMenu* editMenu = addMenu(QT_TR_NOOP("编辑"), QStringLiteral("editMenu"));
+    // Their texts name the step and are built by showStepNames(), not by retranslate().
+    m_undo = editMenu->addAction(QString());
+    m_undo->setObjectName(QStringLiteral("undoAction"));
+    m_undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_redo = editMenu->addAction(QString());
+    m_redo->setObjectName(QStringLiteral("redoAction"));
+    m_redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+
+    QUndoStack* steps = m_view->editedSubject().undoStack();
+    connect(m_undo, &QAction::triggered, steps, &QUndoStack::undo);
+    connect(m_redo, &QAction::triggered, steps, &QUndoStack::redo);
+    connect(steps, &QUndoStack::indexChanged, this, &CMainFrame::showStepNames);
+    showStepNames();
+}
+
+void CMainFrame::showStepNames()
+{
+    const EditedSubject& edited = m_view->editedSubject();
+    const QString undo = edited.undoName();
+    const QString redo = edited.redoName();
+    m_undo->setEnabled(!undo.isEmpty());
+    m_redo->setEnabled(!redo.isEmpty());
+    m_undo->setText(undo.isEmpty() ? tr("撤销") : tr("撤销 %1").arg(undo));
+    m_redo->setText(redo.isEmpty() ? tr("重做") : tr("重做 %1").arg(redo));
+}
+
 void CMainFrame::createLookMenu(QMenu* viewMenu)
 {
     QMenu* lookMenu = viewMenu->addMenu(QString());
@@ -205,6 +238,7 @@ void CMainFrame::retranslate()
 {
     for (const CommandText& command : m_commandTexts)
         command.action->setText(tr(command.source));
+    showStepNames();
     const QList<QAction*> languages = m_languageGroup->actions();
     for (int i = 0; i < languages.size() && i < Language::all().size(); ++i)
         languages[i]->setChecked(Language::all()[i] == Language::current());
@@ -235,6 +269,13 @@ void CMainFrame::changeEvent(QEvent* event)
         // The children hear of the change after this window: fit once they hold their new texts.
         QMetaObject::invokeMethod(this, &CMainFrame::fitToForm, Qt::QueuedConnection);
     }
+}
+
+QSize CMainFrame::sizeHint() const
+{
+    // Never narrower than the menus: in a longer language they would otherwise go behind the bar's
+    // extension button.
+    return QMainWindow::sizeHint().expandedTo(QSize(menuBar()->sizeHint().width(), 0));
 }
 
 void CMainFrame::fitToForm()

@@ -25,6 +25,8 @@ public:
     CCorvala20View* view() const { return m_view; }
     BackupCommands* backupCommands() const { return m_backupCommands; }
 
+    QSize sizeHint() const override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -39,6 +41,8 @@ private:
     void createMenu();
     void createLookMenu(QMenu* viewMenu);
     void createLanguageMenu();
+    void createEditMenu();
+    void showStepNames();
     void retranslate();
     QMenu* addMenu(const char* title, const QString& objectName);
     QAction* addCommand(QMenu* menu, const char* text, const QString& objectName);
@@ -55,4 +59,6 @@ private:
     QMenu* m_partnerMenu = nullptr;
     QAction* m_newSubject = nullptr;
     QAction* m_saveSubjectAs = nullptr;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
 };

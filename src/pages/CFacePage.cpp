@@ -3,6 +3,7 @@
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
 #include "COptionRows.h"
+#include "EditedSubject.h"
 #include "FeatureCatalog.h"
 #include "FormWidgets.h"
 #include "PageWidgets.h"
@@ -56,11 +57,11 @@ QStringList allOptionLabels()
 
 } // namespace
 
-CFacePage::CFacePage(FaceSelections& selections, QWidget* parent) : QWidget(parent), m_selections(selections)
+CFacePage::CFacePage(EditedSubject& edited, QWidget* parent) : QWidget(parent), m_edited(edited)
 {
-    ClearFaceSelections(m_selections);
     buildForm();
     PageWidgets::fillList(m_regionTree, regionNames());
+    connect(&m_edited, &EditedSubject::selectionsChanged, this, &CFacePage::onSelectionsChanged);
 }
 
 CFacePage::~CFacePage() = default;
@@ -210,7 +211,7 @@ void CFacePage::ShowCurrentTopic()
         return;
 
     const int count = std::min(FeatureCatalog::optionCount(m_region, m_topic), kFaceOptionRows);
-    m_selections.setOptionCount(m_region, m_topic, count);
+    m_edited.setFaceOptionCount(m_region, m_topic, count);
 
     QStringList labels;
     for (int k = 1; k <= count; ++k)
@@ -226,22 +227,31 @@ void CFacePage::ShowCurrentTopic()
 void CFacePage::markSelection()
 {
     // The selections only hold options of the catalog, so the choice is always one of the rows shown.
-    const int selection = m_selections.selection(m_region, m_topic);
+    const int selection = m_edited.subject().face.selection(m_region, m_topic);
     m_rows->setMarkedRows(selection >= 1 ? QList<int>{selection} : QList<int>{});
 }
 
 void CFacePage::onOptionChosen(int option)
 {
-    m_modified = true;
-    m_selections.choose(m_region, m_topic, option);
+    m_edited.chooseFaceOption(m_region, m_topic, option);
+    // A click on the option already chosen changes nothing, and nothing signals: the radio stays as drawn.
     markSelection();
 }
 
 void CFacePage::clearChoice()
 {
-    m_selections.clearTopic(m_region, m_topic);
-    m_rows->setMarkedRows({});
-    m_modified = true;
+    m_edited.clearFaceTopic(m_region, m_topic);
+    markSelection();
+}
+
+void CFacePage::onSelectionsChanged()
+{
+    // Drawn again from the partner's selections, which an undo may have changed under any topic; the row
+    // whose texts the user reads stays current.
+    const int region = m_contentRegion, topic = m_contentTopic, row = currentOption();
+    ShowCurrentTopic();
+    if (row >= 1 && region == m_contentRegion && topic == m_contentTopic)
+        m_rows->setCurrentRow(row);
 }
 
 void CFacePage::showDescription()

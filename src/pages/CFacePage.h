@@ -6,14 +6,15 @@
 #include <QWidget>
 
 class COptionRows;
+class EditedSubject;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // The face-feature page: the user browses regions and topics, reads the interpretation texts and
-// chooses at most one option per topic. It works on the face selection state it is given, which
-// belongs to the current subject; the page never owns a copy.
+// chooses at most one option per topic. It reads and changes the face selections of the partner on screen
+// through its owner, each change one undo step, and draws them again whenever the owner signals a change.
 //
 // The radio button of a row records the choice; the label button beside it only selects which
 // option's texts the text buttons read. Neither changes the other.
@@ -22,15 +23,12 @@ class CFacePage : public QWidget
     Q_OBJECT
 
 public:
-    explicit CFacePage(FaceSelections& selections, QWidget* parent = nullptr);
+    explicit CFacePage(EditedSubject& edited, QWidget* parent = nullptr);
     ~CFacePage() override;
 
     // Shows again the topic selected in the topic list, its radio buttons set from the selection state.
-    // The subject commands call it after they replaced the selections.
+    // Every change of the selections comes back through it.
     void ShowCurrentTopic();
-
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
 
     // 0 until the user picks a region, then a topic.
     int currentRegion() const { return m_region; }
@@ -55,12 +53,12 @@ private:
     void showOptionText(const char* caption, OptionTexts FaceTopicContent::*texts);
     void showIndexChange();
     void clearChoice();
+    void onSelectionsChanged();
 
-    FaceSelections& m_selections;
+    EditedSubject& m_edited;
     int m_region = 0;
     int m_topic = 0;
     FaceTopicContent m_content; // the topic shown last; stays loaded while another region is browsed
-    bool m_modified = false;
 
     QTreeWidget* m_regionTree = nullptr;
     QTreeWidget* m_topicTree = nullptr;

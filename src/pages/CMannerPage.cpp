@@ -3,6 +3,7 @@
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
 #include "COptionRows.h"
+#include "EditedSubject.h"
 #include "FeatureCatalog.h"
 #include "PageWidgets.h"
 
@@ -37,13 +38,11 @@ QStringList allOptionLabels()
 
 } // namespace
 
-CMannerPage::CMannerPage(MannerSelections& selections, QWidget* parent, Building building)
-    : QWidget(parent), m_selections(selections)
+CMannerPage::CMannerPage(EditedSubject& edited, QWidget* parent, Building building) : QWidget(parent), m_edited(edited)
 {
-    // The deltas stay: the selections filled them when they were made, and clearing keeps them.
-    ClearMannerSelections(m_selections);
     if (building == Building::Now)
         ensureForm();
+    connect(&m_edited, &EditedSubject::selectionsChanged, this, &CMannerPage::onSelectionsChanged);
 }
 
 CMannerPage::~CMannerPage() = default;
@@ -178,7 +177,7 @@ void CMannerPage::markTicks()
 {
     QList<int> ticked;
     for (int k = 1; k <= kMannerOptionRows; ++k) {
-        if (m_selections.isTicked(m_topic, k))
+        if (m_edited.subject().manner.isTicked(m_topic, k))
             ticked << k;
     }
     m_rows->setMarkedRows(ticked);
@@ -186,17 +185,25 @@ void CMannerPage::markTicks()
 
 void CMannerPage::onOptionToggled(int option)
 {
-    m_modified = true;
-    m_selections.toggle(m_topic, option);
+    m_edited.toggleMannerOption(m_topic, option);
     // The selections decide; the boxes are written back from them, so the two cannot drift apart.
     markTicks();
 }
 
 void CMannerPage::clearTicks()
 {
-    m_selections.clearTopic(m_topic);
+    m_edited.clearMannerTopic(m_topic);
     markTicks();
-    m_modified = true;
+}
+
+void CMannerPage::onSelectionsChanged()
+{
+    // Drawn again from the partner's selections, which an undo may have changed under any topic; the row
+    // whose texts the user reads stays current.
+    const int topic = m_topic, row = currentOption();
+    ShowCurrentTopic();
+    if (m_rows && row >= 1 && topic == m_topic)
+        m_rows->setCurrentRow(row);
 }
 
 void CMannerPage::showTemperament()
@@ -228,6 +235,6 @@ void CMannerPage::showFate()
 void CMannerPage::showIndexChange()
 {
     CIndexChangeDlg dialog(tr("当前指数 — ") + m_rows->currentText(),
-                           m_selections.entry(m_topic, currentOption()).deltas, this);
+                           m_edited.subject().manner.entry(m_topic, currentOption()).deltas, this);
     dialog.exec();
 }

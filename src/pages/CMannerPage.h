@@ -6,14 +6,15 @@
 #include <QWidget>
 
 class COptionRows;
+class EditedSubject;
 class QGroupBox;
 class QLabel;
 class QPushButton;
 class QTreeWidget;
 
 // The demeanour page: the user browses the five demeanour topics, reads the temperament and fate texts
-// and ticks any number of options per topic. It works on the demeanour selection state it is given,
-// which belongs to the current subject.
+// and ticks any number of options per topic. It reads and changes the demeanour selections of the partner
+// on screen through its owner, each change one undo step, and draws them again whenever the owner signals.
 //
 // The check box of a row records the tick; the label button beside it only selects which option's texts
 // the text buttons read.
@@ -30,7 +31,7 @@ public:
         WhenFirstShown
     };
 
-    explicit CMannerPage(MannerSelections& selections, QWidget* parent = nullptr, Building building = Building::Now);
+    explicit CMannerPage(EditedSubject& edited, QWidget* parent = nullptr, Building building = Building::Now);
     ~CMannerPage() override;
 
     // Builds the form if it is not there yet; showing the page does it too.
@@ -39,9 +40,6 @@ public:
 
     // Shows again the topic selected in the topic list, its ticks set from the selection state.
     void ShowCurrentTopic();
-
-    bool isModified() const { return m_modified; }
-    void setModified(bool modified) { m_modified = modified; }
 
     // 0 until the user picks a topic.
     int currentTopic() const { return m_topic; }
@@ -61,11 +59,11 @@ private:
     void showFate();
     void showIndexChange();
     void clearTicks();
+    void onSelectionsChanged();
 
-    MannerSelections& m_selections;
+    EditedSubject& m_edited;
     int m_topic = 0;
     MannerTopicContent m_content; // the topic shown last
-    bool m_modified = false;
 
     QTreeWidget* m_topicTree = nullptr;
     COptionRows* m_rows = nullptr;

@@ -189,6 +189,12 @@ bool COptionRows::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+void COptionRows::setCurrentRow(int row)
+{
+    if (row >= 1 && row <= int(m_labels.size()) && !m_labels[row - 1]->isHidden())
+        makeCurrent(row);
+}
+
 void COptionRows::makeCurrent(int row)
 {
     m_currentRow = row;

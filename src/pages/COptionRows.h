@@ -55,6 +55,8 @@ public:
 
     // The row whose texts the text buttons read: 0 until rows were shown.
     int currentRow() const { return m_currentRow; }
+    // Makes a row shown current again after showRows, as a click on its label would; other rows are ignored.
+    void setCurrentRow(int row);
     QString currentText() const { return m_currentText; }
 
 signals:

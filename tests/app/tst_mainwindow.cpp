@@ -188,7 +188,7 @@ void TestMainWindow::initialState()
     QCOMPARE(view()->subject().sequenceNumber, 0);
     QCOMPARE(view()->subject().name, QStringLiteral("新建对象"));
     QCOMPARE(view()->subject().sex, QStringLiteral("先生"));
-    QVERIFY(!view()->isModified());
+    QVERIFY(!view()->isSubjectModified());
 
     auto* timer = view()->findChild<QTimer*>(QStringLiteral("pictureTimer"));
     QVERIFY(timer);

@@ -4,6 +4,7 @@
 #include "CMannerPage.h"
 #include "DeliveredDatabase.h"
 #include "FeatureCatalog.h"
+#include "Language.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "Ranking.h"
@@ -19,6 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -26,6 +29,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <functional>
 #include <memory>
@@ -297,6 +301,7 @@ private slots:
     void selectionResultsEnterRemovesNothing();
     void shortcutsReachTheCommands_data();
     void shortcutsReachTheCommands();
+    void undoAndRedoFromTheEditMenu();
     void rankingOpensTheChosenSubject_data();
     void rankingOpensTheChosenSubject();
     void rankingOpensTheRowClickedAmongEqualNames();
@@ -310,7 +315,7 @@ private:
     CCorvala20View* view() const { return m_frame->view(); }
     CFacePage* facePage() const { return need<CFacePage>(m_frame.get(), QStringLiteral("facePage")); }
     CMannerPage* mannerPage() const { return need<CMannerPage>(m_frame.get(), QStringLiteral("mannerPage")); }
-    bool anyModified() const { return view()->isModified() || facePage()->isModified() || mannerPage()->isModified(); }
+    bool anyModified() const { return view()->isSubjectModified(); }
     void trigger(const char* action) const;
     void chooseFace(int region, int topic, int option) const;
     void tickManner(int topic, int option) const;
@@ -559,7 +564,7 @@ void TestSubjectLifecycle::openUnknownNameChangesNothing()
 {
     store({{QStringLiteral("王芳"), QStringLiteral("小姐"), 1, 1, 1}});
     chooseFace(2, 1, 1);
-    facePage()->setModified(false);
+    view()->editedSubject().undoStack()->setClean();
     const Subject before = view()->subject();
 
     ModalScript script;
@@ -810,7 +815,7 @@ void TestSubjectLifecycle::cancelAfterYesKeepsTheChanges()
         QCOMPARE(script.seenClasses(),
                  (QStringList{QStringLiteral("CSavePromptDlg"), QStringLiteral("CSaveSubjectDlg")}));
         QCOMPARE(view()->subject().face.selection(1, 1), 2);
-        QVERIFY(facePage()->isModified());
+        QVERIFY(view()->isSubjectModified());
         QCOMPARE(m_frame->windowTitle(), QStringLiteral("TessalyV2.31 — 新建对象"));
         QCOMPARE(count(QStringLiteral("person")), 0);
     }
@@ -1062,8 +1067,7 @@ void TestSubjectLifecycle::selectionResultsRemoval()
 {
     chooseFace(1, 1, 2);
     tickManner(1, 3);
-    facePage()->setModified(false);
-    mannerPage()->setModified(false);
+    view()->editedSubject().undoStack()->setClean();
     const QString faceLabel = FeatureCatalog::optionLabel(1, 1, 2);
     const QString gaitLabel = FeatureCatalog::mannerOptionLabel(1, 3);
 
@@ -1079,12 +1083,12 @@ void TestSubjectLifecycle::selectionResultsRemoval()
 
     QCOMPARE(view()->subject().face.selection(1, 1), 0);
     QVERIFY(view()->subject().manner.isTicked(1, 3));
-    QVERIFY(view()->isModified());
+    QVERIFY(view()->isSubjectModified());
     // The face page shows its topic again, now with nothing chosen.
     for (int k = 1; k <= FeatureCatalog::optionCount(1, 1); ++k)
         QVERIFY(!need<QRadioButton>(facePage(), QStringLiteral("optionRadio%1").arg(k))->isChecked());
 
-    // The view's flag counts for the save question and is cleared with the others.
+    // The removal counts for the save question and is cleared by 新建对象.
     ModalScript fresh;
     fresh.then(answer(false));
     trigger("newSubjectAction");
@@ -1095,7 +1099,7 @@ void TestSubjectLifecycle::selectionResultsRemoval()
 void TestSubjectLifecycle::selectionResultsEnterRemovesNothing()
 {
     chooseFace(1, 1, 2);
-    facePage()->setModified(false);
+    view()->editedSubject().undoStack()->setClean();
     ModalScript script;
     script
         .then([](QDialog* dialog) {
@@ -1133,6 +1137,68 @@ void TestSubjectLifecycle::shortcutsReachTheCommands()
     QTest::keySequence(m_frame.get(), keys);
     QTRY_VERIFY(script.done());
     QCOMPARE(script.seen.first().className, dialog);
+}
+
+void TestSubjectLifecycle::undoAndRedoFromTheEditMenu()
+{
+    const QList<QAction*> bar = m_frame->menuBar()->actions();
+    QVERIFY(bar.size() > 2);
+    QCOMPARE(bar.at(0)->menu()->objectName(), QStringLiteral("subjectMenu"));
+    QCOMPARE(bar.at(1)->menu()->objectName(), QStringLiteral("editMenu"));
+    QCOMPARE(bar.at(1)->text(), QStringLiteral("编辑"));
+    auto* undo = m_frame->findChild<QAction*>(QStringLiteral("undoAction"));
+    auto* redo = m_frame->findChild<QAction*>(QStringLiteral("redoAction"));
+    QVERIFY(undo && redo);
+    QCOMPARE(bar.at(1)->menu()->actions(), (QList<QAction*>{undo, redo}));
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
+    QVERIFY(!undo->isEnabled());
+    QVERIFY(!redo->isEnabled());
+
+    chooseFace(1, 1, 2);
+    QCOMPARE(undo->text(), QStringLiteral("撤销 选择 小眼睛"));
+    QVERIFY(undo->isEnabled());
+    QVERIFY(anyModified());
+    auto* radio2 = need<QRadioButton>(facePage(), QStringLiteral("optionRadio2"));
+    QVERIFY(radio2->isChecked());
+
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+    QTest::keySequence(m_frame.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QCOMPARE(view()->subject().face.selection(1, 1), 0);
+    QVERIFY(!radio2->isChecked());
+    QVERIFY(!anyModified());
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(redo->text(), QStringLiteral("重做 选择 小眼睛"));
+    QVERIFY(redo->isEnabled());
+
+    QTest::keySequence(m_frame.get(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    QCOMPARE(view()->subject().face.selection(1, 1), 2);
+    QVERIFY(radio2->isChecked());
+    QVERIFY(anyModified());
+    QTest::keySequence(m_frame.get(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    QTest::keySequence(m_frame.get(), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    QCOMPARE(view()->subject().face.selection(1, 1), 2);
+    QVERIFY(!redo->isEnabled());
+
+    // The step's name follows a change of language.
+    Language::apply(Language::Id::English);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("&Undo Choose Small eyes"));
+    QCOMPARE(redo->text(), QStringLiteral("&Redo"));
+    Language::apply(Language::Id::TraditionalChinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("復原 選擇 小眼睛(&U)"));
+    Language::apply(Language::Id::SimplifiedChinese);
+    QCoreApplication::processEvents();
+    QCOMPARE(undo->text(), QStringLiteral("撤销 选择 小眼睛"));
+
+    // 新建对象 starts without steps.
+    ModalScript script;
+    script.then(answer(false));
+    trigger("newSubjectAction");
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("撤销"));
 }
 
 void TestSubjectLifecycle::rankingOpensTheChosenSubject_data()

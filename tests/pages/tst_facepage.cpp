@@ -1,6 +1,8 @@
 #include "CFacePage.h"
 #include "COptionButton.h"
+#include "Database.h"
 #include "DeltaTable.h"
+#include "EditedSubject.h"
 #include "FeatureCatalog.h"
 #include "InterpretationTexts.h"
 #include "ModalProbe.h"
@@ -12,6 +14,7 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -49,7 +52,10 @@ private:
     int markedRadio() const;
     int highlightedLabel() const;
 
-    std::unique_ptr<FaceSelections> m_selections;
+    // The partner on screen, as the view holds it; no database is open, and the page never needs one.
+    Database m_database;
+    std::unique_ptr<EditedSubject> m_edited;
+    const FaceSelections& selections() const { return m_edited->subject().face; }
     std::unique_ptr<CFacePage> m_page;
 };
 
@@ -60,8 +66,8 @@ void TestFacePage::initTestCase()
 
 void TestFacePage::init()
 {
-    m_selections = std::make_unique<FaceSelections>();
-    m_page = std::make_unique<CFacePage>(*m_selections);
+    m_edited = std::make_unique<EditedSubject>(m_database);
+    m_page = std::make_unique<CFacePage>(*m_edited);
     m_page->resize(625, 300);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -70,7 +76,7 @@ void TestFacePage::init()
 void TestFacePage::cleanup()
 {
     m_page.reset();
-    m_selections.reset();
+    m_edited.reset();
 }
 
 void TestFacePage::showTopic(int region, int topic)
@@ -120,12 +126,11 @@ int TestFacePage::highlightedLabel() const
 
 void TestFacePage::startsClearedWithNoTopicShown()
 {
-    FaceSelections state;
-    state.choose(1, 1, 2);
-    state.setOptionCount(1, 1, 3);
-    CFacePage page(state);
-    QCOMPARE(state, FaceSelections());
-    QVERIFY(!page.isModified());
+    // A partner starts with nothing selected, and a page built on it changes nothing.
+    EditedSubject edited(m_database);
+    CFacePage page(edited);
+    QCOMPARE(edited.subject().face, FaceSelections());
+    QVERIFY(!edited.isModified());
     QCOMPARE(page.currentOption(), 0);
 
     auto* regions = page.findChild<QTreeWidget*>(QStringLiteral("regionTree"));
@@ -168,13 +173,13 @@ void TestFacePage::topicShowsItsOptionRows()
         if (k <= rows)
             QCOMPARE(label(k)->text(), FeatureCatalog::optionLabel(region, topic, k));
     }
-    QCOMPARE(m_selections->entry(region, topic).optionCount, rows);
+    QCOMPARE(selections().entry(region, topic).optionCount, rows);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
     QCOMPARE(markedRadio(), 0);
     // Showing topics changes no selection.
-    QVERIFY(!m_page->isModified());
-    QCOMPARE(m_selections->selection(region, topic), 0);
+    QVERIFY(!m_edited->isModified());
+    QCOMPARE(selections().selection(region, topic), 0);
 }
 
 void TestFacePage::choiceComesBackWithTheTopic()
@@ -192,7 +197,7 @@ void TestFacePage::choiceComesBackWithTheTopic()
     QCOMPARE(markedRadio(), 2);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
-    QCOMPARE(m_selections->selection(1, 1), 2);
+    QCOMPARE(selections().selection(1, 1), 2);
 }
 
 void TestFacePage::labelButtonAndRadioAreIndependent()
@@ -203,12 +208,12 @@ void TestFacePage::labelButtonAndRadioAreIndependent()
     QCOMPARE(m_page->currentOption(), 2);
     QCOMPARE(highlightedLabel(), 2);
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_selections->selection(1, 1), 0);
-    QVERIFY(!m_page->isModified());
+    QCOMPARE(selections().selection(1, 1), 0);
+    QVERIFY(!m_edited->isModified());
 
     QTest::mouseClick(radio(3), Qt::LeftButton);
     QCOMPARE(markedRadio(), 3);
-    QCOMPARE(m_selections->selection(1, 1), 3);
+    QCOMPARE(selections().selection(1, 1), 3);
     QCOMPARE(m_page->currentOption(), 2);
     QCOMPARE(highlightedLabel(), 2);
 
@@ -220,30 +225,30 @@ void TestFacePage::labelButtonAndRadioAreIndependent()
 
     QTest::mouseClick(label(1), Qt::LeftButton);
     QCOMPARE(markedRadio(), 3);
-    QCOMPARE(m_selections->selection(1, 1), 3);
+    QCOMPARE(selections().selection(1, 1), 3);
 }
 
 void TestFacePage::choosingRecordsTheOptionAndItsDeltas()
 {
     showTopic(1, 1);
     QTest::mouseClick(radio(1), Qt::LeftButton);
-    QVERIFY(m_page->isModified());
-    QCOMPARE(m_selections->entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
+    QVERIFY(m_edited->isModified());
+    QCOMPARE(selections().entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
 
     // A second choice replaces the first: the topic never counts twice.
     QTest::mouseClick(radio(2), Qt::LeftButton);
     QCOMPARE(markedRadio(), 2);
-    QCOMPARE(m_selections->selection(1, 1), 2);
-    QCOMPARE(m_selections->entry(1, 1).deltas, DeltaTable::face(1, 1, 2));
+    QCOMPARE(selections().selection(1, 1), 2);
+    QCOMPARE(selections().entry(1, 1).deltas, DeltaTable::face(1, 1, 2));
 
     // An option without deltas still answers the topic.
     showTopic(5, 1);
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
     QTest::mouseClick(radio(3), Qt::LeftButton);
-    QVERIFY(m_page->isModified());
-    QCOMPARE(m_selections->selection(5, 1), 3);
-    QCOMPARE(m_selections->entry(5, 1).deltas, Deltas{});
-    QCOMPARE(m_selections->selection(1, 1), 2);
+    QVERIFY(m_edited->isModified());
+    QCOMPARE(selections().selection(5, 1), 3);
+    QCOMPARE(selections().entry(5, 1).deltas, Deltas{});
+    QCOMPARE(selections().selection(1, 1), 2);
 }
 
 void TestFacePage::textButtonsOpenTheirDialogs_data()
@@ -287,7 +292,7 @@ void TestFacePage::textButtonsOpenTheirDialogs()
     QCOMPARE(seen->title, title);
     QVERIFY2(InterpretationTexts::contains(textId), "the text of this identifier is missing");
     QCOMPARE(seen->text, InterpretationTexts::text(textId));
-    QVERIFY(!m_page->isModified());
+    QVERIFY(!m_edited->isModified());
 }
 
 void TestFacePage::indexChangeOfAnAllZeroOption()
@@ -318,24 +323,24 @@ void TestFacePage::clearingTheChoice()
     QTest::mouseClick(radio(1), Qt::LeftButton);
     showTopic(1, 1);
     QTest::mouseClick(radio(3), Qt::LeftButton);
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
 
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_selections->selection(1, 1), 0);
-    QCOMPARE(m_selections->entry(1, 1).deltas, Deltas{});
-    QVERIFY(m_page->isModified());
-    QCOMPARE(m_selections->selection(1, 2), 1);
+    QCOMPARE(selections().selection(1, 1), 0);
+    QCOMPARE(selections().entry(1, 1).deltas, Deltas{});
+    QVERIFY(m_edited->isModified());
+    QCOMPARE(selections().selection(1, 2), 1);
 
     // Even with nothing chosen the press counts as a change.
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
-    QVERIFY(m_page->isModified());
+    QVERIFY(m_edited->isModified());
 
     // After clearing, a radio can be marked again (the group must not be stuck without a mark).
     QTest::mouseClick(radio(2), Qt::LeftButton);
     QCOMPARE(markedRadio(), 2);
-    QCOMPARE(m_selections->selection(1, 1), 2);
+    QCOMPARE(selections().selection(1, 1), 2);
 }
 
 void TestFacePage::showCurrentTopicFollowsTheState()
@@ -344,19 +349,39 @@ void TestFacePage::showCurrentTopicFollowsTheState()
     QTest::mouseClick(radio(1), Qt::LeftButton);
     QTest::mouseClick(label(3), Qt::LeftButton);
 
-    // As after opening a stored subject: selections set, deltas derived, the page told to show again.
-    m_selections->setStoredSelection(1, 1, 3);
-    RebuildFaceDeltas(*m_selections);
+    // A change the page did not make (a step undone or redone, the list of all selections) is drawn because
+    // the partner signals it; the row the text buttons read stays.
+    m_edited->chooseFaceOption(1, 1, 3);
+    QCOMPARE(markedRadio(), 3);
+    QCOMPARE(highlightedLabel(), 3);
+    m_edited->undoStack()->undo();
+    QCOMPARE(markedRadio(), 1);
+    QCOMPARE(selections().entry(1, 1).deltas, DeltaTable::face(1, 1, 1));
+    QCOMPARE(m_page->currentOption(), 3);
+    m_edited->undoStack()->redo();
+    QCOMPARE(markedRadio(), 3);
+
+    // Shown again on request, as after opening a stored subject, the topic starts at its first row.
     m_page->ShowCurrentTopic();
     QCOMPARE(markedRadio(), 3);
     QCOMPARE(m_page->currentOption(), 1);
     QCOMPARE(highlightedLabel(), 1);
 
-    // As for a new subject: nothing chosen shows no mark at all.
-    ClearFaceSelections(*m_selections);
-    m_page->ShowCurrentTopic();
+    // An undo under another topic leaves the rows on screen as they are.
+    showTopic(1, 2);
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    showTopic(1, 1);
+    m_edited->undoStack()->undo();
+    QCOMPARE(markedRadio(), 3);
+    QCOMPARE(selections().selection(1, 2), 0);
+
+    // Back to nothing chosen: no mark at all, and the option count the page saw stays.
+    m_edited->undoStack()->undo();
+    m_edited->undoStack()->undo();
     QCOMPARE(markedRadio(), 0);
-    QCOMPARE(m_selections->entry(1, 1).optionCount, 3);
+    QCOMPARE(selections().selection(1, 1), 0);
+    QCOMPARE(selections().entry(1, 1).deltas, Deltas{});
+    QCOMPARE(selections().entry(1, 1).optionCount, 3);
 }
 
 void TestFacePage::regionChangeHidesTheRows()
@@ -382,11 +407,11 @@ void TestFacePage::regionChangeHidesTheRows()
     QCOMPARE(seen->text, InterpretationTexts::text(FeatureCatalog::strategyId(1, 1, 3)));
 
     // With no topic on show, neither a clear nor a refresh reaches a topic of the new region.
-    m_selections->choose(2, 1, 1);
+    m_edited->chooseFaceOption(2, 1, 1);
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     m_page->ShowCurrentTopic();
-    QCOMPARE(m_selections->selection(1, 1), 2);
-    QCOMPARE(m_selections->selection(2, 1), 1);
+    QCOMPARE(selections().selection(1, 1), 2);
+    QCOMPARE(selections().selection(2, 1), 1);
     QVERIFY(!radio(1)->isVisible());
 }
 

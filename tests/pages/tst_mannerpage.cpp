@@ -1,6 +1,8 @@
 #include "CMannerPage.h"
 #include "COptionButton.h"
+#include "Database.h"
 #include "DeltaTable.h"
+#include "EditedSubject.h"
 #include "FeatureCatalog.h"
 #include "IndexFigures.h"
 #include "InterpretationTexts.h"
@@ -13,6 +15,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUndoStack>
 
 #include <memory>
 
@@ -47,7 +50,10 @@ private:
     QPushButton* button(const char* name) const;
     QList<int> tickedRows() const;
 
-    std::unique_ptr<MannerSelections> m_selections;
+    // The partner on screen, as the view holds it; no database is open, and the page never needs one.
+    Database m_database;
+    std::unique_ptr<EditedSubject> m_edited;
+    const MannerSelections& selections() const { return m_edited->subject().manner; }
     std::unique_ptr<CMannerPage> m_page;
 };
 
@@ -58,8 +64,8 @@ void TestMannerPage::initTestCase()
 
 void TestMannerPage::init()
 {
-    m_selections = std::make_unique<MannerSelections>();
-    m_page = std::make_unique<CMannerPage>(*m_selections);
+    m_edited = std::make_unique<EditedSubject>(m_database);
+    m_page = std::make_unique<CMannerPage>(*m_edited);
     m_page->resize(625, 300);
     m_page->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
@@ -68,7 +74,7 @@ void TestMannerPage::init()
 void TestMannerPage::cleanup()
 {
     m_page.reset();
-    m_selections.reset();
+    m_edited.reset();
 }
 
 void TestMannerPage::showTopic(int topic)
@@ -105,13 +111,12 @@ QList<int> TestMannerPage::tickedRows() const
 
 void TestMannerPage::startsClearedWithNoTopicShown()
 {
-    MannerSelections state;
-    state.toggle(1, 1);
-    state.toggle(4, 10);
-    CMannerPage page(state);
-    QCOMPARE(state, MannerSelections());
-    QCOMPARE(state.entry(4, 10).deltas, DeltaTable::manner(4, 10));
-    QVERIFY(!page.isModified());
+    // A partner starts with nothing ticked and every option's deltas set up; a page built on it changes nothing.
+    EditedSubject edited(m_database);
+    CMannerPage page(edited);
+    QCOMPARE(edited.subject().manner, MannerSelections());
+    QCOMPARE(edited.subject().manner.entry(4, 10).deltas, DeltaTable::manner(4, 10));
+    QVERIFY(!edited.isModified());
     QCOMPARE(page.currentTopic(), 0);
     QCOMPARE(page.currentOption(), 0);
 
@@ -128,20 +133,20 @@ void TestMannerPage::startsClearedWithNoTopicShown()
 
 void TestMannerPage::formBuiltWhenFirstShownKeepsLaterTicks()
 {
-    MannerSelections state;
-    state.toggle(1, 1);
-    CMannerPage page(state, nullptr, CMannerPage::Building::WhenFirstShown);
-    // Cleared at construction as a page built at once is, and nothing of the form yet.
-    QCOMPARE(state, MannerSelections());
+    EditedSubject edited(m_database);
+    CMannerPage page(edited, nullptr, CMannerPage::Building::WhenFirstShown);
+    // Nothing of the form yet.
+    QCOMPARE(edited.subject().manner, MannerSelections());
     QVERIFY(!page.findChild<QTreeWidget*>());
     QVERIFY(!page.findChild<QCheckBox*>());
     QCOMPARE(page.currentOption(), 0);
     page.ShowCurrentTopic();
     QCOMPARE(page.currentTopic(), 0);
 
-    // A subject opened meanwhile: its ticks are in the state before the form exists.
-    state.toggle(2, 3);
-    state.toggle(2, 5);
+    // Ticks made meanwhile (a subject opened, or steps redone): they are in the state before the form exists.
+    edited.toggleMannerOption(2, 3);
+    edited.toggleMannerOption(2, 5);
+    edited.undoStack()->setClean();
     page.resize(625, 300);
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
@@ -162,7 +167,7 @@ void TestMannerPage::formBuiltWhenFirstShownKeepsLaterTicks()
     }
     QCOMPARE(ticked, (QList<int>{3, 5}));
     QVERIFY(page.findChild<QCheckBox*>(QStringLiteral("optionCheck3"))->isVisible());
-    QVERIFY(!page.isModified());
+    QVERIFY(!edited.isModified());
 }
 
 void TestMannerPage::topicShowsItsOptionRows_data()
@@ -191,7 +196,7 @@ void TestMannerPage::topicShowsItsOptionRows()
     }
     QCOMPARE(m_page->currentOption(), 1);
     QVERIFY(tickedRows().isEmpty());
-    QVERIFY(!m_page->isModified());
+    QVERIFY(!m_edited->isModified());
 }
 
 void TestMannerPage::ticksComeBackWithTheTopic()
@@ -200,7 +205,7 @@ void TestMannerPage::ticksComeBackWithTheTopic()
     QTest::mouseClick(check(1), Qt::LeftButton);
     QTest::mouseClick(check(3), Qt::LeftButton);
     QCOMPARE(tickedRows(), (QList<int>{1, 3}));
-    QVERIFY(m_page->isModified());
+    QVERIFY(m_edited->isModified());
 
     showTopic(4);
     QVERIFY(tickedRows().isEmpty());
@@ -208,7 +213,7 @@ void TestMannerPage::ticksComeBackWithTheTopic()
 
     showTopic(1);
     QCOMPARE(tickedRows(), (QList<int>{1, 3}));
-    QVERIFY(m_selections->isTicked(1, 1) && m_selections->isTicked(1, 3) && !m_selections->isTicked(1, 2));
+    QVERIFY(selections().isTicked(1, 1) && selections().isTicked(1, 3) && !selections().isTicked(1, 2));
     showTopic(4);
     QCOMPARE(tickedRows(), QList<int>{10});
 }
@@ -218,23 +223,23 @@ void TestMannerPage::tickingTwiceUnticks()
     showTopic(3);
     QTest::mouseClick(check(2), Qt::LeftButton);
     QVERIFY(check(2)->isChecked());
-    QCOMPARE(m_selections->selection(3, 2), 1);
-    QVERIFY(m_page->isModified());
+    QCOMPARE(selections().selection(3, 2), 1);
+    QVERIFY(m_edited->isModified());
 
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
     QTest::mouseClick(check(2), Qt::LeftButton);
     QVERIFY(!check(2)->isChecked());
-    QCOMPARE(m_selections->selection(3, 2), 0);
-    QVERIFY(m_page->isModified());
+    QCOMPARE(selections().selection(3, 2), 0);
+    QVERIFY(m_edited->isModified());
     // The deltas are the option's whatever its tick.
-    QCOMPARE(m_selections->entry(3, 2).deltas, DeltaTable::manner(3, 2));
+    QCOMPARE(selections().entry(3, 2).deltas, DeltaTable::manner(3, 2));
 }
 
 void TestMannerPage::labelButtonNeverTicks()
 {
     showTopic(5);
     QTest::mouseClick(check(2), Qt::LeftButton);
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
 
     QTest::mouseClick(label(2), Qt::LeftButton);
     QTest::mouseClick(label(4), Qt::LeftButton);
@@ -242,8 +247,8 @@ void TestMannerPage::labelButtonNeverTicks()
     for (int k = 1; k <= 10; ++k)
         QCOMPARE(label(k)->isHighlighted(), k == 4);
     QCOMPARE(tickedRows(), QList<int>{2});
-    QVERIFY(m_selections->isTicked(5, 2) && !m_selections->isTicked(5, 4));
-    QVERIFY(!m_page->isModified());
+    QVERIFY(selections().isTicked(5, 2) && !selections().isTicked(5, 4));
+    QVERIFY(!m_edited->isModified());
 
     // Ticking leaves the option read by the text buttons where it was.
     QTest::mouseClick(check(6), Qt::LeftButton);
@@ -257,14 +262,14 @@ void TestMannerPage::clearingUnticksTheCurrentTopicOnly()
     showTopic(4);
     QTest::mouseClick(check(2), Qt::LeftButton);
     QTest::mouseClick(check(10), Qt::LeftButton);
-    m_page->setModified(false);
+    m_edited->undoStack()->setClean();
 
     QTest::mouseClick(button("clearButton"), Qt::LeftButton);
     QVERIFY(tickedRows().isEmpty());
     for (int k = 1; k <= 14; ++k)
-        QCOMPARE(m_selections->selection(4, k), 0);
-    QVERIFY(m_page->isModified());
-    QVERIFY(m_selections->isTicked(1, 1));
+        QCOMPARE(selections().selection(4, k), 0);
+    QVERIFY(m_edited->isModified());
+    QVERIFY(selections().isTicked(1, 1));
 
     showTopic(1);
     QCOMPARE(tickedRows(), QList<int>{1});
@@ -272,7 +277,7 @@ void TestMannerPage::clearingUnticksTheCurrentTopicOnly()
     // A box cleared by the button ticks again on the next click.
     showTopic(4);
     QTest::mouseClick(check(2), Qt::LeftButton);
-    QVERIFY(check(2)->isChecked() && m_selections->isTicked(4, 2));
+    QVERIFY(check(2)->isChecked() && selections().isTicked(4, 2));
 }
 
 void TestMannerPage::textButtonsOpenTheirDialogs_data()
@@ -310,7 +315,7 @@ void TestMannerPage::textButtonsOpenTheirDialogs()
     QCOMPARE(seen->title, title);
     QVERIFY2(InterpretationTexts::contains(textId), "the text of this identifier is missing");
     QCOMPARE(seen->text, InterpretationTexts::text(textId));
-    QVERIFY(!m_page->isModified());
+    QVERIFY(!m_edited->isModified());
 }
 
 void TestMannerPage::indexChangeShowsTheDeltasTickedOrNot()
@@ -329,7 +334,7 @@ void TestMannerPage::indexChangeShowsTheDeltasTickedOrNot()
         QCOMPARE(seen->changes, changes);
         QCOMPARE(seen->upArrows, up);
         QCOMPARE(seen->downArrows, down);
-        QCOMPARE(m_selections->isTicked(1, 1), ticked);
+        QCOMPARE(selections().isTicked(1, 1), ticked);
         QTest::mouseClick(check(1), Qt::LeftButton);
     }
 
@@ -351,10 +356,18 @@ void TestMannerPage::showCurrentTopicFollowsTheState()
     QTest::mouseClick(check(1), Qt::LeftButton);
     QTest::mouseClick(label(5), Qt::LeftButton);
 
-    // As after opening a stored subject.
-    ClearMannerSelections(*m_selections);
-    m_selections->setStoredSelection(2, 4, 1);
-    m_selections->setStoredSelection(2, 6, 1);
+    // Changes the page did not make are drawn because the partner signals them; the row read stays.
+    m_edited->toggleMannerOption(2, 4);
+    m_edited->toggleMannerOption(2, 6);
+    m_edited->toggleMannerOption(2, 1);
+    QCOMPARE(tickedRows(), (QList<int>{4, 6}));
+    QVERIFY(label(5)->isHighlighted());
+    m_edited->undoStack()->undo();
+    QCOMPARE(tickedRows(), (QList<int>{1, 4, 6}));
+    m_edited->undoStack()->redo();
+    QCOMPARE(tickedRows(), (QList<int>{4, 6}));
+
+    // Shown again on request, as after opening a stored subject, the topic starts at its first row.
     m_page->ShowCurrentTopic();
     QCOMPARE(tickedRows(), (QList<int>{4, 6}));
     QCOMPARE(m_page->currentOption(), 1);
@@ -362,7 +375,7 @@ void TestMannerPage::showCurrentTopicFollowsTheState()
 
     // The next click toggles from the state, not from a stale box.
     QTest::mouseClick(check(4), Qt::LeftButton);
-    QVERIFY(!m_selections->isTicked(2, 4));
+    QVERIFY(!selections().isTicked(2, 4));
     QVERIFY(!check(4)->isChecked());
 }
 

@@ -674,6 +674,26 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
         <translation>No usable Tessaly look was found; the standard look stays in use.</translation>
     </message>
+    <message>
+        <source>编辑</source>
+        <translation>E&amp;dit</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>&amp;Undo</translation>
+    </message>
+    <message>
+        <source>撤销 %1</source>
+        <translation>&amp;Undo %1</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>&amp;Redo</translation>
+    </message>
+    <message>
+        <source>重做 %1</source>
+        <translation>&amp;Redo %1</translation>
+    </message>
 </context>
 <context>
     <name>CMannerPage</name>
@@ -2638,6 +2658,33 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>The key file %1 can be read by other users; please change its permissions so that only you can read and write it.</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionStep</name>
+    <message>
+        <source>选择 %1</source>
+        <translation>Choose %1</translation>
+    </message>
+    <message>
+        <source>改选 %1</source>
+        <translation>Change to %1</translation>
+    </message>
+    <message>
+        <source>清除 %1</source>
+        <translation>Clear %1</translation>
+    </message>
+    <message>
+        <source>勾选 %1</source>
+        <translation>Tick %1</translation>
+    </message>
+    <message>
+        <source>取消勾选 %1</source>
+        <translation>Untick %1</translation>
+    </message>
+    <message>
+        <source>删除选择结果</source>
+        <translation>Remove Selections</translation>
     </message>
 </context>
 <context>

@@ -674,6 +674,26 @@
         <source>找不到可用的 Tessaly 外观，仍使用标准外观。</source>
         <translation>找不到可用的 Tessaly 外觀，仍使用標準外觀。</translation>
     </message>
+    <message>
+        <source>编辑</source>
+        <translation>編輯(&amp;E)</translation>
+    </message>
+    <message>
+        <source>撤销</source>
+        <translation>復原(&amp;U)</translation>
+    </message>
+    <message>
+        <source>撤销 %1</source>
+        <translation>復原 %1(&amp;U)</translation>
+    </message>
+    <message>
+        <source>重做</source>
+        <translation>重做(&amp;R)</translation>
+    </message>
+    <message>
+        <source>重做 %1</source>
+        <translation>重做 %1(&amp;R)</translation>
+    </message>
 </context>
 <context>
     <name>CMannerPage</name>
@@ -2636,6 +2656,33 @@
     <message>
         <source>密钥文件 %1 可被其他用户读取，请将其权限改为仅本人可读写。</source>
         <translation>金鑰檔案 %1 可被其他使用者讀取，請將其權限改為僅本人可讀寫。</translation>
+    </message>
+</context>
+<context>
+    <name>SelectionStep</name>
+    <message>
+        <source>选择 %1</source>
+        <translation>選擇 %1</translation>
+    </message>
+    <message>
+        <source>改选 %1</source>
+        <translation>改選 %1</translation>
+    </message>
+    <message>
+        <source>清除 %1</source>
+        <translation>清除 %1</translation>
+    </message>
+    <message>
+        <source>勾选 %1</source>
+        <translation>勾選 %1</translation>
+    </message>
+    <message>
+        <source>取消勾选 %1</source>
+        <translation>取消勾選 %1</translation>
+    </message>
+    <message>
+        <source>删除选择结果</source>
+        <translation>刪除選擇結果</translation>
     </message>
 </context>
 <context>
