@@ -520,6 +520,22 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source>%1：</source>
         <translation>%1:</translation>
     </message>
+    <message>
+        <source>▲ 红色</source>
+        <translation>▲ Red</translation>
+    </message>
+    <message>
+        <source>：指数上升</source>
+        <translation>: the index rises</translation>
+    </message>
+    <message>
+        <source>▼ 绿色</source>
+        <translation>▼ Green</translation>
+    </message>
+    <message>
+        <source>：指数下降</source>
+        <translation>: the index falls</translation>
+    </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>

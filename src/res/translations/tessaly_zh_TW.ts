@@ -520,6 +520,22 @@
         <source>%1：</source>
         <translation>%1：</translation>
     </message>
+    <message>
+        <source>▲ 红色</source>
+        <translation>▲ 紅色</translation>
+    </message>
+    <message>
+        <source>：指数上升</source>
+        <translation>：指數上升</translation>
+    </message>
+    <message>
+        <source>▼ 绿色</source>
+        <translation>▼ 綠色</translation>
+    </message>
+    <message>
+        <source>：指数下降</source>
+        <translation>：指數下降</translation>
+    </message>
 </context>
 <context>
     <name>CLifeIndexDlg</name>
