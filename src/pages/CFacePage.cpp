@@ -1,5 +1,6 @@
 #include "CFacePage.h"
 
+#include "AnsweredTopics.h"
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
 #include "COptionRows.h"
@@ -61,6 +62,7 @@ CFacePage::CFacePage(FaceSelections& selections, QWidget* parent) : QWidget(pare
     ClearFaceSelections(m_selections);
     buildForm();
     PageWidgets::fillList(m_regionTree, regionNames());
+    refreshMarks();
 }
 
 CFacePage::~CFacePage() = default;
@@ -127,8 +129,13 @@ void CFacePage::buildForm()
 
 void CFacePage::fitListWidths()
 {
-    PageWidgets::fitListWidth(m_regionTree, font(), regionNames());
-    PageWidgets::fitListWidth(m_topicTree, font(), allTopicNames());
+    // Every count a region can show, so the widest is known whatever the font's digits.
+    QStringList counts;
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int answered = 0; answered <= FeatureCatalog::topicCount(r); ++answered)
+            counts << AnsweredTopics::countMark({answered, FeatureCatalog::topicCount(r)});
+    PageWidgets::fitListWidth(m_regionTree, font(), regionNames(), counts);
+    PageWidgets::fitListWidth(m_topicTree, font(), allTopicNames(), {AnsweredTopics::checkMark()});
 }
 
 void CFacePage::retranslate()
@@ -192,14 +199,29 @@ void CFacePage::onRegionSelected()
         const QSignalBlocker blocker(m_topicTree);
         PageWidgets::fillList(m_topicTree, topicNames(m_region));
     }
+    refreshMarks();
     // No topic of the new region is on show yet. Forgetting the old topic number keeps "清除所选" and a
     // later ShowCurrentTopic from acting on a topic the list does not show.
     m_topic = 0;
     m_rows->hideRows();
 }
 
+void CFacePage::refreshMarks()
+{
+    QStringList regionMarks;
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        regionMarks << AnsweredTopics::regionMark(m_selections, r);
+    PageWidgets::setMarks(m_regionTree, regionMarks);
+    QStringList topicMarks;
+    for (int t = 1; t <= m_topicTree->topLevelItemCount(); ++t)
+        topicMarks << AnsweredTopics::topicMark(m_selections, m_region, t);
+    PageWidgets::setMarks(m_topicTree, topicMarks);
+}
+
 void CFacePage::ShowCurrentTopic()
 {
+    // First, so that selections replaced while no topic is on show are marked too.
+    refreshMarks();
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     if (!selected.isEmpty()) {
         const int index = m_topicTree->indexOfTopLevelItem(selected.first());
@@ -235,6 +257,7 @@ void CFacePage::onOptionChosen(int option)
     m_modified = true;
     m_selections.choose(m_region, m_topic, option);
     markSelection();
+    refreshMarks();
 }
 
 void CFacePage::clearChoice()
@@ -242,6 +265,7 @@ void CFacePage::clearChoice()
     m_selections.clearTopic(m_region, m_topic);
     m_rows->setMarkedRows({});
     m_modified = true;
+    refreshMarks();
 }
 
 void CFacePage::showDescription()
