@@ -233,9 +233,13 @@ QComboBox* CPkDlgBase::createSubjectCombo(const QString& objectName)
             combo->setItemData(combo->count() - 1, entry.name, Qt::ToolTipRole);
     }
     combo->setCurrentIndex(-1);
-    // The closed list shows the chosen name in full in its tooltip, as the open list does.
-    connect(combo, &QComboBox::currentIndexChanged, combo,
-            [combo](int index) { combo->setToolTip(combo->itemData(index, Qt::ToolTipRole).toString()); });
+    const QString tip = tr("选择这一边要比较的对象");
+    combo->setToolTip(tip);
+    // The closed list shows a chosen name cut short in full in its tooltip, as the open list does.
+    connect(combo, &QComboBox::currentIndexChanged, combo, [combo, tip](int index) {
+        const QString fullName = combo->itemData(index, Qt::ToolTipRole).toString();
+        combo->setToolTip(fullName.isEmpty() ? tip : fullName);
+    });
     return combo;
 }
 

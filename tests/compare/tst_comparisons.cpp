@@ -824,6 +824,11 @@ void TestComparisons::filterNarrowsTheListAndEnterChooses()
         side + (kind == Physiognomy ? QStringLiteral("CompositeField") : QStringLiteral("OverallField"));
     QCOMPARE(text(*dialog, compositeField), composite);
     QCOMPARE(other->currentIndex(), -1);
+    // A name shown whole leaves the list's tip saying what the list is for.
+    QCOMPARE(combo->toolTip(), QStringLiteral("选择这一边要比较的对象"));
+    QCOMPARE(other->toolTip(), QStringLiteral("选择这一边要比较的对象"));
+    QCOMPARE(edit->toolTip(),
+             QStringLiteral("输入名字的一部分：下面的列表只列出含有它的名字，按回车选中最相符的一个。"));
 
     // Emptied, the filter lists every name again, and Enter closes the dialog as it does from any field.
     edit->clear();
