@@ -207,6 +207,8 @@ private slots:
     void tabFollowsTheReadingOrder();
     void mainFormTabFollowsThePageShown();
     void nameAndSexReadAsText_data();
+    void focusIsVisible_data();
+    void focusIsVisible();
     void nameAndSexReadAsText();
 
 private:
@@ -470,6 +472,74 @@ void TestLooks::nameAndSexReadAsText()
                                                     .arg(seen.name(), ground.name())));
         }
     }
+}
+
+void TestLooks::focusIsVisible_data()
+{
+    nameAndSexReadAsText_data();
+}
+
+// Each kind of control the keyboard reaches looks different with the focus than without it.
+void TestLooks::focusIsVisible()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, skin);
+    Messages::Recorder recorder;
+    const LegibilityProbe::LookScope look(dark, skin);
+    QVERIFY(look.applied());
+
+    CMainFrame frame(m_database);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* regions = frame.findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = frame.findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    regions->setCurrentItem(regions->topLevelItem(0));
+    topics->setCurrentItem(topics->topLevelItem(0));
+    COverallPkDlg comparison(m_database);
+    CIndexWeightsDlg weights(m_database);
+
+    // The focus is walked there with Tab, as a user does: the looks mark only a focus the keyboard moved.
+    const auto check = [](QWidget* window, const QString& name, QWidget* away) {
+        auto* widget = window->findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        away->setFocus();
+        QTRY_VERIFY(away->hasFocus());
+        QImage without;
+        for (int presses = 0; presses < 80 && !widget->hasFocus(); ++presses) {
+            without = widget->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(widget->hasFocus(), qPrintable(name));
+        const QImage with = widget->grab().toImage();
+        // TESSALY_FOCUS_SHOTS=<folder> keeps both pictures of each control there, to look at.
+        if (qEnvironmentVariableIsSet("TESSALY_FOCUS_SHOTS")) {
+            const QString stem =
+                qEnvironmentVariable("TESSALY_FOCUS_SHOTS") + QLatin1Char('/') +
+                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                QLatin1Char('-') + name;
+            without.save(stem + QStringLiteral("-0.png"));
+            with.save(stem + QStringLiteral("-1.png"));
+        }
+        QVERIFY2(with != without, qPrintable(name));
+    };
+    QWidget* away = frame.findChild<QWidget*>(QStringLiteral("overallPkButton"));
+    for (const char* name :
+         {"facePageButton", "regionTree", "topicTree", "optionRadio1", "optionLabel1", "clearButton"})
+        check(&frame, QString::fromLatin1(name), away);
+
+    comparison.show();
+    QApplication::setActiveWindow(&comparison);
+    QVERIFY(QTest::qWaitForWindowActive(&comparison));
+    away = comparison.findChild<QWidget*>(QStringLiteral("closeButton"));
+    for (const char* name : {"aFilterEdit", "aSubjectCombo", "aScoreField0"})
+        check(&comparison, QString::fromLatin1(name), away);
+    comparison.hide();
+
+    weights.show();
+    QApplication::setActiveWindow(&weights);
+    QVERIFY(QTest::qWaitForWindowActive(&weights));
+    check(&weights, QStringLiteral("weightField0"), weights.findChild<QWidget*>(QStringLiteral("cancelButton")));
 }
 
 int main(int argc, char* argv[])
