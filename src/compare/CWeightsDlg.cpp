@@ -110,6 +110,12 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
     auto* helpButton = FormWidgets::button(tr("帮 助"), QStringLiteral("helpButton"), this);
 
     auto* buttons = new QVBoxLayout;
+    // Tab reads the buttons as they stand, top to bottom, after the fields.
+    QWidget* previous = m_fields.last();
+    for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton, helpButton}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
     for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton})
         buttons->addWidget(b);
     buttons->addStretch();

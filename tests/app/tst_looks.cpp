@@ -206,6 +206,7 @@ private slots:
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
     void mainFormTabFollowsThePageShown();
+    void weightsTabReadsFieldsThenButtons();
     void nameAndSexReadAsText_data();
     void focusIsVisible_data();
     void focusIsVisible();
@@ -369,10 +370,16 @@ void TestLooks::tabFollowsTheReadingOrder_data()
         {QStringLiteral("重命名对象"), {"nameEdit", "okButton", "cancelButton"}},
         {QStringLiteral("所有选择结果"), {"resultList", "helpButton", "closeButton"}},
         {QStringLiteral("对象排行榜"), {"rankingTable", "openButton", "exportButton", "helpButton", "closeButton"}},
-        // Each side's column top to bottom, then the result panel.
+        // Each side's column top to bottom, then the result panel; a save button is disabled until an edit.
         {QStringLiteral("相理ＰＫ"),
          {"aFilterEdit", "aSubjectCombo", "bFilterEdit", "bSubjectCombo", "winnerLabel", "loserLabel", "gapLabel",
           "weightsButton", "helpButton", "closeButton"}},
+        {QStringLiteral("全面ＰＫ"),
+         {"aFilterEdit",  "aSubjectCombo", "aScoreField0", "aScoreField1",  "aScoreField2", "aScoreField3",
+          "aScoreField4", "aScoreField5",  "aScoreField6", "aScoreField7",  "aResetButton", "aRestoreButton",
+          "bFilterEdit",  "bSubjectCombo", "bScoreField0", "bScoreField1",  "bScoreField2", "bScoreField3",
+          "bScoreField4", "bScoreField5",  "bScoreField6", "bScoreField7",  "bResetButton", "bRestoreButton",
+          "winnerLabel",  "loserLabel",    "gapLabel",     "weightsButton", "helpButton",   "closeButton"}},
     };
     for (const auto& [name, make] : windows()) {
         if (chains.contains(QString::fromUtf8(name)))
@@ -431,6 +438,21 @@ void TestLooks::mainFormTabFollowsThePageShown()
     const QStringList mannerPage{"topicTree", "clearButton", "temperamentButton", "fateButton", "indexChangeButton"};
     walk = tabWalk(commandRow.size() + mannerPage.size() + 1);
     QCOMPARE(walk, commandRow.mid(1) + mannerPage + commandRow.mid(0, 2));
+}
+
+void TestLooks::weightsTabReadsFieldsThenButtons()
+{
+    Messages::Recorder recorder;
+    CIndexWeightsDlg dialog(m_database);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QWidget*>(QStringLiteral("weightField0"))->setFocus();
+    // The fields down the first column, then the second; the buttons as they stand, top to bottom.
+    QCOMPARE(tabWalk(17), (QStringList{"weightField0", "weightField1", "weightField2", "weightField3", "weightField4",
+                                       "weightField5", "weightField6", "weightField7", "weightField8", "weightField9",
+                                       "saveButton", "cancelButton", "defaultsButton", "zeroButton", "helpButton",
+                                       "weightField0", "weightField1"}));
 }
 
 void TestLooks::nameAndSexReadAsText_data()
