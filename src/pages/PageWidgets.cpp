@@ -165,9 +165,8 @@ void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts
 {
     const int widest = catalogWidth(font, texts);
     const QFontMetrics metrics(font);
-    int widestMark = 0;
-    for (const QString& mark : marks)
-        widestMark = std::max(widestMark, metrics.horizontalAdvance(mark));
+    // Estimated first, as the names are: only the marks that may be the widest are shaped.
+    const int widestMark = widestAdvance(metrics, marks);
     // The style pads each cell on both sides; a gap of half an em keeps a mark apart from a long name.
     const int cellPadding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     const int markColumn = widestMark > 0 ? widestMark + cellPadding + metrics.horizontalAdvance(QChar(0x4E00)) / 2 : 0;
