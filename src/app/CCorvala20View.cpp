@@ -80,14 +80,22 @@ void CCorvala20View::showFieldsAsText()
         QPalette palette = field->palette();
         palette.setBrush(QPalette::Base, this->palette().brush(QPalette::Window));
         field->setPalette(palette);
+        // Without its frame a field keeps the height it had with one, so the form's rows stay where they are.
+        field->setMinimumHeight(0);
+        field->setFrame(true);
+        const int framedHeight = field->sizeHint().height();
+        field->setFrame(false);
+        field->setMinimumHeight(framedHeight);
     }
 }
 
 void CCorvala20View::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
-    // The look's palette may change at any time (light, dark): the fields keep the window's colour.
-    if (event->type() == QEvent::PaletteChange)
+    // The look (palette, style) and the font may change at any time: the fields keep the window's colour and
+    // their height.
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::StyleChange)
         showFieldsAsText();
     if (event->type() != QEvent::LanguageChange)
         return;
@@ -157,7 +165,8 @@ void CCorvala20View::buildForm()
     m_sexLabel->setObjectName(QStringLiteral("sexLabel"));
     m_sexLabel->setBuddy(m_sexEdit);
     for (QLineEdit* field : {m_nameEdit, m_sexEdit}) {
-        // Text to read, not a control: the window's colour; centred and framed as the form has always shown them.
+        // Text to read, not a control: no frame and the window's colour, centred as the form has always shown
+        // them; a double click still renames.
         field->installEventFilter(this);
     }
     showFieldsAsText();
@@ -198,6 +207,19 @@ void CCorvala20View::createPages()
     m_pagePanel->AddPage(m_facePage);
     m_pagePanel->AddPage(m_mannerPage);
     m_pagePanel->CreatePages();
+    focusFirstPageStop();
+}
+
+void CCorvala20View::focusFirstPageStop()
+{
+    // Tab runs round the page and then the command row below it; the round starts on the page, where the
+    // reading starts, rather than on the row, which Qt's order of creation would pick.
+    for (QWidget* w = m_facePage->nextInFocusChain(); w && w != m_facePage; w = w->nextInFocusChain()) {
+        if (m_facePage->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void CCorvala20View::OnInitialUpdate()

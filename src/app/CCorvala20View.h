@@ -93,6 +93,7 @@ private:
     void retranslate();
     void showIndexBreakdown(QWidget* parent);
     void createPages();
+    void focusFirstPageStop();
     void swapPictures();
     void showSubjectFields();
     void showCaption();

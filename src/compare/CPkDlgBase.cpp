@@ -7,6 +7,7 @@
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
+#include "NameMatch.h"
 #include "ReportOutput.h"
 #include "WeightRules.h"
 
@@ -14,8 +15,10 @@
 #include <QDate>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -44,28 +47,34 @@ void CPkDlgBase::buildForm()
     const int count = m_form.captions.size();
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(16);
+    // The filter fields take the top row; the design's rows follow below them in their order.
+    constexpr int top = 1;
     for (Side& side : m_sides) {
         Side* s = &side;
+        side.filterEdit = createFilterEdit(side.prefix + QStringLiteral("FilterEdit"));
+        grid->addWidget(side.filterEdit, 0, side.column);
         side.combo = createSubjectCombo(side.prefix + QStringLiteral("SubjectCombo"));
-        grid->addWidget(side.combo, 0, side.column);
+        grid->addWidget(side.combo, top, side.column);
         for (int i = 0; i < count; ++i) {
             side.fields << createFigureField(side, i, side.prefix + m_form.figureFieldName.arg(i));
-            grid->addWidget(side.fields.last(), i + 1, side.column, Qt::AlignHCenter);
+            grid->addWidget(side.fields.last(), top + i + 1, side.column, Qt::AlignHCenter);
         }
         side.compositeField =
             FormWidgets::readOnlyField(side.prefix + m_form.compositeFieldName, kFigureFieldWidth, this);
-        grid->addWidget(side.compositeField, count + 2, side.column, Qt::AlignHCenter);
-        addSideControls(side, grid, count + 3);
+        grid->addWidget(side.compositeField, top + count + 2, side.column, Qt::AlignHCenter);
+        addSideControls(side, grid, top + count + 3);
 
+        connect(side.filterEdit, &QLineEdit::textEdited, this,
+                [this, s](const QString& text) { onFilterEdited(*s, text); });
         connect(side.combo, &QComboBox::currentIndexChanged, this, [this, s] { onSubjectChosen(*s); });
         // Choosing the name already shown reads the subject again: another window may have stored it
         // meanwhile, and edits not yet saved here are dropped.
         connect(side.combo, &QComboBox::activated, this, [this, s] { onSubjectChosen(*s); });
     }
     for (int i = 0; i < count; ++i)
-        grid->addWidget(new QLabel(m_form.captions[i], this), i + 1, 0);
-    grid->addWidget(FormWidgets::dashedLine(this), count + 1, 0, 1, 3);
-    grid->addWidget(new QLabel(m_form.compositeCaption, this), count + 2, 0);
+        grid->addWidget(new QLabel(m_form.captions[i], this), top + i + 1, 0);
+    grid->addWidget(FormWidgets::dashedLine(this), top + count + 1, 0, 1, 3);
+    grid->addWidget(new QLabel(m_form.compositeCaption, this), top + count + 2, 0);
 
     m_result = new CPkResultPanel(m_form.resultTitle, this);
     auto* layout = new QHBoxLayout(this);
@@ -224,10 +233,74 @@ QComboBox* CPkDlgBase::createSubjectCombo(const QString& objectName)
             combo->setItemData(combo->count() - 1, entry.name, Qt::ToolTipRole);
     }
     combo->setCurrentIndex(-1);
-    // The closed list shows the chosen name in full in its tooltip, as the open list does.
-    connect(combo, &QComboBox::currentIndexChanged, combo,
-            [combo](int index) { combo->setToolTip(combo->itemData(index, Qt::ToolTipRole).toString()); });
+    const QString tip = tr("选择这一边要比较的对象");
+    combo->setToolTip(tip);
+    // The closed list shows a chosen name cut short in full in its tooltip, as the open list does.
+    connect(combo, &QComboBox::currentIndexChanged, combo, [combo, tip](int index) {
+        const QString fullName = combo->itemData(index, Qt::ToolTipRole).toString();
+        combo->setToolTip(fullName.isEmpty() ? tip : fullName);
+    });
     return combo;
+}
+
+QLineEdit* CPkDlgBase::createFilterEdit(const QString& objectName)
+{
+    auto* edit = new QLineEdit(this);
+    edit->setObjectName(objectName);
+    edit->setFixedWidth(kSubjectListWidth);
+    edit->setClearButtonEnabled(true);
+    edit->setPlaceholderText(tr("查找"));
+    edit->setToolTip(tr("输入名字的一部分：下面的列表只列出含有它的名字，按回车选中最相符的一个。"));
+    edit->installEventFilter(this);
+    return edit;
+}
+
+void CPkDlgBase::onFilterEdited(Side& side, const QString& text)
+{
+    // Only the open list is narrowed: the name chosen stays, with its figures, until another is picked.
+    auto* view = qobject_cast<QListView*>(side.combo->view());
+    for (int row = 0; row < m_subjects.size() && row < side.combo->count(); ++row) {
+        if (view)
+            view->setRowHidden(row, !NameMatch::matches(m_subjects[row].name, text));
+    }
+}
+
+void CPkDlgBase::chooseFilteredName(Side& side)
+{
+    QStringList names;
+    for (const SubjectListEntry& entry : std::as_const(m_subjects))
+        names << entry.name;
+    const int best = NameMatch::bestRow(names, side.filterEdit->text());
+    if (best < 0)
+        return;
+    if (side.combo->currentIndex() == best)
+        onSubjectChosen(side);
+    else
+        side.combo->setCurrentIndex(best);
+}
+
+bool CPkDlgBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        for (Side& side : m_sides) {
+            if (watched != side.filterEdit)
+                continue;
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            // With a text typed, Enter takes its name instead of closing the dialog; with none, it closes
+            // the dialog as everywhere else in it.
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !side.filterEdit->text().isEmpty()) {
+                chooseFilteredName(side);
+                return true;
+            }
+            // Down opens the narrowed list, as it does on the list itself.
+            if (key == Qt::Key_Down && static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+                side.combo->setFocus();
+                side.combo->showPopup();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 QString CPkDlgBase::chosenName(const Side& side) const

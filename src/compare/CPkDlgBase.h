@@ -47,6 +47,7 @@ protected:
     {
         QString prefix; // of the object names: "a" on the left, "b" on the right
         int column = 0;
+        QLineEdit* filterEdit = nullptr; // above the list: narrows it to the names holding what is typed
         QComboBox* combo = nullptr;
         QList<QLineEdit*> fields;
         QLineEdit* compositeField = nullptr;
@@ -79,6 +80,7 @@ protected:
     void writeForm();
     void showResult();
     void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Database& m_db;
     QList<int> m_weights;
@@ -91,6 +93,11 @@ private:
     void onRadar();
     RadarFigures radarFigures() const;
     QComboBox* createSubjectCombo(const QString& objectName);
+    QLineEdit* createFilterEdit(const QString& objectName);
+    void onFilterEdited(Side& side, const QString& text);
+    // Enter in a filter field: the best match of what is typed becomes the side's subject, read again if it
+    // already was, as a pick from the list does.
+    void chooseFilteredName(Side& side);
     QString chosenName(const Side& side) const;
 
     const Form m_form;

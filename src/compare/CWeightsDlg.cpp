@@ -76,6 +76,12 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
         auto* field = new WeightSpinBox(set.limit, fieldsBox);
         field->setObjectName(QStringLiteral("weightField%1").arg(i));
         field->setMinimumWidth(72);
+        QString name = set.labels[i];
+        while (name.endsWith(QChar(0xFF1A)) || name.endsWith(QLatin1Char(':')))
+            name.chop(1);
+        field->setToolTip(tr("%1的重要值，0到%2：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过%2。")
+                              .arg(name.trimmed())
+                              .arg(set.limit));
         auto* label = new QLabel(set.labels[i], fieldsBox);
         label->setBuddy(field);
         const int column = i < perColumn ? 0 : 2;
@@ -104,6 +110,12 @@ CWeightsDlg::CWeightsDlg(Database& db, const WeightSet& set, QWidget* parent)
     auto* helpButton = FormWidgets::button(tr("帮 助"), QStringLiteral("helpButton"), this);
 
     auto* buttons = new QVBoxLayout;
+    // Tab reads the buttons as they stand, top to bottom, after the fields.
+    QWidget* previous = m_fields.last();
+    for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton, helpButton}) {
+        setTabOrder(previous, b);
+        previous = b;
+    }
     for (QPushButton* b : {saveButton, cancelButton, defaultsButton, zeroButton})
         buttons->addWidget(b);
     buttons->addStretch();

@@ -1,5 +1,6 @@
 #include "CFacePage.h"
 
+#include "AnsweredTopics.h"
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
 #include "COptionRows.h"
@@ -62,6 +63,7 @@ CFacePage::CFacePage(EditedSubject& edited, QWidget* parent) : QWidget(parent), 
     buildForm();
     PageWidgets::fillList(m_regionTree, regionNames());
     connect(&m_edited, &EditedSubject::selectionsChanged, this, &CFacePage::onSelectionsChanged);
+    refreshMarks();
 }
 
 CFacePage::~CFacePage() = default;
@@ -128,8 +130,13 @@ void CFacePage::buildForm()
 
 void CFacePage::fitListWidths()
 {
-    PageWidgets::fitListWidth(m_regionTree, font(), regionNames());
-    PageWidgets::fitListWidth(m_topicTree, font(), allTopicNames());
+    // Every count a region can show, so the widest is known whatever the font's digits.
+    QStringList counts;
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int answered = 0; answered <= FeatureCatalog::topicCount(r); ++answered)
+            counts << AnsweredTopics::countMark({answered, FeatureCatalog::topicCount(r)});
+    PageWidgets::fitListWidth(m_regionTree, font(), regionNames(), counts);
+    PageWidgets::fitListWidth(m_topicTree, font(), allTopicNames(), {AnsweredTopics::checkMark()});
 }
 
 void CFacePage::retranslate()
@@ -193,14 +200,29 @@ void CFacePage::onRegionSelected()
         const QSignalBlocker blocker(m_topicTree);
         PageWidgets::fillList(m_topicTree, topicNames(m_region));
     }
+    refreshMarks();
     // No topic of the new region is on show yet. Forgetting the old topic number keeps "清除所选" and a
     // later ShowCurrentTopic from acting on a topic the list does not show.
     m_topic = 0;
     m_rows->hideRows();
 }
 
+void CFacePage::refreshMarks()
+{
+    QStringList regionMarks;
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        regionMarks << AnsweredTopics::regionMark(m_edited.subject().face, r);
+    PageWidgets::setMarks(m_regionTree, regionMarks);
+    QStringList topicMarks;
+    for (int t = 1; t <= m_topicTree->topLevelItemCount(); ++t)
+        topicMarks << AnsweredTopics::topicMark(m_edited.subject().face, m_region, t);
+    PageWidgets::setMarks(m_topicTree, topicMarks);
+}
+
 void CFacePage::ShowCurrentTopic()
 {
+    // First, so that selections replaced while no topic is on show are marked too.
+    refreshMarks();
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     if (!selected.isEmpty()) {
         const int index = m_topicTree->indexOfTopLevelItem(selected.first());
@@ -236,12 +258,14 @@ void CFacePage::onOptionChosen(int option)
     m_edited.chooseFaceOption(m_region, m_topic, option);
     // A click on the option already chosen changes nothing, and nothing signals: the radio stays as drawn.
     markSelection();
+    refreshMarks();
 }
 
 void CFacePage::clearChoice()
 {
     m_edited.clearFaceTopic(m_region, m_topic);
     markSelection();
+    refreshMarks();
 }
 
 void CFacePage::onSelectionsChanged()

@@ -46,6 +46,8 @@ private:
     void onRegionSelected();
     void onOptionChosen(int option);
     void markSelection();
+    // Writes the answered marks of both lists from the selections.
+    void refreshMarks();
     void showDescription();
     void showMeaning();
     void showStrategy();

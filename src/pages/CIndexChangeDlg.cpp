@@ -86,7 +86,7 @@ void CIndexChangeDlg::writeLegend()
     const QString item = QStringLiteral("<span style=\"color:%1\">%2</span>%3");
     m_legend->setText(item.arg(IndexBreakdownModel::riseColor(background).name(), tr("▲ 红色").toHtmlEscaped(),
                                tr("：指数上升").toHtmlEscaped()) +
-                      QStringLiteral("&#x3000;&#x3000;") +
+                      QStringLiteral("&nbsp;&nbsp;&nbsp;&nbsp;") +
                       item.arg(IndexBreakdownModel::fallColor(background).name(), tr("▼ 绿色").toHtmlEscaped(),
                                tr("：指数下降").toHtmlEscaped()));
 }

@@ -1,5 +1,6 @@
 #include "CMannerPage.h"
 
+#include "AnsweredTopics.h"
 #include "CHintDlg.h"
 #include "CIndexChangeDlg.h"
 #include "COptionRows.h"
@@ -53,6 +54,7 @@ void CMannerPage::ensureForm()
         return;
     buildForm();
     PageWidgets::fillList(m_topicTree, topicNames());
+    refreshMarks();
 }
 
 void CMannerPage::setVisible(bool visible)
@@ -112,7 +114,10 @@ void CMannerPage::buildForm()
 
 void CMannerPage::fitListWidths()
 {
-    PageWidgets::fitListWidth(m_topicTree, font(), topicNames());
+    QStringList marks;
+    for (int ticked = 1; ticked <= FeatureCatalog::kMaxMannerOptionsPerTopic; ++ticked)
+        marks << AnsweredTopics::tickMark(ticked);
+    PageWidgets::fitListWidth(m_topicTree, font(), topicNames(), marks);
 }
 
 void CMannerPage::retranslate()
@@ -155,6 +160,7 @@ void CMannerPage::ShowCurrentTopic()
     // Before its form exists the user cannot have picked a topic: there is nothing to show.
     if (!m_topicTree)
         return;
+    refreshMarks();
     const QList<QTreeWidgetItem*> selected = m_topicTree->selectedItems();
     if (!selected.isEmpty()) {
         const int index = m_topicTree->indexOfTopLevelItem(selected.first());
@@ -173,6 +179,14 @@ void CMannerPage::ShowCurrentTopic()
     m_content = loadMannerTopic(m_topic);
 }
 
+void CMannerPage::refreshMarks()
+{
+    QStringList marks;
+    for (int t = 1; t <= FeatureCatalog::mannerTopicCount(); ++t)
+        marks << AnsweredTopics::mannerTopicMark(m_edited.subject().manner, t);
+    PageWidgets::setMarks(m_topicTree, marks);
+}
+
 void CMannerPage::markTicks()
 {
     QList<int> ticked;
@@ -188,12 +202,14 @@ void CMannerPage::onOptionToggled(int option)
     m_edited.toggleMannerOption(m_topic, option);
     // The selections decide; the boxes are written back from them, so the two cannot drift apart.
     markTicks();
+    refreshMarks();
 }
 
 void CMannerPage::clearTicks()
 {
     m_edited.clearMannerTopic(m_topic);
     markTicks();
+    refreshMarks();
 }
 
 void CMannerPage::onSelectionsChanged()

@@ -55,6 +55,8 @@ private:
     void fitListWidths();
     void onOptionToggled(int option);
     void markTicks();
+    // Writes the tick marks of the topic list from the selections.
+    void refreshMarks();
     void showTemperament();
     void showFate();
     void showIndexChange();

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QStyle>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -26,15 +27,30 @@ QTreeWidget* createList(const QString& objectName, QWidget* parent)
     list->setUniformRowHeights(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    list->setColumnCount(1);
+    list->setColumnCount(2);
+    // The mark keeps the width fitListWidth gives it; the name takes the rest.
+    list->header()->setStretchLastSection(false);
+    list->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    list->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     return list;
 }
 
 void fillList(QTreeWidget* list, const QStringList& texts)
 {
     list->clear();
-    for (const QString& text : texts)
-        list->addTopLevelItem(new QTreeWidgetItem(QStringList{text}));
+    for (const QString& text : texts) {
+        auto* item = new QTreeWidgetItem(QStringList{text});
+        item->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
+        list->addTopLevelItem(item);
+    }
+}
+
+void setMarks(QTreeWidget* list, const QStringList& marks)
+{
+    for (int i = 0; i < list->topLevelItemCount() && i < marks.size(); ++i) {
+        if (list->topLevelItem(i)->text(1) != marks.at(i))
+            list->topLevelItem(i)->setText(1, marks.at(i));
+    }
 }
 
 void renameItems(QTreeWidget* list, const QStringList& texts)
@@ -145,11 +161,21 @@ int catalogWidth(const QFont& font, const QStringList& texts)
     return widest;
 }
 
-void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts)
+void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts, const QStringList& marks)
 {
     const int widest = catalogWidth(font, texts);
+    const QFontMetrics metrics(font);
+    // Estimated first, as the names are: only the marks that may be the widest are shaped.
+    const int widestMark = widestAdvance(metrics, marks);
+    // The style pads each cell on both sides; a gap of half an em keeps a mark apart from a long name.
+    const int cellPadding = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    const int markColumn = widestMark > 0 ? widestMark + cellPadding + metrics.horizontalAdvance(QChar(0x4E00)) / 2 : 0;
+    // The default size too: refilling the list resets the header's sections to it.
+    list->header()->setMinimumSectionSize(std::min(list->header()->minimumSectionSize(), markColumn));
+    list->header()->setDefaultSectionSize(markColumn);
+    list->header()->resizeSection(1, markColumn);
     // Item padding of the style, the frame and room for a vertical scroll bar should the list grow.
-    list->setFixedWidth(widest + 2 * list->frameWidth() + 24);
+    list->setFixedWidth(widest + 2 * list->frameWidth() + 24 + markColumn);
 }
 
 } // namespace PageWidgets

@@ -13,11 +13,15 @@ namespace PageWidgets {
 // Gives the items of a filled list these texts, in order, keeping the selection and the current item.
 void renameItems(QTreeWidget* list, const QStringList& texts);
 
-// A flat list made of top-level tree items, one selectable at a time.
+// A flat list made of top-level tree items, one selectable at a time. Each item has its name in the first
+// column and a mark of what is answered in a narrow second one, right-aligned.
 QTreeWidget* createList(const QString& objectName, QWidget* parent);
 void fillList(QTreeWidget* list, const QStringList& texts);
-// Keeps the list just wide enough for the longest of these texts in the page's font.
-void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts);
+// Gives the items of a filled list these marks, in order; an empty mark leaves the column blank.
+void setMarks(QTreeWidget* list, const QStringList& marks);
+// Keeps the list just wide enough for the longest of these texts and, beside it, the widest of these marks
+// in the page's font, so that neither is ever cut.
+void fitListWidth(QTreeWidget* list, const QFont& font, const QStringList& texts, const QStringList& marks);
 // The advance of the widest of texts in the font. Measuring a text loads the glyph of each of its
 // characters from the font file, and the catalog's texts use hundreds of ideographs the first page never
 // shows. An ideograph or a full-width sign is one em wide in a CJK face: a text of those alone is known

@@ -156,7 +156,9 @@ void TessalyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* o
     case PE_PanelLineEdit:
         if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option)) {
             QStyleOptionFrame field(*frame);
-            if (enabled && (option->state & State_ReadOnly))
+            // A read-only field with a frame is a value to look at; without one it is text on the form and
+            // keeps the ground its owner gave it.
+            if (enabled && (option->state & State_ReadOnly) && frame->lineWidth > 0)
                 field.palette.setColor(QPalette::Base, c().alternateBase);
             if (m_dark)
                 field.palette.setColor(QPalette::Window, outlineSource());

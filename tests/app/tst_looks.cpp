@@ -30,6 +30,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -41,6 +42,7 @@
 #include <QStyleOptionFrame>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 #include <algorithm>
 
@@ -203,6 +205,12 @@ private slots:
     void everyButtonSaysWhatItDoes();
     void tabFollowsTheReadingOrder_data();
     void tabFollowsTheReadingOrder();
+    void mainFormTabFollowsThePageShown();
+    void weightsTabReadsFieldsThenButtons();
+    void nameAndSexReadAsText_data();
+    void focusIsVisible_data();
+    void focusIsVisible();
+    void nameAndSexReadAsText();
 
 private:
     Database m_database;
@@ -362,6 +370,16 @@ void TestLooks::tabFollowsTheReadingOrder_data()
         {QStringLiteral("重命名对象"), {"nameEdit", "okButton", "cancelButton"}},
         {QStringLiteral("所有选择结果"), {"resultList", "helpButton", "closeButton"}},
         {QStringLiteral("对象排行榜"), {"rankingTable", "openButton", "exportButton", "helpButton", "closeButton"}},
+        // Each side's column top to bottom, then the result panel; a save button is disabled until an edit.
+        {QStringLiteral("相理ＰＫ"),
+         {"aFilterEdit", "aSubjectCombo", "bFilterEdit", "bSubjectCombo", "winnerLabel", "loserLabel", "gapLabel",
+          "weightsButton", "helpButton", "closeButton"}},
+        {QStringLiteral("全面ＰＫ"),
+         {"aFilterEdit",  "aSubjectCombo", "aScoreField0", "aScoreField1",  "aScoreField2", "aScoreField3",
+          "aScoreField4", "aScoreField5",  "aScoreField6", "aScoreField7",  "aResetButton", "aRestoreButton",
+          "bFilterEdit",  "bSubjectCombo", "bScoreField0", "bScoreField1",  "bScoreField2", "bScoreField3",
+          "bScoreField4", "bScoreField5",  "bScoreField6", "bScoreField7",  "bResetButton", "bRestoreButton",
+          "winnerLabel",  "loserLabel",    "gapLabel",     "weightsButton", "helpButton",   "closeButton"}},
     };
     for (const auto& [name, make] : windows()) {
         if (chains.contains(QString::fromUtf8(name)))
@@ -379,6 +397,171 @@ void TestLooks::tabFollowsTheReadingOrder()
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     const QStringList chain = tabChain(window.get());
     QVERIFY2(chain == expected, qPrintable(chain.join(QStringLiteral(", "))));
+}
+
+// The names of the widgets the focus visits from the one that has it, pressing Tab `presses` times.
+static QStringList tabWalk(int presses)
+{
+    QStringList names;
+    for (int i = 0; i < presses; ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        if (!focus)
+            break;
+        names << focus->objectName();
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    return names;
+}
+
+void TestLooks::mainFormTabFollowsThePageShown()
+{
+    Messages::Recorder recorder;
+    CMainFrame frame(m_database);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    const QStringList commandRow{"facePageButton",    "mannerPageButton",    "selectionResultsButton",
+                                 "lifeIndicesButton", "physiognomyPkButton", "overallPkButton"};
+
+    // The reading starts on the page: its controls, then the command row below it, then round again. The name
+    // and sex are text, not stops.
+    const QStringList facePage{"regionTree",    "topicTree",      "descriptionButton", "clearButton",
+                               "meaningButton", "strategyButton", "indexChangeButton"};
+    QStringList walk = tabWalk(facePage.size() + commandRow.size() + 1);
+    QCOMPARE(walk, facePage + commandRow + QStringList{"regionTree"});
+
+    // The demeanour page's controls are made when it is first shown, after everything else.
+    auto* mannerButton = frame.findChild<QPushButton*>(QStringLiteral("mannerPageButton"));
+    mannerButton->setFocus();
+    QTest::keyClick(mannerButton, Qt::Key_Space);
+    QTRY_VERIFY(frame.findChild<QWidget*>(QStringLiteral("mannerPage"))->isVisible());
+    const QStringList mannerPage{"topicTree", "clearButton", "temperamentButton", "fateButton", "indexChangeButton"};
+    walk = tabWalk(commandRow.size() + mannerPage.size() + 1);
+    QCOMPARE(walk, commandRow.mid(1) + mannerPage + commandRow.mid(0, 2));
+}
+
+void TestLooks::weightsTabReadsFieldsThenButtons()
+{
+    Messages::Recorder recorder;
+    CIndexWeightsDlg dialog(m_database);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    dialog.findChild<QWidget*>(QStringLiteral("weightField0"))->setFocus();
+    // The fields down the first column, then the second; the buttons as they stand, top to bottom.
+    QCOMPARE(tabWalk(17), (QStringList{"weightField0", "weightField1", "weightField2", "weightField3", "weightField4",
+                                       "weightField5", "weightField6", "weightField7", "weightField8", "weightField9",
+                                       "saveButton", "cancelButton", "defaultsButton", "zeroButton", "helpButton",
+                                       "weightField0", "weightField1"}));
+}
+
+void TestLooks::nameAndSexReadAsText_data()
+{
+    QTest::addColumn<bool>("dark");
+    QTest::addColumn<bool>("skin");
+    QTest::addRow("standard, light") << false << false;
+    QTest::addRow("standard, dark") << true << false;
+    QTest::addRow("Tessaly, light") << false << true;
+    QTest::addRow("Tessaly, dark") << true << true;
+}
+
+void TestLooks::nameAndSexReadAsText()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, skin);
+    Messages::Recorder recorder;
+    const LegibilityProbe::LookScope look(dark, skin);
+    QVERIFY(look.applied());
+    CMainFrame frame(m_database);
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    for (const char* name : {"nameEdit", "sexEdit"}) {
+        auto* field = frame.findChild<QLineEdit*>(QString::fromLatin1(name));
+        QVERIFY(field);
+        QVERIFY(!field->hasFrame());
+        QCOMPARE(field->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+        // No frame and no panel of its own: the edges of the field are the window's ground.
+        const QImage image = field->grab().toImage();
+        const QColor ground = frame.palette().color(QPalette::Window);
+        const qreal ratio = image.devicePixelRatio();
+        for (const QPoint point : {QPoint(1, 1), QPoint(field->width() - 2, 1), QPoint(1, field->height() - 2),
+                                   QPoint(field->width() - 2, field->height() - 2)}) {
+            const QColor seen = image.pixelColor(point * ratio);
+            QVERIFY2(seen == ground, qPrintable(QStringLiteral("%1 at %2,%3: %4, ground %5")
+                                                    .arg(QString::fromLatin1(name))
+                                                    .arg(point.x())
+                                                    .arg(point.y())
+                                                    .arg(seen.name(), ground.name())));
+        }
+    }
+}
+
+void TestLooks::focusIsVisible_data()
+{
+    nameAndSexReadAsText_data();
+}
+
+// Each kind of control the keyboard reaches looks different with the focus than without it.
+void TestLooks::focusIsVisible()
+{
+    QFETCH(bool, dark);
+    QFETCH(bool, skin);
+    Messages::Recorder recorder;
+    const LegibilityProbe::LookScope look(dark, skin);
+    QVERIFY(look.applied());
+
+    CMainFrame frame(m_database);
+    frame.show();
+    QApplication::setActiveWindow(&frame);
+    QVERIFY(QTest::qWaitForWindowActive(&frame));
+    auto* regions = frame.findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    auto* topics = frame.findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    regions->setCurrentItem(regions->topLevelItem(0));
+    topics->setCurrentItem(topics->topLevelItem(0));
+    COverallPkDlg comparison(m_database);
+    CIndexWeightsDlg weights(m_database);
+
+    // The focus is walked there with Tab, as a user does: the looks mark only a focus the keyboard moved.
+    const auto check = [](QWidget* window, const QString& name, QWidget* away) {
+        auto* widget = window->findChild<QWidget*>(name);
+        QVERIFY2(widget, qPrintable(name));
+        away->setFocus();
+        QTRY_VERIFY(away->hasFocus());
+        QImage without;
+        for (int presses = 0; presses < 80 && !widget->hasFocus(); ++presses) {
+            without = widget->grab().toImage();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QVERIFY2(widget->hasFocus(), qPrintable(name));
+        const QImage with = widget->grab().toImage();
+        // TESSALY_FOCUS_SHOTS=<folder> keeps both pictures of each control there, to look at.
+        if (qEnvironmentVariableIsSet("TESSALY_FOCUS_SHOTS")) {
+            const QString stem =
+                qEnvironmentVariable("TESSALY_FOCUS_SHOTS") + QLatin1Char('/') +
+                QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('_')) +
+                QLatin1Char('-') + name;
+            without.save(stem + QStringLiteral("-0.png"));
+            with.save(stem + QStringLiteral("-1.png"));
+        }
+        QVERIFY2(with != without, qPrintable(name));
+    };
+    QWidget* away = frame.findChild<QWidget*>(QStringLiteral("overallPkButton"));
+    for (const char* name :
+         {"facePageButton", "regionTree", "topicTree", "optionRadio1", "optionLabel1", "clearButton"})
+        check(&frame, QString::fromLatin1(name), away);
+
+    comparison.show();
+    QApplication::setActiveWindow(&comparison);
+    QVERIFY(QTest::qWaitForWindowActive(&comparison));
+    away = comparison.findChild<QWidget*>(QStringLiteral("closeButton"));
+    for (const char* name : {"aFilterEdit", "aSubjectCombo", "aScoreField0"})
+        check(&comparison, QString::fromLatin1(name), away);
+    comparison.hide();
+
+    weights.show();
+    QApplication::setActiveWindow(&weights);
+    QVERIFY(QTest::qWaitForWindowActive(&weights));
+    check(&weights, QStringLiteral("weightField0"), weights.findChild<QWidget*>(QStringLiteral("cancelButton")));
 }
 
 int main(int argc, char* argv[])

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -89,6 +90,15 @@ void pickFromList(QWidget& w, const char* combo, int position)
     QTRY_VERIFY(!view->isVisible());
 }
 
+// QTest::keyClicks takes Latin-1 only; names are Chinese or full-width.
+void typeText(QWidget* widget, const QString& text)
+{
+    for (const QChar ch : text) {
+        QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
 void setStoredFirstValue(CompareFixture& fx, const QString& table, const QString& column, int number, int value)
 {
     for (TableWalk walk(fx.db(), table); !walk.atEnd(); walk.next())
@@ -134,6 +144,8 @@ private slots:
     void enterPressesCloseWhateverHadFocus();
     void textsReadUnderAnyPalette_data();
     void textsReadUnderAnyPalette();
+    void filterNarrowsTheListAndEnterChooses_data();
+    void filterNarrowsTheListAndEnterChooses();
 };
 
 void TestComparisons::physiognomyNamesTheWinner()
@@ -723,6 +735,111 @@ void TestComparisons::textsReadUnderAnyPalette()
     }
     const QStringList bad = LegibilityProbe::illegibleTexts(dialog.get());
     QVERIFY2(bad.isEmpty(), qPrintable(bad.join(QStringLiteral("; "))));
+}
+
+void TestComparisons::filterNarrowsTheListAndEnterChooses_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("side");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<QString>("chosen"); // empty: Enter chooses nothing and the dialog stays open
+    QTest::addColumn<QString>("composite");
+
+    QTest::addRow("physiognomy, first name holding the text") << int(Physiognomy) << "a"
+                                                              << "bo" << QStringList{"Bobby", "Bo", "ＢＯＢ"} << "Bobby"
+                                                              << "46";
+    QTest::addRow("physiognomy, the exact name before a longer one")
+        << int(Physiognomy) << "b"
+        << "Bo" << QStringList{"Bobby", "Bo", "ＢＯＢ"} << "Bo"
+        << "45";
+    QTest::addRow("physiognomy, full-width typed") << int(Physiognomy) << "a"
+                                                   << "ｂｏｂ" << QStringList{"Bobby", "ＢＯＢ"} << "Bobby"
+                                                   << "46";
+    QTest::addRow("overall, part of a Chinese name") << int(Overall) << "b"
+                                                     << "小明" << QStringList{"王小明"} << "王小明"
+                                                     << "64";
+    QTest::addRow("overall, narrow typed finds the full-width name")
+        << int(Overall) << "a"
+        << "OB" << QStringList{"Bobby", "ＢＯＢ"} << "Bobby"
+        << "63";
+    // The overall comparison shows 0 on a side without a partner, the other an empty field.
+    QTest::addRow("overall, no name holds it") << int(Overall) << "a"
+                                               << "Zoe" << QStringList{} << ""
+                                               << "0";
+    QTest::addRow("physiognomy, no name holds it") << int(Physiognomy) << "b"
+                                                   << "Zoe" << QStringList{} << ""
+                                                   << "";
+}
+
+void TestComparisons::filterNarrowsTheListAndEnterChooses()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, side);
+    QFETCH(QString, typed);
+    QFETCH(QStringList, listed);
+    QFETCH(QString, chosen);
+    QFETCH(QString, composite);
+
+    CompareFixture fx;
+    // Bobby and 王小明 carry the first figures (composite 46, overall 63), the others the second (45, 64).
+    fx.addSubject(1, QStringLiteral("Bobby"), kIndicesA, kScoresA);
+    fx.addSubject(2, QStringLiteral("Anna"), kIndicesB, kScoresB);
+    fx.addSubject(3, QStringLiteral("Bo"), kIndicesB, kScoresB);
+    fx.addSubject(4, QStringLiteral("王小明"), kIndicesB, kScoresB);
+    fx.addSubject(5, QStringLiteral("ＢＯＢ"), kIndicesB, kScoresB);
+    Messages::Recorder messages;
+    std::unique_ptr<QDialog> dialog = makeDialog(kind, fx.db());
+    dialog->show();
+    QApplication::setActiveWindow(dialog.get());
+    QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+
+    auto* edit = child<QLineEdit>(*dialog, side + QStringLiteral("FilterEdit"));
+    auto* combo = child<QComboBox>(*dialog, side + QStringLiteral("SubjectCombo"));
+    auto* other = child<QComboBox>(*dialog, (side == "a" ? QStringLiteral("b") : QStringLiteral("a")) +
+                                                QStringLiteral("SubjectCombo"));
+    edit->setFocus();
+    typeText(edit, typed);
+    combo->showPopup();
+    QTRY_VERIFY(combo->view()->isVisible());
+    auto* view = qobject_cast<QListView*>(combo->view());
+    QVERIFY(view);
+    QStringList shown;
+    for (int row = 0; row < combo->count(); ++row) {
+        if (!view->isRowHidden(row))
+            shown << combo->itemText(row);
+    }
+    QCOMPARE(shown, listed);
+    // The other side's list is not narrowed.
+    for (int row = 0; row < other->count(); ++row)
+        QVERIFY(!qobject_cast<QListView*>(other->view())->isRowHidden(row));
+    combo->hidePopup();
+    QTRY_VERIFY(!combo->view()->isVisible());
+
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(combo->currentIndex() >= 0 ? combo->currentText() : QString(), chosen);
+    const QString compositeField =
+        side + (kind == Physiognomy ? QStringLiteral("CompositeField") : QStringLiteral("OverallField"));
+    QCOMPARE(text(*dialog, compositeField), composite);
+    QCOMPARE(other->currentIndex(), -1);
+    // A name shown whole leaves the list's tip saying what the list is for.
+    QCOMPARE(combo->toolTip(), QStringLiteral("选择这一边要比较的对象"));
+    QCOMPARE(other->toolTip(), QStringLiteral("选择这一边要比较的对象"));
+    QCOMPARE(edit->toolTip(),
+             QStringLiteral("输入名字的一部分：下面的列表只列出含有它的名字，按回车选中最相符的一个。"));
+
+    // Emptied, the filter lists every name again, and Enter closes the dialog as it does from any field.
+    edit->clear();
+    typeText(edit, QStringLiteral("x"));
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    for (int row = 0; row < combo->count(); ++row)
+        QVERIFY(!view->isRowHidden(row));
+    QCOMPARE(combo->count(), 5);
+    QTest::keyClick(edit, Qt::Key_Return);
+    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(messages.texts().isEmpty());
 }
 
 QTEST_MAIN(TestComparisons)

@@ -76,6 +76,7 @@ private slots:
     void fieldWithoutANumberIsPointedOut();
     void cancelWithAnEmptiedFieldSaysNothing();
     void enterInAFieldStores();
+    void fieldsSayWhatTheyDo();
 };
 
 void TestWeights::typingPastTheLimitIsCutBack()
@@ -313,6 +314,21 @@ void TestWeights::enterInAFieldStores()
     QVERIFY(messages.texts().isEmpty());
     QCOMPARE(fx.readRow(Schema::kAllPKImportant, 2, Schema::overallColumns()),
              (QList<int>{10, 10, 4, 10, 10, 10, 10, 10}));
+}
+
+void TestWeights::fieldsSayWhatTheyDo()
+{
+    CompareFixture fx;
+    CIndexWeightsDlg indexDialog(fx.db());
+    QCOMPARE(
+        field(indexDialog, 0)->toolTip(),
+        QStringLiteral("健康指数的重要值，0到100：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过100。"));
+    QCOMPARE(
+        field(indexDialog, 9)->toolTip(),
+        QStringLiteral("性能力指数的重要值，0到100：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过100。"));
+    COverallWeightsDlg overallDialog(fx.db());
+    QCOMPARE(field(overallDialog, 7)->toolTip(),
+             QStringLiteral("性格相配的重要值，0到80：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过80。"));
 }
 
 QTEST_MAIN(TestWeights)

@@ -43,9 +43,12 @@ private slots:
     void fitsThePanelWithoutCuttingLabels();
     void clickBelowTheRegionsKeepsTheRegion();
     void regionAndTopicListsStartAtOneHeight();
+    void answeredMarksFollowEveryChange();
+    void marksAndNamesAreNeverCut();
 
 private:
     void showTopic(int region, int topic);
+    QStringList marks(const char* list) const;
     QRadioButton* radio(int k) const;
     COptionButton* label(int k) const;
     QPushButton* button(const char* name) const;
@@ -86,6 +89,16 @@ void TestFacePage::showTopic(int region, int topic)
     QVERIFY(regions && topics);
     regions->setCurrentItem(regions->topLevelItem(region - 1));
     topics->setCurrentItem(topics->topLevelItem(topic - 1));
+}
+
+// The second column of every row of the list, top to bottom.
+QStringList TestFacePage::marks(const char* list) const
+{
+    auto* tree = m_page->findChild<QTreeWidget*>(QString::fromLatin1(list));
+    QStringList texts;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        texts << tree->topLevelItem(i)->text(1);
+    return texts;
 }
 
 QRadioButton* TestFacePage::radio(int k) const
@@ -476,6 +489,70 @@ void TestFacePage::regionAndTopicListsStartAtOneHeight()
     auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
     auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
     QCOMPARE(regions->geometry().top(), topics->geometry().top());
+}
+
+void TestFacePage::answeredMarksFollowEveryChange()
+{
+    QCOMPARE(marks("regionTree"), (QStringList{"0/11", "0/5", "0/8", "0/4", "0/6", "0/3", "0/4", "0/3", "0/4"}));
+
+    showTopic(2, 3);
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "", "", ""}));
+    QTest::mouseClick(radio(2), Qt::LeftButton);
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "✓", "", ""}));
+    QCOMPARE(marks("regionTree"), (QStringList{"0/11", "1/5", "0/8", "0/4", "0/6", "0/3", "0/4", "0/3", "0/4"}));
+    // Another option of the same topic is still one answered topic.
+    QTest::mouseClick(radio(1), Qt::LeftButton);
+    showTopic(2, 5);
+    QTest::mouseClick(radio(1), Qt::LeftButton);
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "✓", "", "✓"}));
+    QCOMPARE(marks("regionTree").at(1), QStringLiteral("2/5"));
+
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "✓", "", ""}));
+    QCOMPARE(marks("regionTree").at(1), QStringLiteral("1/5"));
+
+    // Undo and redo put earlier selections back under the page, as opening a partner replaces them: the marks
+    // follow.
+    QUndoStack* steps = m_edited->undoStack();
+    steps->undo(); // the clear
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "✓", "", "✓"}));
+    QCOMPARE(marks("regionTree").at(1), QStringLiteral("2/5"));
+    steps->undo(); // the choice in topic 5
+    steps->undo(); // the change of choice in topic 3, which stays answered
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "✓", "", ""}));
+    QCOMPARE(marks("regionTree").at(1), QStringLiteral("1/5"));
+
+    // With another region's list up and no topic on show, an undo is marked all the same.
+    auto* regions = m_page->findChild<QTreeWidget*>(QStringLiteral("regionTree"));
+    regions->setCurrentItem(regions->topLevelItem(0));
+    QCOMPARE(marks("topicTree"), (QStringList{"", "", "", "", "", "", "", "", "", "", ""}));
+    steps->undo(); // the first choice
+    QCOMPARE(marks("regionTree"), (QStringList{"0/11", "0/5", "0/8", "0/4", "0/6", "0/3", "0/4", "0/3", "0/4"}));
+    steps->redo();
+    QCOMPARE(marks("regionTree"), (QStringList{"0/11", "1/5", "0/8", "0/4", "0/6", "0/3", "0/4", "0/3", "0/4"}));
+}
+
+void TestFacePage::marksAndNamesAreNeverCut()
+{
+    // The widest marks: every topic answered.
+    for (int r = 1; r <= FeatureCatalog::regionCount(); ++r)
+        for (int t = 1; t <= FeatureCatalog::topicCount(r); ++t)
+            m_edited->chooseFaceOption(r, t, 1);
+    for (const char* name : {"regionTree", "topicTree"}) {
+        auto* tree = m_page->findChild<QTreeWidget*>(QString::fromLatin1(name));
+        for (int r = 1; r <= FeatureCatalog::regionCount(); ++r) {
+            showTopic(r, 1);
+            QCOMPARE(tree->topLevelItem(0)->text(1).isEmpty(), false);
+            for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+                for (int column = 0; column < 2; ++column) {
+                    const QString text = tree->topLevelItem(i)->text(column);
+                    const QRect cell = tree->visualRect(tree->model()->index(i, column));
+                    QVERIFY2(cell.width() >= tree->fontMetrics().horizontalAdvance(text) + 4, qPrintable(text));
+                    QVERIFY2(tree->viewport()->rect().contains(cell), qPrintable(text));
+                }
+            }
+        }
+    }
 }
 
 QTEST_MAIN(TestFacePage)

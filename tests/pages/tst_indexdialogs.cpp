@@ -282,11 +282,11 @@ void TestIndexDialogs::captionsFollowTheLanguage()
     };
     const QList<Expected> table{
         {Language::Id::English, "Health", "Sexual Vitality",
-         "Health:", "Sexual Vitality:", "▲ Red: the index rises\u3000\u3000▼ Green: the index falls"},
+         "Health:", "Sexual Vitality:", "▲ Red: the index rises    ▼ Green: the index falls"},
         {Language::Id::TraditionalChinese, "健康指數", "性能力指數", "健康指數：", "性能力指數：",
-         "▲ 紅色：指數上升\u3000\u3000▼ 綠色：指數下降"},
+         "▲ 紅色：指數上升    ▼ 綠色：指數下降"},
         {Language::Id::SimplifiedChinese, "健康指数", "性能力指数", "健康指数：", "性能力指数：",
-         "▲ 红色：指数上升\u3000\u3000▼ 绿色：指数下降"},
+         "▲ 红色：指数上升    ▼ 绿色：指数下降"},
     };
     for (const Expected& row : table) {
         QVERIFY(Language::apply(row.language));

@@ -42,6 +42,7 @@ private slots:
     void showCurrentTopicFollowsTheState();
     void tabOrderRunsDownTheRowsThenTheTextButtons();
     void fitsThePanelWithoutCuttingLabels();
+    void tickMarksFollowEveryChange();
 
 private:
     void showTopic(int topic);
@@ -407,6 +408,59 @@ void TestMannerPage::fitsThePanelWithoutCuttingLabels()
             QVERIFY2(l->width() >= textWidth + 4, qPrintable(l->text()));
             QVERIFY2(l->height() >= l->fontMetrics().height(), qPrintable(l->text()));
             QVERIFY(m_page->rect().contains(QRect(l->mapTo(m_page.get(), QPoint()), l->size())));
+        }
+    }
+}
+
+void TestMannerPage::tickMarksFollowEveryChange()
+{
+    auto* topics = m_page->findChild<QTreeWidget*>(QStringLiteral("topicTree"));
+    auto marks = [topics] {
+        QStringList texts;
+        for (int i = 0; i < topics->topLevelItemCount(); ++i)
+            texts << topics->topLevelItem(i)->text(1);
+        return texts;
+    };
+    QCOMPARE(marks(), (QStringList{"", "", "", "", ""}));
+
+    showTopic(4);
+    QTest::mouseClick(check(1), Qt::LeftButton);
+    QTest::mouseClick(check(10), Qt::LeftButton);
+    QTest::mouseClick(check(5), Qt::LeftButton);
+    QCOMPARE(marks(), (QStringList{"", "", "", "✓ 3", ""}));
+    QTest::mouseClick(check(10), Qt::LeftButton);
+    QCOMPARE(marks(), (QStringList{"", "", "", "✓ 2", ""}));
+    showTopic(2);
+    QTest::mouseClick(check(6), Qt::LeftButton);
+    QCOMPARE(marks(), (QStringList{"", "✓ 1", "", "✓ 2", ""}));
+
+    QTest::mouseClick(button("clearButton"), Qt::LeftButton);
+    QCOMPARE(marks(), (QStringList{"", "", "", "✓ 2", ""}));
+
+    // Undo and redo put earlier ticks back under the page, as opening a partner replaces them: the marks follow.
+    QUndoStack* steps = m_edited->undoStack();
+    steps->undo(); // the clear
+    QCOMPARE(marks(), (QStringList{"", "✓ 1", "", "✓ 2", ""}));
+    steps->undo(); // the tick in topic 2
+    steps->undo(); // the untick in topic 4
+    QCOMPARE(marks(), (QStringList{"", "", "", "✓ 3", ""}));
+    steps->redo();
+    steps->redo();
+    steps->redo();
+    QCOMPARE(marks(), (QStringList{"", "", "", "✓ 2", ""}));
+
+    // Every option of the longest topic ticked: the widest mark still fits beside the widest name.
+    m_edited->clearMannerTopic(4);
+    for (int k = 1; k <= 10; ++k)
+        m_edited->toggleMannerOption(4, k);
+    m_page->ShowCurrentTopic();
+    QCOMPARE(marks().at(3), QStringLiteral("✓ 10"));
+    for (int i = 0; i < topics->topLevelItemCount(); ++i) {
+        for (int column = 0; column < 2; ++column) {
+            const QString text = topics->topLevelItem(i)->text(column);
+            const QRect cell = topics->visualRect(topics->model()->index(i, column));
+            QVERIFY2(cell.width() >= topics->fontMetrics().horizontalAdvance(text) + 4, qPrintable(text));
+            QVERIFY2(topics->viewport()->rect().contains(cell), qPrintable(text));
         }
     }
 }

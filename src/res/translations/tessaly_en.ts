@@ -828,6 +828,18 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source> — 雷达图</source>
         <translation> — Radar Chart</translation>
     </message>
+    <message>
+        <source>选择这一边要比较的对象</source>
+        <translation>Choose the partner to compare on this side</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>输入名字的一部分：下面的列表只列出含有它的名字，按回车选中最相符的一个。</source>
+        <translation>Type part of a name: the list below shows only the names that contain it, and Enter chooses the closest one.</translation>
+    </message>
 </context>
 <context>
     <name>CPkResultPanel</name>
@@ -1178,6 +1190,10 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>重要值之和不能为零！</source>
         <translation>The weights cannot add up to zero.</translation>
+    </message>
+    <message>
+        <source>%1的重要值，0到%2：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过%2。</source>
+        <translation>Importance of %1, 0 to %2: the larger it is, the more this item counts in the composite score. All the importance values together may not exceed %2.</translation>
     </message>
 </context>
 <context>

@@ -828,6 +828,18 @@
         <source> — 雷达图</source>
         <translation> — 雷達圖</translation>
     </message>
+    <message>
+        <source>选择这一边要比较的对象</source>
+        <translation>選擇這一邊要比較的對象</translation>
+    </message>
+    <message>
+        <source>查找</source>
+        <translation>查詢</translation>
+    </message>
+    <message>
+        <source>输入名字的一部分：下面的列表只列出含有它的名字，按回车选中最相符的一个。</source>
+        <translation>輸入名字的一部分：下面的列表只列出含有它的名字，按 Enter 鍵選中最相符的一個。</translation>
+    </message>
 </context>
 <context>
     <name>CPkResultPanel</name>
@@ -1178,6 +1190,10 @@
     <message>
         <source>重要值之和不能为零！</source>
         <translation>重要值之和不能為零！</translation>
+    </message>
+    <message>
+        <source>%1的重要值，0到%2：越大，这一项在综合得分中的分量越重。各项重要值之和不能超过%2。</source>
+        <translation>%1的重要值，0到%2：越大，這一項在綜合得分中的分量越重。各項重要值之和不能超過%2。</translation>
     </message>
 </context>
 <context>
