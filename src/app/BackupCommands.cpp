@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Messages.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 
 #include <QCoreApplication>

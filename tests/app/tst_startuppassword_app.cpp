@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 
 #include <QAction>

@@ -24,6 +24,7 @@
 #include "OwnSubjects.h"
 #include "RandomSubjects.h"
 #include "Schema.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreModel.h"
 #include "SubjectSaving.h"

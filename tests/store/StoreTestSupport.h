@@ -2,6 +2,7 @@
 
 #include "Database.h"
 #include "ReportContent.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "SubjectRanking.h"
 #include "SubjectSaving.h"

@@ -3,6 +3,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>

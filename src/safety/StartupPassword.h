@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -62,6 +64,12 @@ enum class KeyChange
 KeyChange setStartupPassword(Database& db, const QString& folder, const QString& password);
 KeyChange changeStartupPassword(Database& db, const QString& folder, const QString& current, const QString& next);
 KeyChange removeStartupPassword(Database& db, const QString& folder, const QString& current);
+
+// Opens corvala.mdb in the current directory with the password of the current directory, and requires
+// the six tables of the subject database; then keeps subject numbers unique where it can. On failure
+// answers "连接数据库失败!" and leaves no connection; the program goes on without one. A key file open to
+// others is told of first, in either case.
+StoreResult openSubjectDatabase(Database& db);
 
 // Asks for the start-up password; attempt counts from 1. An empty answer is a cancel.
 using PasswordAsker = std::function<QString(int attempt)>;

@@ -3,13 +3,14 @@
 #include "Backup.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "DurableFile.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <string.h>
@@ -47,15 +48,6 @@ bool passwordOpens(const QString& folder, const QString& password)
     return probe.open(databasePathIn(folder), password);
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
 } // namespace
 
 KeySettings readKeySettings(const QString& folder)
@@ -89,24 +81,13 @@ QByteArray keySettingsText(const KeySettings& settings)
 
 bool writeKeySettings(const QString& folder, const KeySettings& settings)
 {
-    QSaveFile file(QDir(folder).filePath(settingsFileName()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Private before the first byte of a key is in it; QSaveFile would otherwise keep the old file's mode.
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return false;
-    }
     QByteArray text = keySettingsText(settings);
-    const bool written = file.write(text) == text.size();
-    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
     // The rename must be on the disk before the database is re-keyed, or a power cut could pair the new
     // file with the old settings.
-    return file.commit() && syncFolder(folder);
+    const bool written =
+        DurableFile::replaceWhole(QDir(folder).filePath(settingsFileName()), text, DurableFile::FolderSync::Required);
+    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    return written;
 }
 
 bool hasStartupPassword(const QString& folder)
@@ -178,6 +159,16 @@ KeyChange removeStartupPassword(Database& db, const QString& folder, const QStri
     }
     wipeSecret(key);
     return result;
+}
+
+StoreResult openSubjectDatabase(Database& db)
+{
+    const StoreResult privacy = keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
+    QString password = databasePassword(QDir::currentPath());
+    const bool opened = openSubjectFile(db, databaseFileName(), password);
+    wipeSecret(password);
+    StoreResult result = opened ? StoreResult() : StoreResult::failure(StoreText::kConnectFailed);
+    return result.include(privacy);
 }
 
 StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told)

@@ -6,6 +6,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
 #include "SubjectSaving.h"
