@@ -51,6 +51,12 @@ const QString kKeptMark = QStringLiteral(".bak-");
 
 const QString kCannotWriteBackup = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "写入备份失败，备份没有完成。"));
 
+// The answer of a call that worked or failed for the reason given (none when the user cancelled).
+StoreResult answer(bool ok, const QString& reason)
+{
+    return ok ? StoreResult() : StoreResult::failure(reason);
+}
+
 bool fail(QString* reason, const QString& text)
 {
     if (reason)
@@ -549,18 +555,20 @@ QString databaseFolder(const Database& db)
     return QDir::currentPath();
 }
 
-bool makeBackup(Database& db, const QString& folder, QString* reason)
+StoreResult makeBackup(Database& db, const QString& folder)
 {
-    return writeBackup(db, folder, reason, nullptr);
+    QString reason;
+    return answer(writeBackup(db, folder, &reason, nullptr), reason);
 }
 
-bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& ask)
+StoreResult checkBackup(const QString& folder, const PasswordAsker& ask)
 {
     BackupSource source;
-    QString key = checkedBackupKey(folder, reason, ask, &source);
+    QString reason;
+    QString key = checkedBackupKey(folder, &reason, ask, &source);
     const bool good = !key.isEmpty();
     wipeSecret(key);
-    return good;
+    return answer(good, reason);
 }
 
 bool backupHasStartupPassword(const QString& folder)
@@ -580,8 +588,10 @@ bool backupHasStartupPassword(const QString& folder)
 //   5. the backup's settings file renamed over corvala.ini.
 // finishInterruptedBackupWork removes what a kill left of 1, and a kept folder that is still the current
 // database (killed before 4), putting its journal back.
-bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs,
-                   const PasswordAsker& ask)
+namespace {
+
+bool restoreFrom(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs,
+                 const PasswordAsker& ask)
 {
     if (keptAs)
         keptAs->clear();
@@ -695,6 +705,15 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
     return true;
 }
 
+} // namespace
+
+StoreResult restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* keptAs,
+                          const PasswordAsker& ask)
+{
+    QString reason;
+    return answer(restoreFrom(db, dataDir, backupFolder, &reason, keptAs, ask), reason);
+}
+
 namespace {
 
 // The complete automatic backups in root, oldest first, ordered by time, then by the number that tells
@@ -726,7 +745,9 @@ QStringList sweepAutomaticBackups(const QString& root)
 
 } // namespace
 
-AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
+namespace {
+
+AutomaticBackup automaticBackup(Database& db, const QString& dataDir, QString* reason)
 {
     if (!db.isOpen()) {
         fail(reason, StoreText::kNotConnectedForBackup);
@@ -778,6 +799,15 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     while (names.size() > kKeptAutomaticBackups)
         removeOwnFolder(QDir(root).filePath(names.takeFirst()));
     return AutomaticBackup::Made;
+}
+
+} // namespace
+
+StoreResult makeAutomaticBackup(Database& db, const QString& dataDir, AutomaticBackup& made)
+{
+    QString reason;
+    made = automaticBackup(db, dataDir, &reason);
+    return answer(made != AutomaticBackup::Failed, reason);
 }
 
 namespace {

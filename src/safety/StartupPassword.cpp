@@ -171,17 +171,18 @@ StoreResult openSubjectDatabase(Database& db)
     return result.include(privacy);
 }
 
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told)
+StoreResult openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, StartupOpen& opened)
 {
+    StoreResult told;
     const QString folder = QDir::currentPath();
     const QString path = databasePathIn(folder);
     finishInterruptedBackupWork(folder);
     const KeySettings settings = readKeySettings(folder);
     // The environment's key, a folder without a start-up password and a missing file start as ever.
     if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile()) {
-        const StoreResult opened = openSubjectDatabase(db);
-        told << opened.messages();
-        return opened ? StartupOpen::Opened : StartupOpen::NotOpened;
+        const StoreResult result = openSubjectDatabase(db);
+        opened = result ? StartupOpen::Opened : StartupOpen::NotOpened;
+        return result;
     }
 
     // Keys left in the file by a change that a kill interrupted; the one that opens it is the key now.
@@ -190,21 +191,24 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QS
             const KeySettings now{key, {}, false};
             if (!(settings == now))
                 writeKeySettings(folder, now);
-            return StartupOpen::Opened;
+            opened = StartupOpen::Opened;
+            return told;
         }
     }
 
     for (int attempt = 1; attempt <= kStartupPasswordTries; ++attempt) {
         QString password = ask ? ask(attempt) : QString();
         const WipeOnExit wipePassword(password);
-        if (password.isEmpty())
-            return StartupOpen::Cancelled;
+        if (password.isEmpty()) {
+            opened = StartupOpen::Cancelled;
+            return StoreResult::failure();
+        }
         if (!db.open(path, password))
             continue;
         // The password is right; a file without the subject tables is reported as any file that does not open.
         if (!requireSubjectTables(db)) {
-            told << StoreText::kConnectFailed;
-            return StartupOpen::NotOpened;
+            opened = StartupOpen::NotOpened;
+            return StoreResult::failure(StoreText::kConnectFailed);
         }
         if (!(settings == KeySettings{{}, {}, true}))
             writeKeySettings(folder, KeySettings{{}, {}, true});
@@ -214,12 +218,13 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QS
         if (rekeyAutomaticBackups(folder, {}, password, &left) > 0) {
             for (QString& shown : left)
                 shown = QDir::toNativeSeparators(shown);
-            told << QCoreApplication::translate("StartupPassword",
-                                                "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
-                        .arg(left.join(QLatin1Char('\n')));
+            told.tell(QCoreApplication::translate("StartupPassword",
+                                                  "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
+                          .arg(left.join(QLatin1Char('\n'))));
         }
-        return StartupOpen::Opened;
+        opened = StartupOpen::Opened;
+        return told;
     }
-    told << QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。"));
-    return StartupOpen::WrongPassword;
+    opened = StartupOpen::WrongPassword;
+    return StoreResult::failure(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。")));
 }

@@ -86,6 +86,6 @@ constexpr int kStartupPasswordTries = 3;
 
 // openSubjectDatabase, asking for the start-up password when the current folder's settings mark one (and
 // no key of the file opens the database, as after a kill in the middle of a change). A state left by an
-// interrupted change is completed in the settings file once the database is open. What the user is to be
-// told goes into `told`, in order.
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told);
+// interrupted change is completed in the settings file once the database is open. `opened` says how it
+// ended; the answer succeeds only for Opened and tells what the user is to be told, in order.
+StoreResult openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, StartupOpen& opened);
