@@ -71,15 +71,13 @@ QStringList removeSettingsLeftovers(const QString& dataFolder)
     return removed;
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+StoreResult writeWholeFile(const QString& path, const QByteArray& bytes)
 {
     // Exports name partners: the user's alone, like every other file of the program, even where the file
     // replaced was readable by others (QSaveFile would keep its mode) or the umask is lax. The user chose the
     // folder, which may be anywhere: its sync is not asked for.
     QString systemText;
     if (DurableFile::replaceWhole(path, bytes, DurableFile::FolderSync::None, &systemText))
-        return true;
-    if (reason)
-        *reason = writeFailureReason(path, systemText, bytes.size());
-    return false;
+        return {};
+    return StoreResult::failure(writeFailureReason(path, systemText, bytes.size()));
 }
