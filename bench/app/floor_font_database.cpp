@@ -6,6 +6,7 @@
 // says whether the database opened, so a floor that skipped the decryption cannot pass unnoticed.
 
 #include "Database.h"
+#include "SettingsFile.h"
 #include "StartupReport.h"
 
 #include <QApplication>

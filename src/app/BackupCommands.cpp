@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "Messages.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 
 #include <QCoreApplication>
@@ -60,11 +61,8 @@ bool BackupCommands::OnBackupDatabase()
     const QString folder = m_locations->newBackupFolder(m_dialogParent, suggestedBackupFolder());
     if (folder.isEmpty())
         return false;
-    QString reason;
-    if (!makeBackup(m_database, folder, &reason)) {
-        Messages::show(reason);
+    if (!Messages::show(makeBackup(m_database, folder)))
         return false;
-    }
     Messages::inform(
         QCoreApplication::translate("BackupCommands", "数据库已备份到：%1").arg(QDir::toNativeSeparators(folder)));
     return true;
@@ -88,12 +86,9 @@ bool BackupCommands::OnRestoreDatabase()
     // The check reads the backup's key file: whether it is open to others is told first, as it always was.
     if (QFileInfo(QDir(folder).filePath(databaseFileName())).isFile())
         Messages::show(keepKeyFilePrivateOrTell(QDir(folder).filePath(settingsFileName())));
-    QString reason;
-    if (!checkBackup(folder, &reason, ask)) {
-        if (!reason.isEmpty())
-            Messages::show(reason);
+    // A cancelled password says nothing.
+    if (!Messages::show(checkBackup(folder, ask)))
         return false;
-    }
     if (!Messages::ask(QCoreApplication::translate(
                            "BackupCommands", "恢复备份会用备份中的对象替换数据库中现有的全部对象，当前的数据库另存为 "
                                              "%1.bak-<日期时间>。\n确定要恢复吗？")
@@ -102,15 +97,12 @@ bool BackupCommands::OnRestoreDatabase()
     const QString dataDir = databaseFolder(m_database);
     const bool hadStartupPassword = hasStartupPassword(dataDir);
     QString kept;
-    const bool restored = restoreBackup(m_database, dataDir, folder, &reason, &kept, ask);
+    const StoreResult restored = restoreBackup(m_database, dataDir, folder, &kept, ask);
     // A file that was replaced no longer holds the subject on screen; one that was kept still does.
     if (restored || !m_database.isOpen())
         m_view->detachSubjectFromReplacedDatabase();
-    if (!restored) {
-        if (!reason.isEmpty())
-            Messages::show(reason);
+    if (!Messages::show(restored))
         return false;
-    }
     QString done = kept.isEmpty()
                        ? QCoreApplication::translate("BackupCommands", "数据库已从备份恢复。")
                        : QCoreApplication::translate("BackupCommands", "数据库已从备份恢复。原来的数据库保存为 %1。")

@@ -83,11 +83,9 @@ bool CCorvala20App::InitInstance()
     // The main window opens with or without a connection; every later database command reports its own
     // failure. Only a start-up password not given ends the program here, before any window.
     m_startExitCode = 1;
-    QStringList told;
-    const StartupOpen opened = openSubjectDatabaseAsking(
-        m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); }, told);
-    for (const QString& text : std::as_const(told))
-        Messages::show(text);
+    StartupOpen opened = StartupOpen::NotOpened;
+    Messages::show(openSubjectDatabaseAsking(
+        m_database, [](int attempt) { return CStartupPasswordDlg::ask(attempt); }, opened));
     switch (opened) {
     case StartupOpen::Opened:
         WriteAccess::warnWhenChangesCannotBeSaved(m_database, QDir::currentPath());
@@ -106,10 +104,12 @@ bool CCorvala20App::InitInstance()
     m_mainFrame->show();
     // After the window has appeared; a backup that fails never stops the program.
     QTimer::singleShot(0, this, [this] {
-        QString reason;
-        if (m_database.isOpen() &&
-            makeAutomaticBackup(m_database, databaseFolder(m_database), &reason) == AutomaticBackup::Failed)
-            std::fprintf(stderr, "corvala20: 自动备份失败：%s\n", qPrintable(reason));
+        if (!m_database.isOpen())
+            return;
+        AutomaticBackup made = AutomaticBackup::Failed;
+        const StoreResult result = makeAutomaticBackup(m_database, databaseFolder(m_database), made);
+        if (!result)
+            std::fprintf(stderr, "corvala20: 自动备份失败：%s\n", qPrintable(result.messages().join(QLatin1Char(' '))));
     });
     return m_mainFrame->isVisible();
 }

@@ -114,7 +114,10 @@ bool CRadarChartWindow::writePng(const QString& path, QString* reason) const
         *reason = tr("无法生成图片。");
         return false;
     }
-    return writeWholeFile(path, png.data(), reason);
+    const StoreResult written = writeWholeFile(path, png.data());
+    if (!written)
+        *reason = written.messages().value(0);
+    return written.ok();
 }
 
 void CRadarChartWindow::setPathAsker(ReportOutput::PathAsker asker)

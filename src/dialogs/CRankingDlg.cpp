@@ -155,9 +155,9 @@ void CRankingDlg::onExport()
     if (path.isEmpty())
         return;
     const QByteArray csv = Ranking::csvText(header(), visibleRows(), {Ranking::NameColumn, Ranking::SexColumn});
-    QString reason;
-    if (!writeWholeFile(path, csv, &reason))
-        Messages::show(Messages::translated(Ranking::kExportFailed) + reason);
+    const StoreResult written = writeWholeFile(path, csv);
+    if (!written)
+        Messages::show(Messages::translated(Ranking::kExportFailed) + written.messages().value(0));
     else
         SaveLocation::remember(path);
 }

@@ -89,7 +89,11 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
         painter.end();
         radicalsFont = document->defaultFont();
     }
-    return writeWholeFile(path, PdfTextLayer::withIdeographs(pdf.data(), radicalsOf(radicalsFont)), reason);
+    const StoreResult written =
+        writeWholeFile(path, PdfTextLayer::withIdeographs(pdf.data(), radicalsOf(radicalsFont)));
+    if (!written)
+        *reason = written.messages().value(0);
+    return written.ok();
 }
 
 bool exportPdf(QWidget* parent, const QString& fileName, const ReportDocument::Maker& maker)

@@ -196,7 +196,7 @@ QString TestBackupCommands::makeBackup(bool dropTable, const QString& startupPas
     QString reason;
     if (!db.open(QDir(source).filePath(kDb), StoreTest::kPassword) ||
         (!startupPassword.isEmpty() && setStartupPassword(db, source, startupPassword) != KeyChange::Done) ||
-        !::makeBackup(db, folder, &reason))
+        !StoreTest::answered(::makeBackup(db, folder), &reason))
         qFatal("cannot make the backup: %s", qPrintable(reason));
     if (dropTable) {
         QSettings settings(QDir(folder).filePath(QStringLiteral("corvala.ini")), QSettings::IniFormat);
@@ -288,7 +288,7 @@ void TestBackupCommands::backupThroughTheMenu()
                  .hasMatch(),
              qPrintable(m_suggested));
     QString reason;
-    QVERIFY2(checkBackup(folder, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(folder), &reason), qPrintable(reason));
 
     // Cancelling the dialog makes nothing and says nothing.
     m_messages->clear();

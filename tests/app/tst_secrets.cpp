@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "SettingsFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,6 +6,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 
 #include <QAction>
@@ -309,8 +310,9 @@ void TestStartupPasswordApp::setChangeAndRemoveFromTheMenu()
     };
     Messages::Recorder recorder;
     // An automatic backup follows every change, so no old key is left to open it.
-    QString reason;
-    QCOMPARE(makeAutomaticBackup(m_app->database(), m_dir->path(), &reason), AutomaticBackup::Made);
+    AutomaticBackup made = AutomaticBackup::Failed;
+    QVERIFY(makeAutomaticBackup(m_app->database(), m_dir->path(), made));
+    QCOMPARE(made, AutomaticBackup::Made);
     const QDir backups(QDir(m_dir->path()).filePath(QStringLiteral("backups")));
     const QString backup = backups.filePath(backups.entryList(QDir::Dirs | QDir::NoDotAndDotDot).first());
     auto backupOpensWith = [&](const QString& key) {

@@ -24,8 +24,10 @@
 #include "OwnSubjects.h"
 #include "RandomSubjects.h"
 #include "Schema.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreModel.h"
+#include "StoreTestSupport.h"
 #include "SubjectSaving.h"
 #include "SubjectStore.h"
 #include "TableWalk.h"
@@ -996,7 +998,7 @@ bool makeBackup(const QString& checkedPath, const QString& password, const QStri
 {
     Database db;
     QString reason;
-    if (!db.open(checkedPath, password) || !::makeBackup(db, folder, &reason))
+    if (!db.open(checkedPath, password) || !StoreTest::answered(::makeBackup(db, folder), &reason))
         return false;
     if (!backup.folder.isEmpty())
         QDir(backup.folder).removeRecursively();
@@ -1018,7 +1020,7 @@ QStringList restoreAndCheck(const QString& dataFolder, const PairBackup& backup,
 {
     Database db;
     QString reason;
-    if (!restoreBackup(db, dataFolder, backup.folder, &reason))
+    if (!StoreTest::answered(restoreBackup(db, dataFolder, backup.folder), &reason))
         return {QStringLiteral("the restore failed: ") + reason};
     if (!db.isOpen())
         return {QStringLiteral("the restored file does not open")};

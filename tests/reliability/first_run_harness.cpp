@@ -8,6 +8,7 @@
 //   first_run_harness --seed 1234      the same choices again (the delays are fractions of the measured run time)
 
 #include "Database.h"
+#include "SettingsFile.h"
 #include "StoreTestSupport.h"
 
 #include <QCoreApplication>

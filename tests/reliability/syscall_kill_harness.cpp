@@ -81,9 +81,9 @@ int runCommand(const QString& command, const QString& folder, const QString& bac
     QString reason;
     bool done = false;
     if (command == QLatin1String("backup")) {
-        done = makeAutomaticBackup(db, folder, &reason) == AutomaticBackup::Made;
+        done = StoreTest::automaticBackup(db, folder, &reason) == AutomaticBackup::Made;
     } else if (command == QLatin1String("restore")) {
-        done = restoreBackup(db, folder, backup, &reason, nullptr, ask);
+        done = StoreTest::answered(restoreBackup(db, folder, backup, nullptr, ask), &reason);
     } else if (command == QLatin1String("set")) {
         done =
             setStartupPassword(db, folder, kFirst) == KeyChange::Done && rekeyAutomaticBackups(folder, {}, kFirst) == 0;
@@ -154,13 +154,13 @@ bool buildFixture(Scenario& s)
                                           .arg(g_padding)))
         return false;
     QString reason;
-    if (!makeBackup(db, manual, &reason))
+    if (!StoreTest::answered(makeBackup(db, manual), &reason))
         return false;
     const QStringList manualRows = personRows(db);
     if (s.behindPassword && setStartupPassword(db, data, kFirst) != KeyChange::Done)
         return false;
     for (int i = 0; i < s.backups; ++i) {
-        if (!addPerson(db, 10 + i) || makeAutomaticBackup(db, data, &reason) != AutomaticBackup::Made)
+        if (!addPerson(db, 10 + i) || StoreTest::automaticBackup(db, data, &reason) != AutomaticBackup::Made)
             return false;
     }
     if (!addPerson(db, 99))

@@ -140,11 +140,26 @@ bool makeReadOnly(Database& db, const QString& databasePath)
 
 StartupOpen openShowing(Database& db, const PasswordAsker& ask)
 {
-    QStringList told;
-    const StartupOpen opened = openSubjectDatabaseAsking(db, ask, told);
-    for (const QString& text : std::as_const(told))
-        Messages::show(text);
+    StartupOpen opened = StartupOpen::NotOpened;
+    Messages::show(openSubjectDatabaseAsking(db, ask, opened));
     return opened;
+}
+
+bool answered(const StoreResult& result, QString* told)
+{
+    *told = result.messages().join(QLatin1Char('\n'));
+    return result.ok();
+}
+
+AutomaticBackup automaticBackup(Database& db, const QString& dataDir, QString* told)
+{
+    AutomaticBackup made = AutomaticBackup::Failed;
+    const StoreResult result = makeAutomaticBackup(db, dataDir, made);
+    *told = result.messages().join(QLatin1Char('\n'));
+    // The answer and the outcome must agree: a failure is never reported as made.
+    if (result.ok() == (made == AutomaticBackup::Failed))
+        qFatal("makeAutomaticBackup answered %d with outcome %d", int(result.ok()), int(made));
+    return made;
 }
 
 QList<RankingRow> rankingShown(Database& db)

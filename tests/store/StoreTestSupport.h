@@ -1,7 +1,9 @@
 #pragma once
 
+#include "Backup.h"
 #include "Database.h"
 #include "ReportContent.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "SubjectRanking.h"
 #include "SubjectSaving.h"
@@ -39,6 +41,12 @@ bool makeReadOnly(Database& db, const QString& databasePath);
 // told is shown through Messages, where a test's recorder finds it.
 StartupOpen openShowing(Database& db, const PasswordAsker& ask);
 QList<RankingRow> rankingShown(Database& db);
+
+// The texts of an answer, one per line, into *told (empty when it tells nothing); true when it succeeded.
+// Lets a test compare what a call told with the texts written out in the test.
+bool answered(const StoreResult& result, QString* told);
+// makeAutomaticBackup's outcome, with what its answer told in *told.
+AutomaticBackup automaticBackup(Database& db, const QString& dataDir, QString* told);
 PartnerReport partnerReportShown(Database& db, const Subject& subject, const QDate& date);
 
 // Answers the name dialog with a fixed name and sex, or cancels; records the captions it was asked with.

@@ -3,6 +3,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "StoreTestSupport.h"
 
 #include <QDir>
@@ -505,7 +506,7 @@ void TestDatabase::keyFilesAreKeptPrivate()
         QVERIFY(db.open(m_dir->filePath("corvala.mdb"), kPassword));
         folder = m_dir->filePath("backup");
         QString reason;
-        QVERIFY2(makeBackup(db, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(db, folder), &reason), qPrintable(reason));
     }
     const QString keyFile = QDir(folder).filePath("corvala.ini");
     const QByteArray path = QFile::encodeName(keyFile);
@@ -518,7 +519,7 @@ void TestDatabase::keyFilesAreKeptPrivate()
         // As the restore command does: the key file's openness is told before the check reads it.
         Messages::show(keepKeyFilePrivateOrTell(keyFile));
         QString reason;
-        QVERIFY2(checkBackup(folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(checkBackup(folder), &reason), qPrintable(reason));
     } else {
         QVERIFY(QDir::setCurrent(m_dir->path()));
         Database db;

@@ -3,13 +3,14 @@
 #include "Backup.h"
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "DurableFile.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <fcntl.h>
 #include <string.h>
@@ -47,15 +48,6 @@ bool passwordOpens(const QString& folder, const QString& password)
     return probe.open(databasePathIn(folder), password);
 }
 
-bool syncFolder(const QString& folder)
-{
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
-}
-
 } // namespace
 
 KeySettings readKeySettings(const QString& folder)
@@ -89,24 +81,13 @@ QByteArray keySettingsText(const KeySettings& settings)
 
 bool writeKeySettings(const QString& folder, const KeySettings& settings)
 {
-    QSaveFile file(QDir(folder).filePath(settingsFileName()));
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    // Private before the first byte of a key is in it; QSaveFile would otherwise keep the old file's mode.
-    if (::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0) {
-        file.cancelWriting();
-        return false;
-    }
     QByteArray text = keySettingsText(settings);
-    const bool written = file.write(text) == text.size();
-    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
-    if (!written) {
-        file.cancelWriting();
-        return false;
-    }
     // The rename must be on the disk before the database is re-keyed, or a power cut could pair the new
     // file with the old settings.
-    return file.commit() && syncFolder(folder);
+    const bool written =
+        DurableFile::replaceWhole(QDir(folder).filePath(settingsFileName()), text, DurableFile::FolderSync::Required);
+    explicit_bzero(text.data(), static_cast<size_t>(text.size()));
+    return written;
 }
 
 bool hasStartupPassword(const QString& folder)
@@ -180,17 +161,28 @@ KeyChange removeStartupPassword(Database& db, const QString& folder, const QStri
     return result;
 }
 
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told)
+StoreResult openSubjectDatabase(Database& db)
 {
+    const StoreResult privacy = keepKeyFilePrivateOrTell(QDir::current().filePath(settingsFileName()));
+    QString password = databasePassword(QDir::currentPath());
+    const bool opened = openSubjectFile(db, databaseFileName(), password);
+    wipeSecret(password);
+    StoreResult result = opened ? StoreResult() : StoreResult::failure(StoreText::kConnectFailed);
+    return result.include(privacy);
+}
+
+StoreResult openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, StartupOpen& opened)
+{
+    StoreResult told;
     const QString folder = QDir::currentPath();
     const QString path = databasePathIn(folder);
     finishInterruptedBackupWork(folder);
     const KeySettings settings = readKeySettings(folder);
     // The environment's key, a folder without a start-up password and a missing file start as ever.
     if (keyFromEnvironment() || !settings.startupPassword || !QFileInfo(path).isFile()) {
-        const StoreResult opened = openSubjectDatabase(db);
-        told << opened.messages();
-        return opened ? StartupOpen::Opened : StartupOpen::NotOpened;
+        const StoreResult result = openSubjectDatabase(db);
+        opened = result ? StartupOpen::Opened : StartupOpen::NotOpened;
+        return result;
     }
 
     // Keys left in the file by a change that a kill interrupted; the one that opens it is the key now.
@@ -199,21 +191,24 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QS
             const KeySettings now{key, {}, false};
             if (!(settings == now))
                 writeKeySettings(folder, now);
-            return StartupOpen::Opened;
+            opened = StartupOpen::Opened;
+            return told;
         }
     }
 
     for (int attempt = 1; attempt <= kStartupPasswordTries; ++attempt) {
         QString password = ask ? ask(attempt) : QString();
         const WipeOnExit wipePassword(password);
-        if (password.isEmpty())
-            return StartupOpen::Cancelled;
+        if (password.isEmpty()) {
+            opened = StartupOpen::Cancelled;
+            return StoreResult::failure();
+        }
         if (!db.open(path, password))
             continue;
         // The password is right; a file without the subject tables is reported as any file that does not open.
         if (!requireSubjectTables(db)) {
-            told << StoreText::kConnectFailed;
-            return StartupOpen::NotOpened;
+            opened = StartupOpen::NotOpened;
+            return StoreResult::failure(StoreText::kConnectFailed);
         }
         if (!(settings == KeySettings{{}, {}, true}))
             writeKeySettings(folder, KeySettings{{}, {}, true});
@@ -223,12 +218,13 @@ StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QS
         if (rekeyAutomaticBackups(folder, {}, password, &left) > 0) {
             for (QString& shown : left)
                 shown = QDir::toNativeSeparators(shown);
-            told << QCoreApplication::translate("StartupPassword",
-                                                "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
-                        .arg(left.join(QLatin1Char('\n')));
+            told.tell(QCoreApplication::translate("StartupPassword",
+                                                  "下列备份没能设上启动密码，不用密码仍可读取，请删除或妥善保管：\n%1")
+                          .arg(left.join(QLatin1Char('\n'))));
         }
-        return StartupOpen::Opened;
+        opened = StartupOpen::Opened;
+        return told;
     }
-    told << QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。"));
-    return StartupOpen::WrongPassword;
+    opened = StartupOpen::WrongPassword;
+    return StoreResult::failure(QStringLiteral(QT_TRANSLATE_NOOP("Messages", "密码错误。")));
 }

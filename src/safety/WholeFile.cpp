@@ -1,13 +1,14 @@
 #include "WholeFile.h"
 
 #include "Database.h"
+#include "DurableFile.h"
+#include "SettingsFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QStorageInfo>
 
 #include <sys/stat.h>
@@ -70,25 +71,13 @@ QStringList removeSettingsLeftovers(const QString& dataFolder)
     return removed;
 }
 
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* reason)
+StoreResult writeWholeFile(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly);
     // Exports name partners: the user's alone, like every other file of the program, even where the file
-    // replaced was readable by others (QSaveFile would keep its mode) or the umask is lax.
-    ok = ok && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ok = ok && file.write(bytes) == bytes.size() && file.flush();
-    if (!ok) {
-        const QString systemText = file.errorString();
-        file.cancelWriting();
-        if (reason)
-            *reason = writeFailureReason(path, systemText, bytes.size());
-        return false;
-    }
-    if (!file.commit()) {
-        if (reason)
-            *reason = writeFailureReason(path, file.errorString(), bytes.size());
-        return false;
-    }
-    return true;
+    // replaced was readable by others (QSaveFile would keep its mode) or the umask is lax. The user chose the
+    // folder, which may be anywhere: its sync is not asked for.
+    QString systemText;
+    if (DurableFile::replaceWhole(path, bytes, DurableFile::FolderSync::None, &systemText))
+        return {};
+    return StoreResult::failure(writeFailureReason(path, systemText, bytes.size()));
 }

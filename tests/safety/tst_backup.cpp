@@ -6,6 +6,7 @@
 #include "DeliveredDatabase.h"
 #include "Messages.h"
 #include "Schema.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
 #include "SubjectSaving.h"
@@ -303,7 +304,7 @@ void TestBackup::backupOfOpenDatabase()
 
     const QString folder = target.filePath(QStringLiteral("Tessaly备份-20261213-231500"));
     QString reason;
-    QVERIFY2(makeBackup(db, folder, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(makeBackup(db, folder), &reason), qPrintable(reason));
     StoreTest::exec(other, QStringLiteral("COMMIT"));
 
     QCOMPARE(modeOf(folder), 0700);
@@ -320,7 +321,7 @@ void TestBackup::backupOfOpenDatabase()
     QCOMPARE(integrity(copy), QStringLiteral("ok"));
     QCOMPARE(personRows(copy), kAlphaBeta);
     QCOMPARE(StoreTest::dump(copy), before);
-    QVERIFY(checkBackup(folder, &reason));
+    QVERIFY(StoreTest::answered(checkBackup(folder), &reason));
 }
 
 void TestBackup::backupsBesideABusyWriter()
@@ -339,7 +340,7 @@ void TestBackup::backupsBesideABusyWriter()
     const bool ran = withWriter("--busy-writer", data.filePath(kDb), "running\n", [&] {
         for (int i = 0; i < 20 && failure.isEmpty(); ++i) {
             folders << target.filePath(QString::number(i));
-            if (!makeBackup(db, folders.last(), &failure))
+            if (!StoreTest::answered(makeBackup(db, folders.last()), &failure))
                 failure.prepend(QStringLiteral("backup %1: ").arg(i));
         }
     });
@@ -370,13 +371,13 @@ void TestBackup::backupRefusals()
     QVERIFY(QDir().mkdir(taken));
     QVERIFY(writeBytes(QDir(taken).filePath(QStringLiteral("note.txt")), "mine"));
     QString reason;
-    QVERIFY(!makeBackup(db, taken, &reason));
+    QVERIFY(!StoreTest::answered(makeBackup(db, taken), &reason));
     QCOMPARE(reason, QStringLiteral("%1 已经存在，请另选一个名字。").arg(taken));
     QCOMPARE(QDir(taken).entryList(QDir::Files), QStringList{QStringLiteral("note.txt")});
 
     const QString folder = target.filePath(QStringLiteral("fresh"));
     Database closed;
-    QVERIFY(!makeBackup(closed, folder, &reason));
+    QVERIFY(!StoreTest::answered(makeBackup(closed, folder), &reason));
     QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
     QVERIFY(!QFileInfo::exists(folder));
 }
@@ -416,7 +417,7 @@ void TestBackup::badBackupsChangeNothing()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &error), qPrintable(error));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &error), qPrintable(error));
     }
     const QString backupDb = QDir(folder).filePath(kDb);
     const QString backupIni = QDir(folder).filePath(kIni);
@@ -449,7 +450,7 @@ void TestBackup::badBackupsChangeNothing()
 
     Messages::Recorder messages;
     error.clear();
-    QVERIFY(!checkBackup(folder, &error));
+    QVERIFY(!StoreTest::answered(checkBackup(folder), &error));
     QCOMPARE(error, reason);
 
     Database db;
@@ -457,7 +458,7 @@ void TestBackup::badBackupsChangeNothing()
     const QMap<QString, QByteArray> before = folderState(data.path());
     QString kept = QStringLiteral("untouched");
     error.clear();
-    QVERIFY(!restoreBackup(db, data.path(), folder, &error, &kept));
+    QVERIFY(!StoreTest::answered(restoreBackup(db, data.path(), folder, &kept), &error));
     QCOMPARE(error, reason);
     QVERIFY(kept.isEmpty());
     QCOMPARE(folderState(data.path()), before);
@@ -480,7 +481,7 @@ void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     const QMap<QString, QByteArray> backupBefore = folderState(folder);
     const QByteArray settingsBefore = bytesOf(data.filePath(kIni));
@@ -489,7 +490,7 @@ void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
     QCOMPARE(databaseFolder(db), data.path());
     QString kept;
-    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(restoreBackup(db, data.path(), folder, &kept), &reason), qPrintable(reason));
 
     QVERIFY(db.isOpen());
     QCOMPARE(personRows(db), kXrayYankee);
@@ -508,7 +509,7 @@ void TestBackup::restoreReplacesAndKeepsTheCurrentFile()
     QCOMPARE(QDir(keptFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name), (QStringList{kIni, kDb}));
     QCOMPARE(modeOf(QDir(keptFolder).filePath(kIni)), 0600);
     QCOMPARE(backupKey(keptFolder), StoreTest::kPassword);
-    QVERIFY2(checkBackup(keptFolder, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(keptFolder), &reason), qPrintable(reason));
     Database keptDb;
     QVERIFY(keptDb.open(QDir(keptFolder).filePath(kDb), StoreTest::kPassword));
     QCOMPARE(personRows(keptDb), kAlphaBeta);
@@ -541,7 +542,7 @@ void TestBackup::restoredFileOpensWithTheFolderKey()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     if (!settingsKey)
         QVERIFY(QFile::remove(data.filePath(kIni)));
@@ -550,7 +551,7 @@ void TestBackup::restoredFileOpensWithTheFolderKey()
     const auto unset = qScopeGuard([] { qunsetenv("CORVALA_DB_PASSWORD"); });
 
     Database db;
-    QVERIFY2(restoreBackup(db, data.path(), folder, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(restoreBackup(db, data.path(), folder), &reason), qPrintable(reason));
     QVERIFY(db.isOpen());
     QCOMPARE(personRows(db), kXrayYankee);
     db.close();
@@ -584,7 +585,7 @@ void TestBackup::restoreBesideAHotJournal()
     {
         Database db;
         QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(db, backup, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(db, backup), &reason), qPrintable(reason));
     }
 
     QVERIFY(killWriterInsideTransaction(data.filePath(kDb)));
@@ -613,7 +614,7 @@ void TestBackup::restoreBesideAHotJournal()
     // The program's restore in the same place.
     Database db;
     QString kept;
-    QVERIFY2(restoreBackup(db, data.path(), backup, &reason, &kept), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(restoreBackup(db, data.path(), backup, &kept), &reason), qPrintable(reason));
     QVERIFY(db.isOpen());
     QCOMPARE(integrity(db), QStringLiteral("ok"));
     QCOMPARE(personRows(db), kAlphaBeta);
@@ -645,7 +646,7 @@ void TestBackup::automaticBackups()
     };
 
     QString reason;
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(modeOf(root), 0700);
     QStringList made = backups();
     QCOMPARE(made.size(), 1);
@@ -655,11 +656,11 @@ void TestBackup::automaticBackups()
              (QStringList{kIni, kDb, QStringLiteral("source.sha256")}));
     for (const QString& file : QDir(first).entryList(QDir::Files | QDir::Hidden))
         QCOMPARE(modeOf(QDir(first).filePath(file)), 0600);
-    QVERIFY2(checkBackup(first, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(first), &reason), qPrintable(reason));
 
     // Nothing changed: nothing made, however often the program starts.
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
     QCOMPARE(backups(), made);
 
     SubjectStore store(db);
@@ -669,7 +670,7 @@ void TestBackup::automaticBackups()
         Subject subject;
         StoreTest::ScriptedNamer namer(name, QStringLiteral("小姐"));
         QVERIFY(Messages::show(askAndSave(store, subject, namer)));
-        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         const QStringList now = backups();
         QVERIFY(now.size() <= 5);
         QVERIFY2(now.last() > made.last(), qPrintable(now.join(QLatin1Char(' '))));
@@ -713,14 +714,14 @@ void TestBackup::automaticBackupNamesKeepTheirOrder()
     };
 
     QString reason;
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(listed(), (QSet<QString>{"20200101-000000-9", "20200101-000000-10", "29991231-235959", "29991231-235959-2",
                                       "29991231-235959-3"}));
     // The newest is the one just made, so an unchanged database makes no other.
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Unchanged);
 
     StoreTest::exec(db, QStringLiteral("INSERT INTO person VALUES (9, 'Zulu', '小姐')"));
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     QCOMPARE(listed(), (QSet<QString>{"20200101-000000-10", "29991231-235959", "29991231-235959-2", "29991231-235959-3",
                                       "29991231-235959-4"}));
 }
@@ -735,13 +736,13 @@ void TestBackup::automaticBackupFailures()
     QVERIFY(writeBytes(root, "a file where the folder belongs"));
 
     QString reason;
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Failed);
     QCOMPARE(reason, QStringLiteral("%1 不是文件夹，无法保存自动备份。").arg(root));
     QCOMPARE(bytesOf(root), QByteArray("a file where the folder belongs"));
 
     Database closed;
     QVERIFY(QFile::remove(root));
-    QCOMPARE(makeAutomaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
+    QCOMPARE(StoreTest::automaticBackup(closed, data.path(), &reason), AutomaticBackup::Failed);
     QCOMPARE(reason, QStringLiteral("没有连接数据库，无法备份。"));
     QVERIFY(!QFileInfo::exists(root));
 }
@@ -775,8 +776,8 @@ void TestBackup::backupsBehindTheStartupPassword()
 
     QString reason;
     const QString manual = target.filePath(QStringLiteral("manual"));
-    QVERIFY2(makeBackup(db, manual, &reason), qPrintable(reason));
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QVERIFY2(StoreTest::answered(makeBackup(db, manual), &reason), qPrintable(reason));
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QString root = data.filePath(QStringLiteral("backups"));
     const QString automatic = QDir(root).filePath(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot).first());
 
@@ -791,19 +792,21 @@ void TestBackup::backupsBehindTheStartupPassword()
         copy.close();
 
         QList<int> asked;
-        QVERIFY(!checkBackup(folder, &reason));
+        QVERIFY(!StoreTest::answered(checkBackup(folder), &reason));
         QCOMPARE(reason, QStringLiteral("这个备份设有启动密码，输入密码才能打开。"));
-        QVERIFY(!checkBackup(folder, &reason, answers({}, &asked)));
+        QVERIFY(!StoreTest::answered(checkBackup(folder, answers({}, &asked)), &reason));
         QCOMPARE(reason, QString());
         QCOMPARE(asked, (QList<int>{1}));
         asked.clear();
-        QVERIFY(!checkBackup(
-            folder, &reason,
-            answers({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c"), kStartupPassword}, &asked)));
+        QVERIFY(!StoreTest::answered(checkBackup(folder, answers({QStringLiteral("a"), QStringLiteral("b"),
+                                                                  QStringLiteral("c"), kStartupPassword},
+                                                                 &asked)),
+                                     &reason));
         QCOMPARE(reason, QStringLiteral("密码错误。"));
         QCOMPARE(asked, (QList<int>{1, 2, 3}));
         asked.clear();
-        QVERIFY2(checkBackup(folder, &reason, answers({QStringLiteral("wrong one"), kStartupPassword}, &asked)),
+        QVERIFY2(StoreTest::answered(
+                     checkBackup(folder, answers({QStringLiteral("wrong one"), kStartupPassword}, &asked)), &reason),
                  qPrintable(reason));
         QCOMPARE(asked, (QList<int>{1, 2}));
     }
@@ -811,10 +814,10 @@ void TestBackup::backupsBehindTheStartupPassword()
     // A start-up password removed again: new backups have a key of their own as before.
     QCOMPARE(removeStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
     const QString later = target.filePath(QStringLiteral("later"));
-    QVERIFY2(makeBackup(db, later, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(makeBackup(db, later), &reason), qPrintable(reason));
     QVERIFY(!backupKey(later).isEmpty());
     QVERIFY(!backupHasStartupPassword(later));
-    QVERIFY2(checkBackup(later, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(later), &reason), qPrintable(reason));
 }
 
 void TestBackup::restoreOfABackupBehindAPassword_data()
@@ -839,7 +842,7 @@ void TestBackup::restoreOfABackupBehindAPassword()
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
         QCOMPARE(setStartupPassword(sourceDb, source.path(), kNextPassword), KeyChange::Done);
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     Database db;
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
@@ -849,14 +852,15 @@ void TestBackup::restoreOfABackupBehindAPassword()
     // Cancelling the password changes nothing.
     const auto before = folderState(data.path());
     QList<int> asked;
-    QVERIFY(!restoreBackup(db, data.path(), folder, &reason, nullptr, answers({}, &asked)));
+    QVERIFY(!StoreTest::answered(restoreBackup(db, data.path(), folder, nullptr, answers({}, &asked)), &reason));
     QCOMPARE(reason, QString());
     QCOMPARE(folderState(data.path()), before);
     QVERIFY(db.isOpen());
 
     asked.clear();
-    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, nullptr, answers({kNextPassword}, &asked)),
-             qPrintable(reason));
+    QVERIFY2(
+        StoreTest::answered(restoreBackup(db, data.path(), folder, nullptr, answers({kNextPassword}, &asked)), &reason),
+        qPrintable(reason));
     QCOMPARE(asked, (QList<int>{1}));
     QVERIFY(db.isOpen());
     QCOMPARE(personRows(db), kXrayYankee);
@@ -883,12 +887,12 @@ void TestBackup::automaticBackupsFollowThePasswordChanges()
     Database db;
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
     QString reason;
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     SubjectStore store(db);
     Subject subject;
     StoreTest::ScriptedNamer namer(QStringLiteral("Beta"), QStringLiteral("小姐"));
     QVERIFY(Messages::show(askAndSave(store, subject, namer)));
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QString root = data.filePath(QStringLiteral("backups"));
     // A folder that looks like a backup to a person but is not one of the program's stays untouched.
     const QString foreign = QDir(root).filePath(QStringLiteral("copied by hand"));
@@ -966,7 +970,7 @@ void TestBackup::unfinishedBackupsNeverPushWholeOnesOut()
     for (const QString& name :
          {QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F")}) {
         addSubject(db, name);
-        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     }
     const QStringList whole = automaticBackupNames(root);
     QCOMPARE(whole.size(), 5);
@@ -985,13 +989,14 @@ void TestBackup::unfinishedBackupsNeverPushWholeOnesOut()
     QVERIFY(writeBytes(QDir(building).filePath(kDb), QByteArray(4096, 'k')));
 
     addSubject(db, QStringLiteral("G"));
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QStringList now = automaticBackupNames(root);
     QCOMPARE(now.size(), 5);
     QCOMPARE(now.mid(0, 4), whole.mid(1));
     QVERIFY2(!whole.contains(now.last()) && !unfinished.contains(now.last()), qPrintable(now.last()));
     for (const QString& name : now)
-        QVERIFY2(checkBackup(QDir(root).filePath(name), &reason), qPrintable(name + QLatin1Char(' ') + reason));
+        QVERIFY2(StoreTest::answered(checkBackup(QDir(root).filePath(name)), &reason),
+                 qPrintable(name + QLatin1Char(' ') + reason));
 }
 
 void TestBackup::rotationLeavesLinksAndForeignFolders()
@@ -1019,7 +1024,7 @@ void TestBackup::rotationLeavesLinksAndForeignFolders()
     QString reason;
     for (int i = 0; i < 7; ++i) {
         addSubject(db, QStringLiteral("S%1").arg(i));
-        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     }
     QCOMPARE(folderState(outside.path()), outsideBefore);
     QVERIFY(QFileInfo(QDir(root).filePath(QStringLiteral("20000101-000000"))).isSymLink());
@@ -1046,21 +1051,21 @@ void TestBackup::oversizedSettingsFileIsRefused()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     // The backup's own key first, then 200 MB of nothing: QSettings would read it all and find the key.
     const QString settings = QDir(folder).filePath(kIni);
     QVERIFY(writeBytes(settings, "[Database]\nPassword=\"" + backupKey(folder).toUtf8() + "\"\n; "));
     QCOMPARE(::truncate(QFile::encodeName(settings).constData(), 200 * 1024 * 1024), 0);
     const QString tooLarge = QStringLiteral("备份中的设置文件 corvala.ini 大于 64 KB，不是本程序写的，不能使用。");
-    QVERIFY(!checkBackup(folder, &reason));
+    QVERIFY(!StoreTest::answered(checkBackup(folder), &reason));
     QCOMPARE(reason, tooLarge);
 
     // Into a folder without a key of its own, where the backup's settings file would be copied in.
     QVERIFY(QFile::remove(data.filePath(kIni)));
     const auto before = folderState(data.path());
     Database db;
-    QVERIFY(!restoreBackup(db, data.path(), folder, &reason));
+    QVERIFY(!StoreTest::answered(restoreBackup(db, data.path(), folder), &reason));
     QCOMPARE(reason, tooLarge);
     QCOMPARE(folderState(data.path()), before);
 
@@ -1083,12 +1088,12 @@ void TestBackup::keptDatabaseFollowsThePassword()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     Database db;
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
     QString kept;
-    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, &kept), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(restoreBackup(db, data.path(), folder, &kept), &reason), qPrintable(reason));
 
     // Setting a password replaces the key file: the only copy of the data before the restore follows.
     QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
@@ -1105,7 +1110,7 @@ void TestBackup::keptDatabaseFollowsThePassword()
     QCOMPARE(removeStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);
     QCOMPARE(rekeyAutomaticBackups(data.path(), kStartupPassword, {}), 0);
     QVERIFY(!backupHasStartupPassword(keptFolder));
-    QVERIFY2(checkBackup(keptFolder, &reason), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(keptFolder), &reason), qPrintable(reason));
 }
 
 void TestBackup::backupHoldingAJournalStillRestores_data()
@@ -1129,7 +1134,7 @@ void TestBackup::backupHoldingAJournalStillRestores()
     {
         Database sourceDb;
         QVERIFY(sourceDb.open(source.filePath(kDb), StoreTest::kPassword));
-        QVERIFY2(makeBackup(sourceDb, folder, &reason), qPrintable(reason));
+        QVERIFY2(StoreTest::answered(makeBackup(sourceDb, folder), &reason), qPrintable(reason));
     }
     // A write inside the backup killed half-way, as an earlier re-keying in place left one.
     const QString folderKey = backupKey(folder);
@@ -1147,11 +1152,11 @@ void TestBackup::backupHoldingAJournalStillRestores()
 
     QList<int> asked;
     const PasswordAsker ask = answers({kStartupPassword}, &asked);
-    QVERIFY2(checkBackup(folder, &reason, ask), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(checkBackup(folder, ask), &reason), qPrintable(reason));
     Database db;
     QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
     asked.clear();
-    QVERIFY2(restoreBackup(db, data.path(), folder, &reason, nullptr, ask), qPrintable(reason));
+    QVERIFY2(StoreTest::answered(restoreBackup(db, data.path(), folder, nullptr, ask), &reason), qPrintable(reason));
     // The two subjects and the two transactions the writer committed; the one it was killed in is gone.
     QCOMPARE(integrity(db), QStringLiteral("ok"));
     QCOMPARE(StoreTest::rowCount(db, QStringLiteral("person")), 2 + kWriterCommits * kWriterRows);
@@ -1172,7 +1177,7 @@ void TestBackup::environmentKeyLeavesNoKeyInBackups()
     Database db;
     QVERIFY(db.open(data.filePath(kDb), databasePassword(data.path())));
     QString reason;
-    QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+    QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
     const QString root = data.filePath(QStringLiteral("backups"));
     const QString folder = QDir(root).filePath(automaticBackupNames(root).first());
     QCOMPARE(bytesOf(QDir(folder).filePath(kIni)), kPasswordOnly);
@@ -1190,9 +1195,9 @@ void TestBackup::startBringsLeakingBackupsBehindThePassword()
     {
         Database db;
         QVERIFY(db.open(data.filePath(kDb), StoreTest::kPassword));
-        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         addSubject(db, QStringLiteral("Beta"));
-        QCOMPARE(makeAutomaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
+        QCOMPARE(StoreTest::automaticBackup(db, data.path(), &reason), AutomaticBackup::Made);
         // The password is set, and a kill stops the backups from following: one keeps its key, the other
         // was caught with the mark beside the key it still opens with.
         QCOMPARE(setStartupPassword(db, data.path(), kStartupPassword), KeyChange::Done);

@@ -2,8 +2,10 @@
 
 #include "Database.h"
 #include "DeliveredDatabase.h"
+#include "DurableFile.h"
 #include "Schema.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreResult.h"
 
@@ -49,6 +51,12 @@ const QString kKeptMark = QStringLiteral(".bak-");
 
 const QString kCannotWriteBackup = QStringLiteral(QT_TRANSLATE_NOOP("Messages", "写入备份失败，备份没有完成。"));
 
+// The answer of a call that worked or failed for the reason given (none when the user cancelled).
+StoreResult answer(bool ok, const QString& reason)
+{
+    return ok ? StoreResult() : StoreResult::failure(reason);
+}
+
 bool fail(QString* reason, const QString& text)
 {
     if (reason)
@@ -56,53 +64,19 @@ bool fail(QString* reason, const QString& text)
     return false;
 }
 
-bool syncPath(const QString& path, bool directory = false)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | (directory ? O_DIRECTORY : 0));
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
-
-bool writeNewFile(const QString& path, const QByteArray& data)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return false;
-    qsizetype done = 0;
-    bool ok = true;
-    while (ok && done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        ok = n > 0;
-        done += ok ? n : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok)
-        QFile::remove(path);
-    return ok;
-}
-
-bool makePrivateFolder(const QString& path)
-{
-    if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
-        return false;
-    // The umask may have taken bits away, never added any; chmod states the mode outright all the same.
-    return ::chmod(QFile::encodeName(path).constData(), 0700) == 0;
-}
-
 // An empty file is an empty database: ATTACH on a connection opened without CREATE needs the file to exist.
 bool createEmptyPrivateFile(const QString& path)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const int fd = DurableFile::createExclusive(path);
     if (fd < 0)
         return false;
     ::close(fd);
     return true;
+}
+
+bool writeNewFile(const QString& path, const QByteArray& data)
+{
+    return DurableFile::writeNewFile(path, data) == DurableFile::NewFile::Written;
 }
 
 void removeWithCompanions(const QString& databasePath)
@@ -379,20 +353,20 @@ bool writeBackup(Database& db, const QString& folder, QString* reason, QByteArra
     const bool underPassword = keyedByStartupPassword(QFileInfo(sourcePath).absolutePath());
     QString key = underPassword ? QString() : randomDatabaseKey();
     bool ok = createEmptyPrivateFile(databasePath) && exportInto(db.handle(), databasePath, key, sourcePath, digest) &&
-              syncPath(databasePath);
+              DurableFile::syncFile(databasePath);
     QByteArray settings = underPassword ? keySettingsText(KeySettings{{}, {}, true}) : settingsFileText(key);
     wipeSecret(key);
     ok = ok && writeNewFile(dir.filePath(settingsFileName()), settings);
     wipeSecret(settings);
     if (ok && digest)
         ok = writeNewFile(dir.filePath(kDigestFileName), *digest + '\n');
-    ok = ok && syncPath(building, true) && renameNew(building, folder);
+    ok = ok && DurableFile::syncFolder(building) && renameNew(building, folder);
     if (!ok) {
         if (!removeOwnFolder(building))
             QDir(building).removeRecursively();
         return fail(reason, kCannotWriteBackup);
     }
-    syncPath(QFileInfo(folder).absolutePath(), true);
+    DurableFile::syncFolder(QFileInfo(folder).absolutePath());
     return true;
 }
 
@@ -543,7 +517,7 @@ bool keepCurrentAsBackup(const QString& dataDir, QString* kept)
     wipeSecret(keys.nextKey);
     ok = ok && writeNewFile(QDir(building).filePath(settingsFileName()), settings);
     wipeSecret(settings);
-    ok = ok && syncPath(building, true) && renameNew(building, data.filePath(*kept));
+    ok = ok && DurableFile::syncFolder(building) && renameNew(building, data.filePath(*kept));
     if (!ok) {
         removeOwnFolder(building);
         kept->clear();
@@ -563,7 +537,7 @@ void dropKeptCurrent(const QString& dataDir, const QString& keptFolder)
             journalsBack =
                 ::link(encoded(keptPath + suffix).constData(), encoded(databasePath + suffix).constData()) == 0 &&
                 journalsBack;
-    syncPath(dataDir, true);
+    DurableFile::syncFolder(dataDir);
     // A journal that could not go back is the only way to roll the database back: the folder keeps it.
     if (journalsBack)
         removeOwnFolder(keptFolder);
@@ -581,18 +555,20 @@ QString databaseFolder(const Database& db)
     return QDir::currentPath();
 }
 
-bool makeBackup(Database& db, const QString& folder, QString* reason)
+StoreResult makeBackup(Database& db, const QString& folder)
 {
-    return writeBackup(db, folder, reason, nullptr);
+    QString reason;
+    return answer(writeBackup(db, folder, &reason, nullptr), reason);
 }
 
-bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& ask)
+StoreResult checkBackup(const QString& folder, const PasswordAsker& ask)
 {
     BackupSource source;
-    QString key = checkedBackupKey(folder, reason, ask, &source);
+    QString reason;
+    QString key = checkedBackupKey(folder, &reason, ask, &source);
     const bool good = !key.isEmpty();
     wipeSecret(key);
-    return good;
+    return answer(good, reason);
 }
 
 bool backupHasStartupPassword(const QString& folder)
@@ -612,8 +588,10 @@ bool backupHasStartupPassword(const QString& folder)
 //   5. the backup's settings file renamed over corvala.ini.
 // finishInterruptedBackupWork removes what a kill left of 1, and a kept folder that is still the current
 // database (killed before 4), putting its journal back.
-bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs,
-                   const PasswordAsker& ask)
+namespace {
+
+bool restoreFrom(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason, QString* keptAs,
+                 const PasswordAsker& ask)
 {
     if (keptAs)
         keptAs->clear();
@@ -663,7 +641,7 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         ok = copy && examine(copy).isEmpty();
         sqlite3_close(copy);
     }
-    ok = ok && syncPath(copyPath);
+    ok = ok && DurableFile::syncFile(copyPath);
 
     QString settingsCopyPath;
     KeySettings during;
@@ -716,15 +694,24 @@ bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFo
         reopen();
         return fail(reason, cannotWrite);
     }
-    syncPath(dataDir, true);
+    DurableFile::syncFolder(dataDir);
     if (bothOpen && ::rename(encoded(settingsCopyPath).constData(), encoded(settingsPath).constData()) == 0)
-        syncPath(dataDir, true);
+        DurableFile::syncFolder(dataDir);
     restored = true;
     if (keptAs)
         *keptAs = kept;
     if (!reopen())
         return fail(reason, QCoreApplication::translate("Backup", "备份已经恢复，但恢复后的数据库无法打开。"));
     return true;
+}
+
+} // namespace
+
+StoreResult restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* keptAs,
+                          const PasswordAsker& ask)
+{
+    QString reason;
+    return answer(restoreFrom(db, dataDir, backupFolder, &reason, keptAs, ask), reason);
 }
 
 namespace {
@@ -758,7 +745,9 @@ QStringList sweepAutomaticBackups(const QString& root)
 
 } // namespace
 
-AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason)
+namespace {
+
+AutomaticBackup automaticBackup(Database& db, const QString& dataDir, QString* reason)
 {
     if (!db.isOpen()) {
         fail(reason, StoreText::kNotConnectedForBackup);
@@ -772,7 +761,7 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
                          .arg(QDir::toNativeSeparators(root)));
         return AutomaticBackup::Failed;
     }
-    if (!rootInfo.exists() && !makePrivateFolder(root)) {
+    if (!rootInfo.exists() && !DurableFile::makePrivateFolder(root)) {
         fail(reason,
              QCoreApplication::translate("Backup", "无法创建自动备份文件夹 %1。").arg(QDir::toNativeSeparators(root)));
         return AutomaticBackup::Failed;
@@ -812,6 +801,15 @@ AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QStrin
     return AutomaticBackup::Made;
 }
 
+} // namespace
+
+StoreResult makeAutomaticBackup(Database& db, const QString& dataDir, AutomaticBackup& made)
+{
+    QString reason;
+    made = automaticBackup(db, dataDir, &reason);
+    return answer(made != AutomaticBackup::Failed, reason);
+}
+
 namespace {
 
 // Re-keys the backup in folder from `from` to `to` as a copy beside it renamed over its database, so that
@@ -837,7 +835,7 @@ bool rekeyBackupCopy(const QString& folder, const QString& from, const QString& 
         ok = copy && examine(copy).isEmpty();
         sqlite3_close(copy);
     }
-    ok = ok && syncPath(copyPath);
+    ok = ok && DurableFile::syncFile(copyPath);
     KeySettings now = readKeySettings(folder);
     ok = ok && (now == during || writeKeySettings(folder, during));
     wipeSecret(now.key);
@@ -847,7 +845,7 @@ bool rekeyBackupCopy(const QString& folder, const QString& from, const QString& 
         removeWithCompanions(copyPath);
         return false;
     }
-    syncPath(folder, true);
+    DurableFile::syncFolder(folder);
     // Failing here leaves `during`, which opens the re-keyed file as well.
     if (!(during == after))
         writeKeySettings(folder, after);

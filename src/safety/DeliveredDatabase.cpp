@@ -1,26 +1,25 @@
 #include "DeliveredDatabase.h"
 
 #include "Database.h"
+#include "DurableFile.h"
 #include "LifeIndex.h"
 #include "Schema.h"
 #include "Secrets.h"
+#include "SettingsFile.h"
 #include "TableWalk.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QThread>
 
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,7 +30,6 @@ const QString kPartialSuffix = QStringLiteral(".partial");
 const QString kLockFileName = QStringLiteral("corvala.makedb.lock");
 // A run takes well under a second; a folder locked for longer is stuck, and waiting on does not help.
 constexpr int kLockWaitMs = 60000;
-constexpr int kLockPollMs = 20;
 constexpr int kPasswordLength = 16;
 constexpr int kDeliveredWeight = 10;
 
@@ -79,38 +77,9 @@ void addWeightRows(Database& db, const QString& table, const QStringList& column
     }
 }
 
-// Creates the file only if it does not exist, readable and writable by its owner alone.
-int createExclusive(const QString& path)
-{
-    return ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-}
-
-bool writeAll(int fd, const QByteArray& data)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, static_cast<size_t>(data.size() - done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 QString lastSystemError()
 {
     return QString::fromLocal8Bit(strerror(errno));
-}
-
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 // What lies at a name in the folder, without following a symbolic link.
@@ -159,64 +128,6 @@ bool renameNoReplace(const QString& from, const QString& to)
     }
     return ::rename(source.constData(), target.constData()) == 0;
 }
-
-// Keeps other runs of the tool out of a folder. flock is let go by the kernel when its holder dies, so a
-// killed run never blocks the next one; a lock file left by a kill is simply locked again.
-class FolderLock
-{
-public:
-    explicit FolderLock(QString path) : m_path(std::move(path)) {}
-    ~FolderLock()
-    {
-        if (m_fd < 0)
-            return;
-        // Removed while still held: a waiter that then locks the removed file notices and tries again.
-        ::unlink(QFile::encodeName(m_path).constData());
-        ::close(m_fd);
-    }
-    FolderLock(const FolderLock&) = delete;
-    FolderLock& operator=(const FolderLock&) = delete;
-
-    bool acquire(int timeoutMs, QString* reason)
-    {
-        const QByteArray path = QFile::encodeName(m_path);
-        QElapsedTimer timer;
-        timer.start();
-        for (;;) {
-            const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-            if (fd < 0) {
-                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, lastSystemError());
-                return false;
-            }
-            if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-                struct stat held;
-                struct stat named;
-                if (::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
-                    held.st_ino == named.st_ino) {
-                    m_fd = fd;
-                    return true;
-                }
-                ::close(fd); // its holder removed it meanwhile
-                continue;
-            }
-            const int lockError = errno;
-            ::close(fd);
-            if (lockError != EWOULDBLOCK && lockError != EINTR) {
-                *reason = QStringLiteral("cannot lock %1: %2").arg(m_path, QString::fromLocal8Bit(strerror(lockError)));
-                return false;
-            }
-            if (timer.elapsed() > timeoutMs) {
-                *reason = QStringLiteral("another run has been preparing the folder for too long (%1)").arg(m_path);
-                return false;
-            }
-            QThread::msleep(kLockPollMs);
-        }
-    }
-
-private:
-    QString m_path;
-    int m_fd = -1;
-};
 
 // The files of one folder's delivered pair, their temporary names, and what an interrupted run leaves.
 struct FolderFiles
@@ -321,15 +232,14 @@ bool writeTables(const QString& path, const QString& password, QString* reason)
 
 bool writeSettings(const QString& path, const QString& password, QString* reason)
 {
-    const int fd = createExclusive(path);
-    if (fd < 0) {
+    QByteArray settings = settingsFileText(password);
+    const DurableFile::NewFile written = DurableFile::writeNewFile(path, settings);
+    wipeSecret(settings);
+    if (written == DurableFile::NewFile::NotCreated) {
         *reason = QStringLiteral("cannot create %1: %2").arg(path, lastSystemError());
         return false;
     }
-    QByteArray settings = settingsFileText(password);
-    const bool written = writeAll(fd, settings) && ::fsync(fd) == 0;
-    wipeSecret(settings);
-    if (::close(fd) != 0 || !written) {
+    if (written == DurableFile::NewFile::NotWritten) {
         *reason = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
@@ -341,7 +251,7 @@ bool writeSettings(const QString& path, const QString& password, QString* reason
 bool buildPair(const FolderFiles& files, const QString& folder, const QString& password, QString* reason,
                bool* settingsPlaced)
 {
-    const int databaseFd = createExclusive(files.partialDatabase);
+    const int databaseFd = DurableFile::createExclusive(files.partialDatabase);
     if (databaseFd < 0) {
         *reason = QStringLiteral("cannot create %1: %2").arg(files.partialDatabase, lastSystemError());
         return false;
@@ -349,7 +259,7 @@ bool buildPair(const FolderFiles& files, const QString& folder, const QString& p
     ::close(databaseFd);
     if (!writeTables(files.partialDatabase, password, reason))
         return false;
-    if (!syncPath(files.partialDatabase, O_RDONLY)) {
+    if (!DurableFile::syncFile(files.partialDatabase)) {
         *reason = QStringLiteral("cannot write %1: %2").arg(files.partialDatabase, lastSystemError());
         return false;
     }
@@ -363,7 +273,7 @@ bool buildPair(const FolderFiles& files, const QString& folder, const QString& p
     *settingsPlaced = true;
     // The settings file's new name must be on the disk before the database's, or a crash of the machine
     // could keep a database without its key.
-    if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) {
+    if (!DurableFile::syncFolder(folder)) {
         *reason = QStringLiteral("cannot write the folder %1: %2").arg(folder, lastSystemError());
         return false;
     }
@@ -371,7 +281,7 @@ bool buildPair(const FolderFiles& files, const QString& folder, const QString& p
         *reason = QStringLiteral("cannot put %1 in place: %2").arg(files.database, lastSystemError());
         return false;
     }
-    if (!syncPath(folder, O_RDONLY | O_DIRECTORY)) {
+    if (!DurableFile::syncFolder(folder)) {
         *reason = QStringLiteral("cannot write the folder %1: %2").arg(folder, lastSystemError());
         return false;
     }
@@ -418,7 +328,7 @@ bool createDeliveredDatabase(const QString& folder, const QString& password, QSt
     const FolderFiles files(dir);
 
     // A second run on the folder waits here; once it gets the lock it finds the first one's database.
-    FolderLock lock(files.lock);
+    DurableFile::FolderLock lock(files.lock);
     QString reason;
     if (!lock.acquire(kLockWaitMs, &reason))
         return fail(reason);

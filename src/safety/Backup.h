@@ -1,6 +1,7 @@
 #pragma once
 
 #include "StartupPassword.h"
+#include "StoreResult.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,21 +12,21 @@ class Database;
 // (mode 0700) holding corvala.mdb, an encrypted copy taken in one read transaction, and corvala.ini
 // (mode 0600) holding the key that opens that copy. While the data folder has a start-up password, a
 // backup is keyed as the database is, so the same password opens it, and its corvala.ini holds no key,
-// only the mark of a start-up password. Every reason returned here is a text for the user, in Chinese,
-// and never holds a key.
+// only the mark of a start-up password. Every text an answer tells is for the user, in Chinese, and never
+// holds a key.
 
 // The folder of the open database, or the current directory when no database is open.
 QString databaseFolder(const Database& db);
 
 // Makes the folder (which must not exist yet) and writes a backup of the open database into it. On
-// failure nothing of the folder is left and *reason says why.
-bool makeBackup(Database& db, const QString& folder, QString* reason);
+// failure nothing of the folder is left and the answer says why.
+StoreResult makeBackup(Database& db, const QString& folder);
 
 // True when the folder holds a backup that opens with its own key (or, for a backup behind a start-up
 // password, with the password `ask` returns, three tries), passes SQLite's integrity check and has the
-// six tables of the subject database; otherwise *reason says what is wrong with it, and is empty when the
-// user cancelled the password.
-bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& ask = {});
+// six tables of the subject database; otherwise the answer says what is wrong with it, and says nothing when
+// the user cancelled the password.
+StoreResult checkBackup(const QString& folder, const PasswordAsker& ask = {});
 
 // Puts the backup in place of dataDir/corvala.mdb. The backup is checked and copied under a temporary
 // name in dataDir, keyed with the data folder's current password (or, when the data folder has none, with
@@ -34,9 +35,10 @@ bool checkBackup(const QString& folder, QString* reason, const PasswordAsker& as
 // corvala.mdb.bak-<yyyyMMdd-HHmmss> with its settings and any journal it had (so the kept copy stays
 // whole and the restored file never meets a stale journal), and the copy renamed over corvala.mdb, in
 // the order Backup.cpp describes. db is opened again on the restored file. A bad backup changes nothing.
-// *keptAs receives the name of the kept folder, empty when there was no database to keep.
-bool restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* reason,
-                   QString* keptAs = nullptr, const PasswordAsker& ask = {});
+// *keptAs receives the name of the kept folder, empty when there was no database to keep. A failure says
+// why, or nothing when the user cancelled the password.
+StoreResult restoreBackup(Database& db, const QString& dataDir, const QString& backupFolder, QString* keptAs = nullptr,
+                          const PasswordAsker& ask = {});
 
 // True when the backup in the folder is behind a start-up password.
 bool backupHasStartupPassword(const QString& folder);
@@ -53,7 +55,8 @@ enum class AutomaticBackup
 // made only when the database file's bytes differ from those recorded with the newest backup; after one
 // is made, the oldest complete ones beyond five are removed. Folders of that name left unfinished are
 // removed; links and folders holding anything the program does not write there are left alone.
-AutomaticBackup makeAutomaticBackup(Database& db, const QString& dataDir, QString* reason);
+// `made` tells which of the three happened; a failure's answer says why.
+StoreResult makeAutomaticBackup(Database& db, const QString& dataDir, AutomaticBackup& made);
 
 // After the data folder's start-up password was set (current empty), changed, or removed (next empty),
 // brings each automatic backup and each database a restore kept into the new state, as the database

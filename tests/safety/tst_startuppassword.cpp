@@ -1,6 +1,7 @@
 #include "Database.h"
 #include "DeliveredDatabase.h"
 #include "Messages.h"
+#include "SettingsFile.h"
 #include "StartupPassword.h"
 #include "StoreTestSupport.h"
 

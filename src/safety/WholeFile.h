@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -8,8 +10,8 @@
 
 // Writes bytes to path through QSaveFile: a complete temporary file replaces the target, so a failure
 // leaves the target as it was (or absent). The file is readable and writable by its owner only (0600),
-// whatever mode a file it replaces had. On failure *reason says why, in Chinese, for the user.
-bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* reason);
+// whatever mode a file it replaces had. A failure's answer says why, in Chinese, for the user.
+StoreResult writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A kill between QSaveFile's link of its finished temporary file and the rename leaves it beside the file as
 // "<fileName>.XXXXXX" (six letters or digits), private but perhaps holding a key. Removes such leftovers of

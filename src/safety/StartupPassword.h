@@ -1,5 +1,7 @@
 #pragma once
 
+#include "StoreResult.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -63,6 +65,12 @@ KeyChange setStartupPassword(Database& db, const QString& folder, const QString&
 KeyChange changeStartupPassword(Database& db, const QString& folder, const QString& current, const QString& next);
 KeyChange removeStartupPassword(Database& db, const QString& folder, const QString& current);
 
+// Opens corvala.mdb in the current directory with the password of the current directory, and requires
+// the six tables of the subject database; then keeps subject numbers unique where it can. On failure
+// answers "连接数据库失败!" and leaves no connection; the program goes on without one. A key file open to
+// others is told of first, in either case.
+StoreResult openSubjectDatabase(Database& db);
+
 // Asks for the start-up password; attempt counts from 1. An empty answer is a cancel.
 using PasswordAsker = std::function<QString(int attempt)>;
 
@@ -78,6 +86,6 @@ constexpr int kStartupPasswordTries = 3;
 
 // openSubjectDatabase, asking for the start-up password when the current folder's settings mark one (and
 // no key of the file opens the database, as after a kill in the middle of a change). A state left by an
-// interrupted change is completed in the settings file once the database is open. What the user is to be
-// told goes into `told`, in order.
-StartupOpen openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, QStringList& told);
+// interrupted change is completed in the settings file once the database is open. `opened` says how it
+// ended; the answer succeeds only for Opened and tells what the user is to be told, in order.
+StoreResult openSubjectDatabaseAsking(Database& db, const PasswordAsker& ask, StartupOpen& opened);

@@ -26,9 +26,8 @@ void TestWholeFile::writesTheBytesAndNothingElse()
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("表.csv"));
-    QString reason;
-    QVERIFY(writeWholeFile(path, QByteArray("first"), &reason));
-    QVERIFY(writeWholeFile(path, QByteArray("second, longer"), &reason));
+    QVERIFY(writeWholeFile(path, QByteArray("first")));
+    QVERIFY(writeWholeFile(path, QByteArray("second, longer")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("second, longer"));
@@ -58,10 +57,9 @@ void TestWholeFile::fileIsTheOwnersAlone()
     }
     // The laxest umask there is: the mode must come from the writer, not from the user's settings.
     const mode_t previousMask = ::umask(0);
-    QString reason;
-    const bool written = writeWholeFile(path, QByteArray("=1"), &reason);
+    const StoreResult written = writeWholeFile(path, QByteArray("=1"));
     ::umask(previousMask);
-    QVERIFY2(written, qPrintable(reason));
+    QVERIFY2(written, qPrintable(written.messages().join(QLatin1Char('\n'))));
     struct stat info
     {};
     QCOMPARE(::stat(encoded.constData(), &info), 0);
@@ -108,9 +106,9 @@ void TestWholeFile::failureSaysWhyAndKeepsTheEarlierFile()
     readOnly.close();
     QCOMPARE(::chmod(QFile::encodeName(readOnly.fileName()).constData(), 0400), 0);
 
-    QString why;
-    QVERIFY(!writeWholeFile(dir.filePath(relativePath), QByteArray("new bytes"), &why));
-    QCOMPARE(why, reason.arg(dir.path()));
+    const StoreResult written = writeWholeFile(dir.filePath(relativePath), QByteArray("new bytes"));
+    QVERIFY(!written);
+    QCOMPARE(written.messages(), QStringList{reason.arg(dir.path())});
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
     QCOMPARE(readOnly.readAll(), QByteArray("earlier"));
     QCOMPARE(QDir(dir.filePath(QStringLiteral("locked"))).entryList(QDir::Files | QDir::Hidden), QStringList());
