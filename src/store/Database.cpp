@@ -2,6 +2,7 @@
 
 #include "Schema.h"
 #include "Secrets.h"
+#include "SubjectPhotos.h"
 
 #include <QDir>
 #include <QFile>
@@ -449,6 +450,8 @@ bool requireSubjectTables(Database& db)
     if (db.isOpen() && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
         keepSubjectNumbersUnique(db);
+        // Without the table (a read-only file of an earlier version) photos are simply not there.
+        SubjectPhotos::addTable(db);
         return true;
     }
     db.close();
