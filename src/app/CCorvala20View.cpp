@@ -9,6 +9,7 @@
 #include "COpenSubjectDlg.h"
 #include "COverallPkDlg.h"
 #include "CPageTabCtrl.h"
+#include "CPhotoThumbnail.h"
 #include "CPhysiognomyPkDlg.h"
 #include "CRankingDlg.h"
 #include "CRenameSubjectDlg.h"
@@ -21,6 +22,7 @@
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
+#include "PhotoImage.h"
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
 #include "SubjectRanking.h"
@@ -105,6 +107,7 @@ void CCorvala20View::buildForm()
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 0, 0, 0);
     top->addWidget(pictures);
+    addPhotoThumbnail(top);
     top->addStretch();
     root->addLayout(top);
 
@@ -199,6 +202,7 @@ void CCorvala20View::OnInitialUpdate()
     m_subject = Subject();
     m_modified = false;
     showSubjectFields();
+    showSubjectPhoto();
 }
 
 bool CCorvala20View::canClose()
@@ -246,7 +250,9 @@ bool CCorvala20View::OnNewSubject()
     m_subject.name = Subject::newName();
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
+    m_subject.photo.clear();
     showSubjectFields();
+    showSubjectPhoto();
     emit captionChanged(newSubjectTitle());
     clearModifiedFlags();
     return true;
@@ -317,6 +323,42 @@ void CCorvala20View::openListedSubject(int index)
     showCurrentTopics();
     clearModifiedFlags();
     emit captionChanged(storedSubjectTitle(m_subject.name));
+    showSubjectPhoto();
+}
+
+void CCorvala20View::addPhotoThumbnail(QHBoxLayout* row)
+{
+    // In the free space right of the pictures, as tall as they are: nothing the form places moves.
+    row->addSpacing(16);
+    m_photoThumbnail = new CPhotoThumbnail(QSize(kPictureSize.height(), kPictureSize.height()));
+    row->addWidget(m_photoThumbnail);
+    connect(m_photoThumbnail, &CPhotoThumbnail::clicked, this, &CCorvala20View::photoWindowRequested);
+    connect(m_photoThumbnail, &CPhotoThumbnail::fileDropped, this, &CCorvala20View::photoFileDropped);
+}
+
+void CCorvala20View::showSubjectPhoto()
+{
+    if (!m_photoThumbnail->setPhoto(m_subject.photo)) {
+        PhotoImage::Problem problem = PhotoImage::Problem::Unreadable;
+        PhotoImage::decode(m_subject.photo, &problem);
+        Messages::show(PhotoImage::problemText(problem));
+    }
+}
+
+void CCorvala20View::setSubjectPhoto(const QByteArray& photo)
+{
+    if (photo == m_subject.photo)
+        return;
+    m_subject.photo = photo;
+    m_modified = true;
+    showSubjectPhoto();
+}
+
+void CCorvala20View::chooseFaceOption(int region, int topic, int option)
+{
+    m_subject.face.choose(region, topic, option);
+    m_facePage->setModified(true);
+    m_facePage->ShowCurrentTopic();
 }
 
 bool CCorvala20View::OnSaveSubject()

@@ -9,9 +9,11 @@
 
 class CFacePage;
 class CMannerPage;
+class CPhotoThumbnail;
 class CPageTabCtrl;
 class CSvgPicture;
 class Database;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -79,8 +81,18 @@ public:
     void OnIndexWeights();
     void OnOverallWeights();
 
+    // A new photo of the partner on screen (empty: none). It changes the partner as a choice does: the
+    // modified state and the save question follow.
+    void setSubjectPhoto(const QByteArray& photo);
+    // An option taken from the photo's suggestions, applied as a click on the trait page applies it.
+    void chooseFaceOption(int region, int topic, int option);
+    CPhotoThumbnail* photoThumbnail() const { return m_photoThumbnail; }
+
 signals:
     void captionChanged(const QString& caption);
+    // The thumbnail was clicked, or a picture file dropped on it.
+    void photoWindowRequested();
+    void photoFileDropped(const QString& path);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -88,6 +100,9 @@ protected:
 
 private:
     void buildForm();
+    void addPhotoThumbnail(QHBoxLayout* row);
+    // Shows the photo of the partner on screen; bytes that cannot be shown are told of once.
+    void showSubjectPhoto();
     void showFieldsAsText();
     void retranslate();
     void showIndexBreakdown(QWidget* parent);
@@ -121,6 +136,7 @@ private:
     QLabel* m_sexLabel = nullptr;
     CSvgPicture* m_productPicture = nullptr;
     CSvgPicture* m_emblemPicture = nullptr;
+    CPhotoThumbnail* m_photoThumbnail = nullptr;
     QTimer* m_pictureTimer = nullptr;
 
     QPushButton* m_facePageButton = nullptr;

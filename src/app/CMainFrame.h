@@ -5,6 +5,7 @@
 
 class BackupCommands;
 class CCorvala20View;
+class PhotoCommands;
 class Database;
 class QAction;
 class QActionGroup;
@@ -24,6 +25,7 @@ public:
 
     CCorvala20View* view() const { return m_view; }
     BackupCommands* backupCommands() const { return m_backupCommands; }
+    PhotoCommands* photoCommands() const { return m_photoCommands; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -39,6 +41,7 @@ private:
     void createMenu();
     void createLookMenu(QMenu* viewMenu);
     void createLanguageMenu();
+    void connectPhotoCommands(QAction* photoWindow, QAction* suggest);
     void retranslate();
     QMenu* addMenu(const char* title, const QString& objectName);
     QAction* addCommand(QMenu* menu, const char* text, const QString& objectName);
@@ -48,6 +51,7 @@ private:
     CCorvala20View* m_view;
     QToolBar* m_toolBar;
     BackupCommands* m_backupCommands;
+    PhotoCommands* m_photoCommands;
     Database& m_database;
     QList<CommandText> m_commandTexts;
     QActionGroup* m_languageGroup = nullptr;
