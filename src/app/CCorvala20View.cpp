@@ -267,7 +267,9 @@ void CCorvala20View::detachSubjectFromReplacedDatabase()
     m_subject.sex.clear();
     showSubjectFields();
     emit captionChanged(newSubjectTitle());
-    const bool anySelected = !buildSelectionResults(m_subject.face, m_subject.manner).isEmpty();
+    // A photo alone is worth the save question too.
+    const bool anySelected =
+        !buildSelectionResults(m_subject.face, m_subject.manner).isEmpty() || !m_subject.photo.isEmpty();
     clearModifiedFlags();
     m_modified = anySelected;
     m_subjectList.clear();
