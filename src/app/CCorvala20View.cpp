@@ -13,6 +13,7 @@
 #include "CPhysiognomyPkDlg.h"
 #include "CRankingDlg.h"
 #include "CRenameSubjectDlg.h"
+#include "CReportPhotoDlg.h"
 #include "CSavePromptDlg.h"
 #include "CSelectionResultsDlg.h"
 #include "CStoredSubjectsDlg.h"
@@ -506,8 +507,12 @@ void CCorvala20View::OnShowMannerPage()
 
 void CCorvala20View::OnPrintReport()
 {
+    QByteArray photo;
+    if (!chooseReportPhoto(&photo))
+        return;
     PartnerReport report;
     Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
+    report.photo = photo;
     ReportOutput::preview(
         this, [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); },
         ReportFiles::partnerReportFileName(report.name, report.date));
@@ -515,11 +520,28 @@ void CCorvala20View::OnPrintReport()
 
 bool CCorvala20View::OnExportPdfReport()
 {
+    QByteArray photo;
+    if (!chooseReportPhoto(&photo))
+        return false;
     PartnerReport report;
     Messages::show(makePartnerReport(m_database, m_subject, QDate::currentDate(), report));
+    report.photo = photo;
     return ReportOutput::exportPdf(
         this, ReportFiles::partnerReportFileName(report.name, report.date),
         [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
+}
+
+bool CCorvala20View::chooseReportPhoto(QByteArray* photo)
+{
+    if (m_subject.photo.isEmpty())
+        return true;
+    CReportPhotoDlg dialog(this);
+    dialog.setObjectName(QStringLiteral("reportPhotoDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (dialog.includePhoto())
+        *photo = m_subject.photo;
+    return true;
 }
 
 void CCorvala20View::OnLifeIndices()

@@ -103,6 +103,8 @@ private:
     void addPhotoThumbnail(QHBoxLayout* row);
     // Shows the photo of the partner on screen; bytes that cannot be shown are told of once.
     void showSubjectPhoto();
+    // Whether the photo goes into the report, asked when there is one; false when the user cancelled.
+    bool chooseReportPhoto(QByteArray* photo);
     void showFieldsAsText();
     void retranslate();
     void showIndexBreakdown(QWidget* parent);

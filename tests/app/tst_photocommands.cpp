@@ -12,14 +12,17 @@
 #include "Messages.h"
 #include "PhotoCommands.h"
 #include "PhotoImage.h"
+#include "ReportOutput.h"
 #include "StoreTestSupport.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QMimeData>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -145,6 +148,7 @@ private slots:
     void droppedFileBecomesThePhoto();
     void savedPhotoComesBackWithThePartner();
     void damagedPhotoIsToldAndTheProgramGoesOn();
+    void reportHoldsThePhotoOnlyWhenTicked();
 
 private:
     // Runs `command` while `act` handles the modal dialog it opens; `act` gets the dialog.
@@ -452,6 +456,44 @@ void TestPhotoCommands::damagedPhotoIsToldAndTheProgramGoesOn()
     QVERIFY(m_frame->photoCommands()->takePhotoFile(m_photoPath));
     QVERIFY(view()->photoThumbnail()->hasPhoto());
     QCOMPARE(m_messages->texts().size(), 1);
+}
+
+void TestPhotoCommands::reportHoldsThePhotoOnlyWhenTicked()
+{
+    const QString target = m_work.filePath(QStringLiteral("report.pdf"));
+    ReportOutput::setPathAsker([&](QWidget*, const QString&) { return target; });
+    auto rasterImages = [&] {
+        QProcess tool;
+        tool.start(QStringLiteral("pdfimages"), {QStringLiteral("-list"), target});
+        tool.waitForFinished(60000);
+        // Two header lines, then one line per raster image; the charts are drawings.
+        return QString::fromUtf8(tool.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts).size() - 2;
+    };
+
+    // Without a photo nothing is asked.
+    QVERIFY(view()->OnExportPdfReport());
+    QCOMPARE(rasterImages(), 0);
+
+    QVERIFY(m_frame->photoCommands()->takePhotoFile(m_photoPath));
+    for (const bool tick : {false, true}) {
+        QFile::remove(target);
+        bool exported = false;
+        withDialog([&] { exported = view()->OnExportPdfReport(); },
+                   [&](QDialog* dialog) {
+                       auto* include = dialog->findChild<QCheckBox*>(QStringLiteral("includePhotoCheck"));
+                       QCOMPARE(include->text(), QStringLiteral("在报告中包含照片"));
+                       QVERIFY(!include->isChecked());
+                       include->setChecked(tick);
+                       dialog->accept();
+                   });
+        QVERIFY(exported);
+        QCOMPARE(rasterImages(), tick ? 1 : 0);
+    }
+    // Cancelled: no report.
+    QFile::remove(target);
+    withDialog([&] { QVERIFY(!view()->OnExportPdfReport()); }, [](QDialog* dialog) { dialog->reject(); });
+    QVERIFY(!QFile::exists(target));
+    ReportOutput::setPathAsker({});
 }
 
 QTEST_MAIN(TestPhotoCommands)

@@ -1028,6 +1028,17 @@ or (at your option) any later version. It comes with no warranty.</translation>
     </message>
 </context>
 <context>
+    <name>CReportPhotoDlg</name>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>在报告中包含照片</source>
+        <translation>Include the photo in the report</translation>
+    </message>
+</context>
+<context>
     <name>CSavePromptDlg</name>
     <message>
         <source>保存对象</source>

@@ -1028,6 +1028,17 @@
     </message>
 </context>
 <context>
+    <name>CReportPhotoDlg</name>
+    <message>
+        <source>报告</source>
+        <translation>報告</translation>
+    </message>
+    <message>
+        <source>在报告中包含照片</source>
+        <translation>在報告中包含照片</translation>
+    </message>
+</context>
+<context>
     <name>CSavePromptDlg</name>
     <message>
         <source>保存对象</source>
