@@ -181,6 +181,8 @@ void TestPhotoImage::smallPictureKeepsItsSize_data()
     QTest::newRow("png, small") << QByteArray("png") << QSize(300, 200) << QSize(300, 200);
     QTest::newRow("bmp, exactly 1024") << QByteArray("bmp") << QSize(1024, 700) << QSize(1024, 700);
     QTest::newRow("png, tall") << QByteArray("png") << QSize(500, 2048) << QSize(250, 1024);
+    // WebP comes through Qt's image format plugins, installed with the other packages.
+    QTest::newRow("webp, wide") << QByteArray("webp") << QSize(2048, 1000) << QSize(1024, 500);
 }
 
 void TestPhotoImage::smallPictureKeepsItsSize()

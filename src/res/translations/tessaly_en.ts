@@ -681,11 +681,11 @@ or (at your option) any later version. It comes with no warranty.</translation>
     </message>
     <message>
         <source>照片...</source>
-        <translation>Photo...</translation>
+        <translation>P&amp;hoto...</translation>
     </message>
     <message>
         <source>从照片建议特征...</source>
-        <translation>Suggest Traits from Photo...</translation>
+        <translation>Suggest &amp;Traits from Photo...</translation>
     </message>
 </context>
 <context>

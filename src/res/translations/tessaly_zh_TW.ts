@@ -681,11 +681,11 @@
     </message>
     <message>
         <source>照片...</source>
-        <translation>照片...</translation>
+        <translation>照片(&amp;H)...</translation>
     </message>
     <message>
         <source>从照片建议特征...</source>
-        <translation>從照片建議特徵...</translation>
+        <translation>從照片建議特徵(&amp;T)...</translation>
     </message>
 </context>
 <context>
