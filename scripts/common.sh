@@ -2,7 +2,7 @@
 
 TESSALY_PACKAGES=(
     cmake ninja-build g++ pkg-config
-    qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev opencc
+    qt6-base-dev qt6-svg-dev qt6-translations-l10n qt6-l10n-tools qt6-tools-dev opencc qt6-image-formats-plugins
     libsqlcipher-dev libqpdf-dev libbenchmark-dev sqlcipher gdb
     fonts-noto-cjk fontconfig poppler-utils
     desktop-file-utils ccache clang-format

@@ -9,9 +9,11 @@
 #include "COpenSubjectDlg.h"
 #include "COverallPkDlg.h"
 #include "CPageTabCtrl.h"
+#include "CPhotoThumbnail.h"
 #include "CPhysiognomyPkDlg.h"
 #include "CRankingDlg.h"
 #include "CRenameSubjectDlg.h"
+#include "CReportPhotoDlg.h"
 #include "CSelectionResultsDlg.h"
 #include "CStoredSubjectsDlg.h"
 #include "CSvgPicture.h"
@@ -20,6 +22,7 @@
 #include "FormWidgets.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
+#include "PhotoImage.h"
 #include "ReportOutput.h"
 #include "SaveDialogNamer.h"
 #include "SavePromptQuestion.h"
@@ -53,6 +56,7 @@ CCorvala20View::CCorvala20View(Database& database, QWidget* parent)
         showSubjectFields();
         showCaption();
     });
+    connect(&m_edited, &EditedSubject::photoChanged, this, &CCorvala20View::showSubjectPhoto);
 }
 
 void CCorvala20View::showCaption()
@@ -122,6 +126,7 @@ void CCorvala20View::buildForm()
     auto* top = new QHBoxLayout;
     top->setContentsMargins(8, 0, 0, 0);
     top->addWidget(pictures);
+    addPhotoThumbnail(top);
     top->addStretch();
     root->addLayout(top);
 
@@ -207,6 +212,9 @@ void CCorvala20View::createPages()
     m_pagePanel->AddPage(m_facePage);
     m_pagePanel->AddPage(m_mannerPage);
     m_pagePanel->CreatePages();
+    // The photo stands above the page, so Tab reaches it last in the round that starts on the page: after the
+    // command row, before the page again. Set once the pages' controls are in the chain.
+    QWidget::setTabOrder(m_overallPkButton, m_photoThumbnail);
     focusFirstPageStop();
 }
 
@@ -228,6 +236,7 @@ void CCorvala20View::OnInitialUpdate()
     emit captionChanged(newSubjectTitle());
     createPages();
     showSubjectFields();
+    showSubjectPhoto();
 }
 
 bool CCorvala20View::canClose()
@@ -297,6 +306,36 @@ void CCorvala20View::openListedSubject(int index)
         return;
     }
     Messages::show(m_edited.open(m_subjectList.at(index)));
+}
+
+void CCorvala20View::addPhotoThumbnail(QHBoxLayout* row)
+{
+    // In the free space right of the pictures, as tall as they are: nothing the form places moves.
+    row->addSpacing(16);
+    m_photoThumbnail = new CPhotoThumbnail(QSize(kPictureSize.height(), kPictureSize.height()));
+    row->addWidget(m_photoThumbnail);
+    connect(m_photoThumbnail, &CPhotoThumbnail::clicked, this, &CCorvala20View::photoWindowRequested);
+    connect(m_photoThumbnail, &CPhotoThumbnail::fileDropped, this, &CCorvala20View::photoFileDropped);
+}
+
+void CCorvala20View::showSubjectPhoto()
+{
+    if (!m_photoThumbnail->setPhoto(subject().photo)) {
+        PhotoImage::Problem problem = PhotoImage::Problem::Unreadable;
+        PhotoImage::decode(subject().photo, &problem);
+        Messages::show(PhotoImage::problemText(problem));
+    }
+}
+
+void CCorvala20View::setSubjectPhoto(const QByteArray& photo)
+{
+    // The thumbnail follows the partner's signal, undo included.
+    m_edited.setPhoto(photo);
+}
+
+void CCorvala20View::chooseFaceOptions(const QList<EditedSubject::FaceChoice>& choices)
+{
+    m_edited.chooseFaceOptions(choices);
 }
 
 bool CCorvala20View::OnSaveSubject()
@@ -415,8 +454,12 @@ void CCorvala20View::OnShowMannerPage()
 
 void CCorvala20View::OnPrintReport()
 {
+    QByteArray photo;
+    if (!chooseReportPhoto(&photo))
+        return;
     PartnerReport report;
     Messages::show(makePartnerReport(m_database, subject(), QDate::currentDate(), report));
+    report.photo = photo;
     ReportOutput::preview(
         this, [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); },
         ReportFiles::partnerReportFileName(report.name, report.date));
@@ -424,11 +467,28 @@ void CCorvala20View::OnPrintReport()
 
 bool CCorvala20View::OnExportPdfReport()
 {
+    QByteArray photo;
+    if (!chooseReportPhoto(&photo))
+        return false;
     PartnerReport report;
     Messages::show(makePartnerReport(m_database, subject(), QDate::currentDate(), report));
+    report.photo = photo;
     return ReportOutput::exportPdf(
         this, ReportFiles::partnerReportFileName(report.name, report.date),
         [report](QPagedPaintDevice* device) { return ReportDocument::partner(report, device); });
+}
+
+bool CCorvala20View::chooseReportPhoto(QByteArray* photo)
+{
+    if (subject().photo.isEmpty())
+        return true;
+    CReportPhotoDlg dialog(this);
+    dialog.setObjectName(QStringLiteral("reportPhotoDialog"));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    if (dialog.includePhoto())
+        *photo = subject().photo;
+    return true;
 }
 
 void CCorvala20View::OnLifeIndices()

@@ -10,9 +10,11 @@
 
 class CFacePage;
 class CMannerPage;
+class CPhotoThumbnail;
 class CPageTabCtrl;
 class CSvgPicture;
 class Database;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -80,8 +82,19 @@ public:
     void OnIndexWeights();
     void OnOverallWeights();
 
+    // A new photo of the partner on screen (empty: none). It changes the partner as a choice does: the
+    // modified state and the save question follow.
+    void setSubjectPhoto(const QByteArray& photo);
+    // The options taken from the photo's suggestions, applied as clicks on the trait page apply them, all as
+    // one step.
+    void chooseFaceOptions(const QList<EditedSubject::FaceChoice>& choices);
+    CPhotoThumbnail* photoThumbnail() const { return m_photoThumbnail; }
+
 signals:
     void captionChanged(const QString& caption);
+    // The thumbnail was clicked, or a picture file dropped on it.
+    void photoWindowRequested();
+    void photoFileDropped(const QString& path);
 
 protected:
     void changeEvent(QEvent* event) override;
@@ -89,6 +102,11 @@ protected:
 
 private:
     void buildForm();
+    void addPhotoThumbnail(QHBoxLayout* row);
+    // Shows the photo of the partner on screen; bytes that cannot be shown are told of once.
+    void showSubjectPhoto();
+    // Whether the photo goes into the report, asked when there is one; false when the user cancelled.
+    bool chooseReportPhoto(QByteArray* photo);
     void showFieldsAsText();
     void retranslate();
     void showIndexBreakdown(QWidget* parent);
@@ -118,6 +136,7 @@ private:
     QLabel* m_sexLabel = nullptr;
     CSvgPicture* m_productPicture = nullptr;
     CSvgPicture* m_emblemPicture = nullptr;
+    CPhotoThumbnail* m_photoThumbnail = nullptr;
     QTimer* m_pictureTimer = nullptr;
 
     QPushButton* m_facePageButton = nullptr;

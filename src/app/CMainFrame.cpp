@@ -10,6 +10,7 @@
 #include "EditedSubject.h"
 #include "Language.h"
 #include "Messages.h"
+#include "PhotoCommands.h"
 #include "ScreenFit.h"
 #include "Skin.h"
 #include "SubjectLifecycle.h"
@@ -29,7 +30,8 @@ QString CMainFrame::initialCaption()
 
 CMainFrame::CMainFrame(Database& database, QWidget* parent)
     : QMainWindow(parent), m_view(new CCorvala20View(database, this)), m_toolBar(new QToolBar(this)),
-      m_backupCommands(new BackupCommands(database, m_view, this)), m_database(database)
+      m_backupCommands(new BackupCommands(database, m_view, this)), m_photoCommands(new PhotoCommands(m_view, this)),
+      m_database(database)
 {
     setObjectName(QStringLiteral("mainFrame"));
     setWindowTitle(initialCaption());
@@ -86,6 +88,9 @@ void CMainFrame::createMenu()
     QAction* exportReport =
         addCommand(subjectMenu, QT_TR_NOOP("导出PDF报告..."), QStringLiteral("exportPdfReportAction"));
     subjectMenu->addSeparator();
+    // The photo stands apart from the reports, which stay right below the subject commands.
+    QAction* photoWindow = addCommand(subjectMenu, QT_TR_NOOP("照片..."), QStringLiteral("photoAction"));
+    subjectMenu->addSeparator();
     QAction* backup = addCommand(subjectMenu, QT_TR_NOOP("备份数据库..."), QStringLiteral("backupDatabaseAction"));
     QAction* restore = addCommand(subjectMenu, QT_TR_NOOP("恢复数据库..."), QStringLiteral("restoreDatabaseAction"));
     QAction* startupPassword =
@@ -98,6 +103,8 @@ void CMainFrame::createMenu()
     QMenu* analysisMenu = addMenu(QT_TR_NOOP("相学分析"), QStringLiteral("analysisMenu"));
     QAction* facePage = addCommand(analysisMenu, QT_TR_NOOP("相貌特征"), QStringLiteral("facePageAction"));
     QAction* mannerPage = addCommand(analysisMenu, QT_TR_NOOP("言谈举止"), QStringLiteral("mannerPageAction"));
+    QAction* suggest =
+        addCommand(analysisMenu, QT_TR_NOOP("从照片建议特征..."), QStringLiteral("suggestFromPhotoAction"));
 
     QMenu* pkMenu = addMenu(QT_TR_NOOP("对象ＰＫ"), QStringLiteral("pkMenu"));
     QAction* physiognomyPk = addCommand(pkMenu, QT_TR_NOOP("相理ＰＫ"), QStringLiteral("physiognomyPkAction"));
@@ -155,6 +162,13 @@ void CMainFrame::createMenu()
     connect(overallWeights, &QAction::triggered, m_view, &CCorvala20View::OnOverallWeights);
     connect(helpTopics, &QAction::triggered, this, [] { ShowHelp(); });
     connect(about, &QAction::triggered, this, &CMainFrame::OnAbout);
+    connectPhotoCommands(photoWindow, suggest);
+}
+
+void CMainFrame::connectPhotoCommands(QAction* photoWindow, QAction* suggest)
+{
+    connect(photoWindow, &QAction::triggered, m_photoCommands, &PhotoCommands::OnPhotoWindow);
+    connect(suggest, &QAction::triggered, this, [this] { m_photoCommands->OnSuggestFromPhoto(this); });
 }
 
 void CMainFrame::createEditMenu()

@@ -5,6 +5,7 @@
 
 class BackupCommands;
 class CCorvala20View;
+class PhotoCommands;
 class Database;
 class QAction;
 class QActionGroup;
@@ -24,6 +25,7 @@ public:
 
     CCorvala20View* view() const { return m_view; }
     BackupCommands* backupCommands() const { return m_backupCommands; }
+    PhotoCommands* photoCommands() const { return m_photoCommands; }
 
     QSize sizeHint() const override;
 
@@ -43,6 +45,7 @@ private:
     void createLanguageMenu();
     void createEditMenu();
     void showStepNames();
+    void connectPhotoCommands(QAction* photoWindow, QAction* suggest);
     void retranslate();
     QMenu* addMenu(const char* title, const QString& objectName);
     QAction* addCommand(QMenu* menu, const char* text, const QString& objectName);
@@ -52,6 +55,7 @@ private:
     CCorvala20View* m_view;
     QToolBar* m_toolBar;
     BackupCommands* m_backupCommands;
+    PhotoCommands* m_photoCommands;
     Database& m_database;
     QList<CommandText> m_commandTexts;
     QActionGroup* m_languageGroup = nullptr;

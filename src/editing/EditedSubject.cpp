@@ -38,7 +38,7 @@ QString EditedSubject::redoName() const
 
 SelectionState EditedSubject::selections() const
 {
-    return {m_subject.face, m_subject.manner};
+    return {m_subject.face, m_subject.manner, m_subject.photo};
 }
 
 void EditedSubject::push(SelectionStep::Kind kind, const QString& subject, const SelectionState& after)
@@ -59,7 +59,11 @@ void EditedSubject::applySelections(const SelectionState& state)
             face.setOptionCount(region, topic, m_subject.face.entry(region, topic).optionCount);
     m_subject.face = face;
     m_subject.manner = state.manner;
+    const bool newPhoto = m_subject.photo != state.photo;
+    m_subject.photo = state.photo;
     emit selectionsChanged();
+    if (newPhoto)
+        emit photoChanged();
 }
 
 void EditedSubject::chooseFaceOption(int region, int topic, int option)
@@ -103,6 +107,28 @@ int EditedSubject::removeSelections(const QList<SelectionResult>& results, const
     return removed;
 }
 
+void EditedSubject::chooseFaceOptions(const QList<FaceChoice>& choices)
+{
+    if (choices.isEmpty())
+        return;
+    SelectionState after = selections();
+    for (const FaceChoice& choice : choices)
+        after.face.choose(choice.region, choice.topic, choice.option);
+    push(SelectionStep::Kind::Suggestions, QString(), after);
+}
+
+void EditedSubject::setPhoto(const QByteArray& photo)
+{
+    if (photo == m_subject.photo)
+        return;
+    const SelectionStep::Kind kind = photo.isEmpty()             ? SelectionStep::Kind::RemovePhoto
+                                     : m_subject.photo.isEmpty() ? SelectionStep::Kind::AddPhoto
+                                                                 : SelectionStep::Kind::ChangePhoto;
+    SelectionState after = selections();
+    after.photo = photo;
+    push(kind, QString(), after);
+}
+
 void EditedSubject::setFaceOptionCount(int region, int topic, int count)
 {
     m_subject.face.setOptionCount(region, topic, count);
@@ -125,6 +151,7 @@ void EditedSubject::startAfresh()
     m_steps->clear();
     emit selectionsChanged();
     emit identityChanged();
+    emit photoChanged();
 }
 
 StoreResult EditedSubject::newSubject(SaveQuestion& question, SubjectNamer& namer)
@@ -137,6 +164,7 @@ StoreResult EditedSubject::newSubject(SaveQuestion& question, SubjectNamer& name
     m_subject.name = Subject::newName();
     m_subject.sequenceNumber = 0;
     m_subject.sex = Subject::male();
+    m_subject.photo.clear();
     startAfresh();
     return result;
 }
@@ -214,9 +242,9 @@ void EditedSubject::detachFromReplacedDatabase()
     m_subject.sequenceNumber = 0;
     m_subject.name.clear();
     m_subject.sex.clear();
-    // The saved point belonged to the old file. A partner with selections stays modified whatever is undone,
-    // until it is saved into the new one; one without is unmodified until a step changes it.
-    if (buildSelectionResults(m_subject.face, m_subject.manner).isEmpty())
+    // The saved point belonged to the old file. A partner with selections or a photo stays modified whatever is
+    // undone, until it is saved into the new one; one without is unmodified until a step changes it.
+    if (buildSelectionResults(m_subject.face, m_subject.manner).isEmpty() && m_subject.photo.isEmpty())
         m_steps->setClean();
     else
         m_steps->resetClean();

@@ -45,6 +45,16 @@ public:
     // Sets every marked result back to nothing selected, all of them one step, none when nothing was
     // removed (marks[i] belongs to results[i]). Returns how many selections were removed.
     int removeSelections(const QList<SelectionResult>& results, const QList<bool>& marks);
+    // Face options taken together, such as the ones a photo suggested and the user accepted: one step.
+    struct FaceChoice
+    {
+        int region = 0;
+        int topic = 0;
+        int option = 0;
+    };
+    void chooseFaceOptions(const QList<FaceChoice>& choices);
+    // A new photo of the partner (empty: none), one step as a choice is; nothing when it is the same.
+    void setPhoto(const QByteArray& photo);
     // How many options the face page showed for a topic: part of the record, but no change of the partner.
     void setFaceOptionCount(int region, int topic, int count);
 
@@ -73,8 +83,8 @@ public:
     bool isCurrent(const SubjectListEntry& entry) const;
     // The stored partner on screen was renamed: its identity follows; its changes stay unsaved.
     void renamed(const QString& name);
-    // After the database file was replaced: the partner keeps its selections and steps but becomes a
-    // never-saved one (number 0, no name, no sex), modified when anything is selected.
+    // After the database file was replaced: the partner keeps its selections, photo and steps but becomes a
+    // never-saved one (number 0, no name, no sex), modified when anything is selected or it has a photo.
     void detachFromReplacedDatabase();
 
 signals:
@@ -83,6 +93,8 @@ signals:
     void selectionsChanged();
     // Number, name or sex changed.
     void identityChanged();
+    // The photo changed: by a step, its undo or redo, or a command that replaced the partner.
+    void photoChanged();
 
 private:
     void push(SelectionStep::Kind kind, const QString& subject, const SelectionState& after);

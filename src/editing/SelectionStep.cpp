@@ -38,6 +38,14 @@ QString SelectionStep::name() const
         return QCoreApplication::translate("SelectionStep", "取消勾选 %1").arg(shown);
     case Kind::Remove:
         return QCoreApplication::translate("SelectionStep", "删除选择结果");
+    case Kind::AddPhoto:
+        return QCoreApplication::translate("SelectionStep", "添加照片");
+    case Kind::ChangePhoto:
+        return QCoreApplication::translate("SelectionStep", "更换照片");
+    case Kind::RemovePhoto:
+        return QCoreApplication::translate("SelectionStep", "移除照片");
+    case Kind::Suggestions:
+        return QCoreApplication::translate("SelectionStep", "采用照片建议");
     }
     return {};
 }

@@ -2,18 +2,23 @@
 
 #include "Selections.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QUndoCommand>
 
 #include <functional>
 
-// Both kinds of selection of one partner, as one undo step saves them before and after.
+// Both kinds of selection of one partner and its photo, as one undo step saves them before and after.
 struct SelectionState
 {
     FaceSelections face;
     MannerSelections manner;
+    QByteArray photo; // shared, not copied, between the states of the steps
 
-    bool operator==(const SelectionState& other) const { return face == other.face && manner == other.manner; }
+    bool operator==(const SelectionState& other) const
+    {
+        return face == other.face && manner == other.manner && photo == other.photo;
+    }
     bool operator!=(const SelectionState& other) const { return !(*this == other); }
 };
 
@@ -31,6 +36,10 @@ public:
         Untick,      // a demeanour option unticked
         ClearManner, // every tick of a demeanour topic cleared
         Remove,      // selections removed from the list of all of them
+        AddPhoto,    // a photo where there was none
+        ChangePhoto, // a photo in place of another
+        RemovePhoto, // the photo removed
+        Suggestions, // the face options the photo suggested and the user accepted, all at once
     };
 
     using Apply = std::function<void(const SelectionState&)>;

@@ -2,6 +2,7 @@
 
 #include "BidiText.h"
 #include "Language.h"
+#include "PhotoImage.h"
 #include "ReportCharts.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,7 +13,9 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextImageFormat>
 #include <QTextTable>
+#include <QUrl>
 
 namespace {
 
@@ -119,6 +122,19 @@ public:
         m_cursor.insertText(QString(QChar::ObjectReplacementCharacter), format);
     }
 
+    // A picture of the given width (in the document's text-width units), kept in proportion.
+    void picture(const QImage& image, qreal width)
+    {
+        newBlock(2 * m_mm, 2 * m_mm);
+        const QUrl name(QStringLiteral("tessaly-picture://%1").arg(++m_pictures));
+        m_doc.addResource(QTextDocument::ImageResource, name, image);
+        QTextImageFormat format;
+        format.setName(name.toString());
+        format.setWidth(width);
+        format.setHeight(width * image.height() / qMax(1, image.width()));
+        m_cursor.insertImage(format);
+    }
+
     // A table of figures: a header row, the rows, and an emphasised last row when `total` is set.
     void table(const QStringList& header, const QList<QStringList>& rows, const QStringList& total)
     {
@@ -202,6 +218,7 @@ private:
     QTextCursor m_cursor;
     qreal m_mm;
     bool m_started = false;
+    int m_pictures = 0;
 };
 
 std::unique_ptr<QTextDocument> newDocument(QPagedPaintDevice* device)
@@ -298,6 +315,13 @@ std::unique_ptr<QTextDocument> partner(const PartnerReport& report, QPagedPaintD
         report.sex.isEmpty() ? name : name + QCoreApplication::translate("ReportDocument", "　") + report.sex;
     w.title(QCoreApplication::translate("ReportDocument", kReportTitle.toUtf8().constData()),
             who + QCoreApplication::translate("ReportDocument", "　·　") + dateText(report.date));
+
+    // Only when asked for: a report is often printed or passed on, and the photo is another person's.
+    if (!report.photo.isEmpty()) {
+        const QImage photo = PhotoImage::decode(report.photo);
+        if (!photo.isNull())
+            w.picture(photo, document->textWidth() * 0.3);
+    }
 
     w.heading(QCoreApplication::translate("ReportDocument", "十大人生指数"));
     w.object(ReportCharts::barChart(figureCaptions(report.indices), figureValues(report.indices)));

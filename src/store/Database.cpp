@@ -1,6 +1,7 @@
 #include "Database.h"
 
 #include "Schema.h"
+#include "SubjectPhotos.h"
 
 #include <sqlcipher/sqlite3.h>
 
@@ -238,6 +239,8 @@ bool requireSubjectTables(Database& db)
     if (db.isOpen() && holdsTheSubjectTables(db)) {
         // Failing to add the index changes nothing for this run: the store checks numbers in its writes.
         keepSubjectNumbersUnique(db);
+        // Without the table (a read-only file of an earlier version) photos are simply not there.
+        SubjectPhotos::addTable(db);
         return true;
     }
     db.close();

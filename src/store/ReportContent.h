@@ -5,6 +5,7 @@
 #include "Comparison.h"
 #include "Subject.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -46,6 +47,8 @@ struct PartnerReport
     int overallComposite = 0;
     QList<ReportTraitRow> faceRows;
     QList<ReportTraitRow> mannerRows;
+    // The partner's photo as stored, only when the user asked for it in this report.
+    QByteArray photo;
 
     bool hasTraits() const { return !faceRows.isEmpty() || !mannerRows.isEmpty(); }
 };

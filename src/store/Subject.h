@@ -3,6 +3,7 @@
 #include "LifeIndex.h"
 #include "Selections.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QString>
 
@@ -28,4 +29,6 @@ struct Subject
     MannerSelections manner;
     LifeIndices indices{};
     int physiognomyIndex = 0;
+    // The photo as stored (a JPEG without metadata), empty when the partner has none.
+    QByteArray photo;
 };

@@ -3,6 +3,7 @@
 #include "Database.h"
 #include "LifeIndexComputation.h"
 #include "Schema.h"
+#include "SubjectPhotos.h"
 #include "TableWalk.h"
 #include "WeightRules.h"
 #include "Weights.h"
@@ -190,10 +191,19 @@ StoreResult SubjectStore::LoadSelections(int number, Subject& subject)
     } catch (const DbError&) {
         return StoreResult::failure(kReadFailed);
     }
+    // A damaged photo costs the partner only the photo: the choices are what the user came for.
+    StoreResult result;
+    QByteArray photo;
+    try {
+        photo = SubjectPhotos::read(m_db, number);
+    } catch (const DbError&) {
+        result.tell(SubjectPhotos::kPhotoUnreadable);
+    }
     RebuildFaceDeltas(face);
     subject.face = face;
     subject.manner = manner;
-    return {};
+    subject.photo = photo;
+    return result;
 }
 
 StoreResult SubjectStore::roomForNewSubject()
@@ -404,7 +414,15 @@ void SubjectStore::deleteRows(int number, const QString& name)
                 if (walk.readInt16(key) == number)
                     walk.remove();
         }
+        SubjectPhotos::remove(m_db, number);
     });
+}
+
+void SubjectStore::savePhoto(const Subject& subject)
+{
+    // Written even when empty: a number freed in an earlier version, which knows no photos, may still carry
+    // another partner's.
+    runStep(kSaveFailed, [&] { SubjectPhotos::write(m_db, subject.sequenceNumber, subject.photo); });
 }
 
 StoreResult SubjectStore::DeleteSubject(int number, const QString& name)
@@ -425,6 +443,7 @@ StoreResult SubjectStore::saveSubject(Subject& subject, const SubjectIdentity& i
         SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
         RecordIndices(subject, told);
+        savePhoto(subject);
     });
     if (!saved)
         before.restore(subject);
@@ -444,6 +463,7 @@ StoreResult SubjectStore::saveSubjectAs(Subject& subject, const SubjectIdentity&
         SaveSelections(subject);
         subject.indices = ComputeLifeIndices(subject.face, subject.manner);
         RecordIndices(subject, told);
+        savePhoto(subject);
         if (scoresAreTheOldSubjects)
             CopyOverallScores(oldNumber, subject);
     });

@@ -41,12 +41,13 @@ public:
 
     // All or nothing: on success every selection of the subject is replaced by the stored rows (values
     // without a row become "nothing selected") and the face deltas are rebuilt; on any failure the
-    // subject is untouched and the answer is "读取数据库失败!".
+    // subject is untouched and the answer is "读取数据库失败!". The photo comes with the selections; a
+    // photo row that cannot be read leaves the subject without a photo and tells "无法读取这张图片。".
     StoreResult LoadSelections(int number, Subject& subject);
 
     // Deletes the subject the user saw in the list, in one transaction: the person row with this number and
-    // name, and the subject's other rows unless another person row still carries the number. When no such
-    // person row is left, nothing is deleted and the answer is "删除失败：该对象已被删除或更改。".
+    // name, and the subject's other rows (its photo among them) unless another person row still carries the number.
+    // When no such person row is left, nothing is deleted and the answer is "删除失败：该对象已被删除或更改。".
     StoreResult DeleteSubject(int number, const QString& name);
 
     // Whether a new subject would find a free number now ("数据库已满！..." when not): asked before the
@@ -63,12 +64,13 @@ public:
     // deleted it or given its number to someone else; otherwise "保存失败：该对象已被删除或更改，请用“另存为
     // 对象”重新保存。" is shown. Then the selections are written into the subject's selection rows, the life
     // indices computed from them, the physiognomy index taken from the stored current index weights, and
-    // both written into its exponent and allPK rows. A write that finds none of the subject's rows fails.
+    // both written into its exponent and allPK rows, and its photo stored (or removed when it has none). A write
+    // that finds none of the subject's rows fails.
     StoreResult saveSubject(Subject& subject, const SubjectIdentity& identity = {});
     // Always a new subject, written as saveSubject writes a never-saved one. The overall scores (all but the
-    // physiognomy index) of the subject it was copied from go with it, when that subject's person row
-    // still holds its number and name at the start of the write: under a freed number they would be
-    // another partner's.
+    // physiognomy index) of the subject it was copied from go with it, as does the photo in memory, when that subject's
+    // person row still holds its number and name at the start of the write: under a freed number they would be another
+    // partner's.
     StoreResult saveSubjectAs(Subject& subject, const SubjectIdentity& identity);
 
 private:
@@ -86,6 +88,7 @@ private:
     void RecordIndices(Subject& subject, StoreResult& told);
     void CopyOverallScores(int oldNumber, const Subject& subject);
     void deleteRows(int number, const QString& name);
+    void savePhoto(const Subject& subject);
 
     Database& m_db;
 };

@@ -248,6 +248,8 @@ void TestBackupCommands::menuEntriesInTheirPlace()
                           QStringLiteral("printReportAction 打印报告..."),
                           QStringLiteral("exportPdfReportAction 导出PDF报告..."),
                           QStringLiteral("-"),
+                          QStringLiteral("photoAction 照片..."),
+                          QStringLiteral("-"),
                           QStringLiteral("backupDatabaseAction 备份数据库..."),
                           QStringLiteral("restoreDatabaseAction 恢复数据库..."),
                           QStringLiteral("startupPasswordAction 设置启动密码..."),

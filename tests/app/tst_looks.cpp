@@ -423,12 +423,12 @@ void TestLooks::mainFormTabFollowsThePageShown()
     const QStringList commandRow{"facePageButton",    "mannerPageButton",    "selectionResultsButton",
                                  "lifeIndicesButton", "physiognomyPkButton", "overallPkButton"};
 
-    // The reading starts on the page: its controls, then the command row below it, then round again. The name
-    // and sex are text, not stops.
+    // The reading starts on the page: its controls, then the command row below it, then the photo above the
+    // page, then round again. The name and sex are text, not stops.
     const QStringList facePage{"regionTree",    "topicTree",      "descriptionButton", "clearButton",
                                "meaningButton", "strategyButton", "indexChangeButton"};
-    QStringList walk = tabWalk(facePage.size() + commandRow.size() + 1);
-    QCOMPARE(walk, facePage + commandRow + QStringList{"regionTree"});
+    QStringList walk = tabWalk(facePage.size() + commandRow.size() + 2);
+    QCOMPARE(walk, facePage + commandRow + QStringList({"photoThumbnail", "regionTree"}));
 
     // The demeanour page's controls are made when it is first shown, after everything else.
     auto* mannerButton = frame.findChild<QPushButton*>(QStringLiteral("mannerPageButton"));
@@ -436,8 +436,8 @@ void TestLooks::mainFormTabFollowsThePageShown()
     QTest::keyClick(mannerButton, Qt::Key_Space);
     QTRY_VERIFY(frame.findChild<QWidget*>(QStringLiteral("mannerPage"))->isVisible());
     const QStringList mannerPage{"topicTree", "clearButton", "temperamentButton", "fateButton", "indexChangeButton"};
-    walk = tabWalk(commandRow.size() + mannerPage.size() + 1);
-    QCOMPARE(walk, commandRow.mid(1) + mannerPage + commandRow.mid(0, 2));
+    walk = tabWalk(commandRow.size() + mannerPage.size() + 2);
+    QCOMPARE(walk, commandRow.mid(1) + QStringList({"photoThumbnail"}) + mannerPage + commandRow.mid(0, 2));
 }
 
 void TestLooks::weightsTabReadsFieldsThenButtons()

@@ -258,9 +258,12 @@ void TestMainWindow::menuEntries_data()
     QTest::newRow("new") << subject << "newSubjectAction" << QStringLiteral("新建对象") << true;
     QTest::newRow("print report") << subject << "printReportAction" << QStringLiteral("打印报告...") << true;
     QTest::newRow("export report") << subject << "exportPdfReportAction" << QStringLiteral("导出PDF报告...") << true;
+    QTest::newRow("photo") << subject << "photoAction" << QStringLiteral("照片...") << true;
     QTest::newRow("exit") << subject << "exitAction" << QStringLiteral("退出(&X)") << true;
     QTest::newRow("face page") << analysis << "facePageAction" << QStringLiteral("相貌特征") << true;
     QTest::newRow("manner page") << analysis << "mannerPageAction" << QStringLiteral("言谈举止") << true;
+    QTest::newRow("suggest from photo") << analysis << "suggestFromPhotoAction" << QStringLiteral("从照片建议特征...")
+                                        << true;
     QTest::newRow("physiognomy pk") << pk << "physiognomyPkAction" << QStringLiteral("相理ＰＫ") << true;
     QTest::newRow("overall pk") << pk << "overallPkAction" << QStringLiteral("全面ＰＫ") << true;
     QTest::newRow("life indices") << look << "lifeIndicesAction" << QStringLiteral("十大人生指数") << true;

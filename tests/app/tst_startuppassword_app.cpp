@@ -223,7 +223,8 @@ void TestStartupPasswordApp::menuEntryInTheBackupGroup()
     QCOMPARE(entries,
              (QStringList{QStringLiteral("打开对象"), QStringLiteral("保存对象"), QStringLiteral("另存为对象"),
                           QStringLiteral("新建对象"), QStringLiteral("打印报告..."), QStringLiteral("导出PDF报告..."),
-                          QStringLiteral("-"), QStringLiteral("备份数据库..."), QStringLiteral("恢复数据库..."),
+                          QStringLiteral("-"), QStringLiteral("照片..."), QStringLiteral("-"),
+                          QStringLiteral("备份数据库..."), QStringLiteral("恢复数据库..."),
                           QStringLiteral("设置启动密码..."), QStringLiteral("-"), QStringLiteral("退出(&X)")}));
 }
 

@@ -18,6 +18,9 @@ const QString kDeleteFailed = QStringLiteral("删除失败！");
 const QString kDatabaseFull = QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。");
 const QString kSubjectChanged = QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。");
 const QString kDeleteChanged = QStringLiteral("删除失败：该对象已被删除或更改。");
+const QString kPhotoUnreadable = QStringLiteral("无法读取这张图片。");
+const QString kPhotoTable = QStringLiteral("photo");
+constexpr qint64 kLargestPhoto = 50 * 1024 * 1024;
 
 // A database error inside a walk.
 struct WalkFailed
@@ -340,6 +343,39 @@ SubjectList StoreModel::readSubjects(QStringList& messages, bool withSex) const
     return list;
 }
 
+namespace {
+
+// The photo row of a number, or null when the file has no photo table or the number no row.
+const Cell* photoOf(const Content& content, int number)
+{
+    const auto table = content.tables.constFind(kPhotoTable);
+    if (table == content.tables.constEnd())
+        return nullptr;
+    const int key = table->column(Schema::kNumber);
+    const int image = table->column(QStringLiteral("image"));
+    for (const Row& row : table->rows)
+        if (key >= 0 && image >= 0 && row[key] == Cell::integer(number))
+            return &row[image];
+    return nullptr;
+}
+
+// A save stores the photo in memory, and the subjects these runs save have none: the number's row goes.
+// A delete takes it with the subject's other rows.
+void removePhoto(Content& content, int number)
+{
+    const auto table = content.tables.find(kPhotoTable);
+    if (table == content.tables.end())
+        return;
+    const int key = table->column(Schema::kNumber);
+    QList<Row> kept;
+    for (const Row& row : std::as_const(table->rows))
+        if (row[key] != Cell::integer(number))
+            kept << row;
+    table->rows = kept;
+}
+
+} // namespace
+
 bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelections& manner, QStringList& messages) const
 {
     int faceValues[Schema::kFaceItemCount + 1][Schema::kSelectionColumnCount + 1] = {};
@@ -377,6 +413,10 @@ bool StoreModel::loadSelections(int number, FaceSelections& face, MannerSelectio
         for (int k = 1; k <= Schema::kSelectionColumnCount; ++k)
             if (mannerValues[t][k] != 0)
                 manner.toggle(t, k);
+    // Only the photo is lost to a photo row that holds no bytes or too many.
+    if (const Cell* photo = photoOf(m_content, number))
+        if (photo->kind != Cell::Kind::Blob || photo->bytes.size() > kLargestPhoto)
+            messages << kPhotoUnreadable;
     return true;
 }
 
@@ -464,6 +504,7 @@ StoreModel::Outcome StoreModel::saveSubject(const Subject& subject, const QStrin
         outcome = command(m_content, {}, [&](Content& content, QStringList& shown) {
             requireStored(content, subject.sequenceNumber, subject.name);
             saveValues(content, subject.sequenceNumber, subject, shown);
+            removePhoto(content, subject.sequenceNumber);
             return subject.sequenceNumber;
         });
     } else {
@@ -474,6 +515,7 @@ StoreModel::Outcome StoreModel::saveSubject(const Subject& subject, const QStrin
         outcome = command(m_content, shown, [&](Content& content, QStringList& more) {
             const int added = addSubjectRows(content, name, sex, subject.physiognomyIndex);
             saveValues(content, added, subject, more);
+            removePhoto(content, added);
             return added;
         });
     }
@@ -497,6 +539,7 @@ StoreModel::Outcome StoreModel::saveSubjectAs(const Subject& subject, const QStr
                  [&] { scoresAreTheOldSubjects = stillStored(content, subject.sequenceNumber, subject.name); });
         const int added = addSubjectRows(content, name, sex, subject.physiognomyIndex);
         saveValues(content, added, subject, more);
+        removePhoto(content, added);
         if (scoresAreTheOldSubjects)
             copyScores(content, subject.sequenceNumber, added);
         return added;
@@ -543,6 +586,7 @@ StoreModel::Outcome StoreModel::deleteSubject(int number, const QString& name)
                         kept << row;
                 t.rows = kept;
             }
+            removePhoto(content, number);
         });
         return 0;
     });

@@ -1379,6 +1379,12 @@ void CrashHarness::killedRekeyingLeavesAnOpenableFile()
         const int status = filler.killAndReap(false);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     }
+    {
+        // Opened once as the program opens it, which adds the photo table the writer's file lacks: the next
+        // start must find exactly the content taken below.
+        Database db;
+        QVERIFY(openSubjectFile(db, path, key));
+    }
     const QByteArray content = digestOf(path, key);
     QVERIFY(!content.isEmpty());
     const QString checkFolder = QDir(m_root.path()).filePath(QStringLiteral("check-rekey"));

@@ -17,6 +17,7 @@
 #include "Messages.h"
 #include "Schema.h"
 #include "StoreModel.h"
+#include "SubjectPhotos.h"
 #include "SubjectRanking.h"
 #include "SubjectSaving.h"
 #include "SubjectStore.h"
@@ -52,6 +53,7 @@ const QStringList kProgramMessages = {
     QStringLiteral("数据库已满！最多可保存49个分析对象，请先删除旧对象。"),
     QStringLiteral("保存失败：该对象已被删除或更改，请用“另存为对象”重新保存。"),
     QStringLiteral("删除失败：该对象已被删除或更改。"),
+    QStringLiteral("无法读取这张图片。"),
 };
 
 // The subject the operations work on sits between two others in every table.
@@ -307,6 +309,19 @@ QList<Damage> damageCases()
          [](Database& db) { db.execute("ALTER TABLE \"person\" ADD COLUMN \"note\" TEXT"); });
     rows(QStringLiteral("selection with a further column"),
          [](Database& db) { db.execute("ALTER TABLE \"selection\" ADD COLUMN \"thirteen\" INTEGER"); });
+
+    // The target's photo: a cut-off JPEG (bytes the store hands on as they are), a value that is no picture and
+    // one too large to read. Each costs only the photo; the partner opens with its choices.
+    const std::pair<QString, QByteArray> photos[] = {
+        {QStringLiteral("truncated"), "x'FFD8FFE000104A4649460001'"},
+        {QStringLiteral("not an image"), "'not a picture at all'"},
+        {QStringLiteral("oversized"), "zeroblob(50 * 1024 * 1024 + 1)"},
+    };
+    for (const auto& [what, value] : photos)
+        rows(QStringLiteral("photo of %1 %2").arg(kTarget).arg(what), [value = value](Database& db) {
+            QVERIFY(SubjectPhotos::addTable(db));
+            db.execute("INSERT INTO \"photo\" VALUES (" + QByteArray::number(kTarget) + ", " + value + ")");
+        });
 
     // The file itself.
     // An empty file is a valid empty database, but without the tables it is not the subject database.

@@ -11,6 +11,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QApplication>
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -161,6 +162,7 @@ private slots:
     void partnerPdfHoldsItsFigures();
     void cjkFontIsEmbedded();
     void chartsAreVectorDrawings();
+    void photoIsInTheReportOnlyWhenGiven();
     void barsFollowTheValues();
     void barCaptionsStayInTheirSlots_data();
     void barCaptionsStayInTheirSlots();
@@ -266,6 +268,24 @@ void TestReport::chartsAreVectorDrawings()
                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QVERIFY2(images.size() == 2 && images[0].startsWith(QStringLiteral("page")),
              qPrintable(images.join(QLatin1Char('\n'))));
+}
+
+void TestReport::photoIsInTheReportOnlyWhenGiven()
+{
+    PartnerReport report = samplePartner();
+    QImage picture(300, 400, QImage::Format_RGB32);
+    picture.fill(QColor(180, 140, 120));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(picture.save(&buffer, "JPEG"));
+    report.photo = jpeg;
+    // The charts stay drawings: the photo is the one raster image, at its own 300 × 400 pixels.
+    const QStringList images =
+        PdfText::runTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), writePartner(report)})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(images.size(), 3);
+    QVERIFY2(images[2].simplified().startsWith(QStringLiteral("1 0 image 300 400")), qPrintable(images[2]));
 }
 
 void TestReport::barsFollowTheValues()

@@ -98,6 +98,8 @@ QString deliveredPairProblem(const QString& folder)
         QStringList tables;
         for (const QVariantList& row : query(db, "SELECT name FROM sqlite_master WHERE type='table' ORDER BY name"))
             tables << row.first().toString();
+        // The photo table comes with the first writable open; a file the tool made holds the other six.
+        tables.removeOne(QStringLiteral("photo"));
         const QStringList expected = {"allPK",  "allPK_important", "exponent", "exponent_important",
                                       "person", "selection"};
         if (tables != expected)

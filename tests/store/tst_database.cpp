@@ -5,6 +5,7 @@
 #include "Secrets.h"
 #include "SettingsFile.h"
 #include "StoreTestSupport.h"
+#include "SubjectPhotos.h"
 
 #include <QDir>
 #include <QFile>
@@ -329,6 +330,8 @@ void TestDatabase::subjectNumbersAreKeptUnique()
     {
         Database db;
         QVERIFY(db.open(path, kPassword));
+        // Opening also adds the photo table where it is missing: made here, so only the index can change the file.
+        QVERIFY(SubjectPhotos::addTable(db));
         if (!before.isEmpty())
             exec(db, before);
     }

@@ -315,6 +315,12 @@ All data stays in an encrypted database on this computer</translation>
         <translation>Tessaly is free software under the GNU General Public License, version 3
 or (at your option) any later version. It comes with no warranty.</translation>
     </message>
+    <message>
+        <source>照片建议使用 MediaPipe 的人脸检测与人脸特征点模型，
+© 2019–2022 The MediaPipe Authors，依照 Apache 许可证 2.0 版发布。</source>
+        <translation>Photo suggestions use MediaPipe&apos;s face detection and face landmark models,
+© 2019–2022 The MediaPipe Authors, released under the Apache License, Version 2.0.</translation>
+    </message>
 </context>
 <context>
     <name>CCorvala20View</name>
@@ -710,6 +716,14 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source>重做 %1</source>
         <translation>&amp;Redo %1</translation>
     </message>
+    <message>
+        <source>照片...</source>
+        <translation>P&amp;hoto...</translation>
+    </message>
+    <message>
+        <source>从照片建议特征...</source>
+        <translation>Suggest &amp;Traits from Photo...</translation>
+    </message>
 </context>
 <context>
     <name>CMannerPage</name>
@@ -805,6 +819,103 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>恢复上次保存</source>
         <translation>Restore Last Saved</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoDlg</name>
+    <message>
+        <source>照片</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>请在对方知情并同意的情况下使用照片；照片只保存在本机的加密数据库中。</source>
+        <translation>Use a photo only with the other person&apos;s knowledge and consent. The photo is kept only in the encrypted database on this computer.</translation>
+    </message>
+    <message>
+        <source>选择照片...</source>
+        <translation>Choose Photo...</translation>
+    </message>
+    <message>
+        <source>移除照片</source>
+        <translation>Remove Photo</translation>
+    </message>
+    <message>
+        <source>从照片建议特征...</source>
+        <translation>Suggest Traits from Photo...</translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>没有照片</source>
+        <translation>No photo</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoSuggestionDlg</name>
+    <message>
+        <source>采用所选</source>
+        <translation>Take Selected</translation>
+    </message>
+    <message>
+        <source>全部勾选</source>
+        <translation>Tick All</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>%1 — 照片建议</source>
+        <translation>%1 — Suggestions from the Photo</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>Topic</translation>
+    </message>
+    <message>
+        <source>建议选项</source>
+        <translation>Suggested option</translation>
+    </message>
+    <message>
+        <source>测量值</source>
+        <translation>Measured</translation>
+    </message>
+    <message>
+        <source>当前选择</source>
+        <translation>Current choice</translation>
+    </message>
+    <message>
+        <source>采用</source>
+        <translation>Take</translation>
+    </message>
+    <message>
+        <source>第 %1 张脸</source>
+        <translation>Face %1</translation>
+    </message>
+    <message>
+        <source>不建议更改</source>
+        <translation>No change suggested</translation>
+    </message>
+    <message>
+        <source>未选择</source>
+        <translation>Not chosen</translation>
+    </message>
+    <message>
+        <source>采用“%1”</source>
+        <translation>Take “%1”</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoThumbnail</name>
+    <message>
+        <source>照片</source>
+        <translation>Photo</translation>
+    </message>
+    <message>
+        <source>单击打开照片窗口；也可以把图片文件拖到这里。</source>
+        <translation>Click to open the photo window, or drop a picture file here.</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1074,17 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>未输入姓名！</source>
         <translation>Enter a name.</translation>
+    </message>
+</context>
+<context>
+    <name>CReportPhotoDlg</name>
+    <message>
+        <source>报告</source>
+        <translation>Report</translation>
+    </message>
+    <message>
+        <source>在报告中包含照片</source>
+        <translation>Include the photo in the report</translation>
     </message>
 </context>
 <context>
@@ -2520,6 +2642,32 @@ or (at your option) any later version. It comes with no warranty.</translation>
         <source>删除失败：该对象已被删除或更改。</source>
         <translation>Deleting failed: this partner has already been deleted or changed.</translation>
     </message>
+    <message>
+        <source>无法读取这张图片。</source>
+        <translation>This picture cannot be read.</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoCommands</name>
+    <message>
+        <source>选择照片</source>
+        <translation>Choose Photo</translation>
+    </message>
+    <message>
+        <source>无法从照片建议特征：%1</source>
+        <translation>Cannot suggest traits from the photo: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoImage</name>
+    <message>
+        <source>这张图片太大，无法使用：文件不能超过 50 MB，图像不能超过 1 亿像素。</source>
+        <translation>This picture is too large to use: the file may be at most 50 MB and the picture at most 100 megapixels.</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.webp *.bmp)</source>
+        <translation>Pictures (*.jpg *.jpeg *.png *.webp *.bmp)</translation>
+    </message>
 </context>
 <context>
     <name>Ranking</name>
@@ -2717,6 +2865,22 @@ or (at your option) any later version. It comes with no warranty.</translation>
     <message>
         <source>删除选择结果</source>
         <translation>Remove Selections</translation>
+    </message>
+    <message>
+        <source>添加照片</source>
+        <translation>Add Photo</translation>
+    </message>
+    <message>
+        <source>更换照片</source>
+        <translation>Change Photo</translation>
+    </message>
+    <message>
+        <source>移除照片</source>
+        <translation>Remove Photo</translation>
+    </message>
+    <message>
+        <source>采用照片建议</source>
+        <translation>Apply Photo Suggestions</translation>
     </message>
 </context>
 <context>

@@ -315,6 +315,12 @@
         <translation>本程式是自由軟體，依照 GNU 通用公共授權條款第 3 版
 或（由您選擇）任何更新的版本釋出，不提供任何擔保。</translation>
     </message>
+    <message>
+        <source>照片建议使用 MediaPipe 的人脸检测与人脸特征点模型，
+© 2019–2022 The MediaPipe Authors，依照 Apache 许可证 2.0 版发布。</source>
+        <translation>照片建議使用 MediaPipe 的人臉檢測與人臉特徵點模型，
+© 2019–2022 The MediaPipe Authors，依照 Apache 許可證 2.0 版釋出。</translation>
+    </message>
 </context>
 <context>
     <name>CCorvala20View</name>
@@ -710,6 +716,14 @@
         <source>重做 %1</source>
         <translation>重做 %1(&amp;R)</translation>
     </message>
+    <message>
+        <source>照片...</source>
+        <translation>照片(&amp;H)...</translation>
+    </message>
+    <message>
+        <source>从照片建议特征...</source>
+        <translation>從照片建議特徵(&amp;T)...</translation>
+    </message>
 </context>
 <context>
     <name>CMannerPage</name>
@@ -805,6 +819,103 @@
     <message>
         <source>恢复上次保存</source>
         <translation>還原上次儲存</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoDlg</name>
+    <message>
+        <source>照片</source>
+        <translation>照片</translation>
+    </message>
+    <message>
+        <source>请在对方知情并同意的情况下使用照片；照片只保存在本机的加密数据库中。</source>
+        <translation>請在對方知情並同意的情況下使用照片；照片只儲存在本機的加密資料庫中。</translation>
+    </message>
+    <message>
+        <source>选择照片...</source>
+        <translation>選擇照片...</translation>
+    </message>
+    <message>
+        <source>移除照片</source>
+        <translation>移除照片</translation>
+    </message>
+    <message>
+        <source>从照片建议特征...</source>
+        <translation>從照片建議特徵...</translation>
+    </message>
+    <message>
+        <source>关  闭</source>
+        <translation>關  閉</translation>
+    </message>
+    <message>
+        <source>没有照片</source>
+        <translation>沒有照片</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoSuggestionDlg</name>
+    <message>
+        <source>采用所选</source>
+        <translation>採用所選</translation>
+    </message>
+    <message>
+        <source>全部勾选</source>
+        <translation>全部勾選</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>取消</translation>
+    </message>
+    <message>
+        <source>%1 — 照片建议</source>
+        <translation>%1 — 照片建議</translation>
+    </message>
+    <message>
+        <source>项目</source>
+        <translation>項目</translation>
+    </message>
+    <message>
+        <source>建议选项</source>
+        <translation>建議選項</translation>
+    </message>
+    <message>
+        <source>测量值</source>
+        <translation>測量值</translation>
+    </message>
+    <message>
+        <source>当前选择</source>
+        <translation>目前選擇</translation>
+    </message>
+    <message>
+        <source>采用</source>
+        <translation>採用</translation>
+    </message>
+    <message>
+        <source>第 %1 张脸</source>
+        <translation>第 %1 張臉</translation>
+    </message>
+    <message>
+        <source>不建议更改</source>
+        <translation>不建議更改</translation>
+    </message>
+    <message>
+        <source>未选择</source>
+        <translation>未選擇</translation>
+    </message>
+    <message>
+        <source>采用“%1”</source>
+        <translation>採用「%1」</translation>
+    </message>
+</context>
+<context>
+    <name>CPhotoThumbnail</name>
+    <message>
+        <source>照片</source>
+        <translation>照片</translation>
+    </message>
+    <message>
+        <source>单击打开照片窗口；也可以把图片文件拖到这里。</source>
+        <translation>單擊開啟照片視窗；也可以把圖片檔案拖到這裡。</translation>
     </message>
 </context>
 <context>
@@ -963,6 +1074,17 @@
     <message>
         <source>未输入姓名！</source>
         <translation>未輸入姓名！</translation>
+    </message>
+</context>
+<context>
+    <name>CReportPhotoDlg</name>
+    <message>
+        <source>报告</source>
+        <translation>報告</translation>
+    </message>
+    <message>
+        <source>在报告中包含照片</source>
+        <translation>在報告中包含照片</translation>
     </message>
 </context>
 <context>
@@ -2518,6 +2640,32 @@
         <source>删除失败：该对象已被删除或更改。</source>
         <translation>刪除失敗：該對象已被刪除或更改。</translation>
     </message>
+    <message>
+        <source>无法读取这张图片。</source>
+        <translation>無法讀取這張圖片。</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoCommands</name>
+    <message>
+        <source>选择照片</source>
+        <translation>選擇照片</translation>
+    </message>
+    <message>
+        <source>无法从照片建议特征：%1</source>
+        <translation>無法從照片建議特徵：%1</translation>
+    </message>
+</context>
+<context>
+    <name>PhotoImage</name>
+    <message>
+        <source>这张图片太大，无法使用：文件不能超过 50 MB，图像不能超过 1 亿像素。</source>
+        <translation>這張圖片太大，無法使用：檔案不能超過 50 MB，影像不能超過 1 億畫素。</translation>
+    </message>
+    <message>
+        <source>图片 (*.jpg *.jpeg *.png *.webp *.bmp)</source>
+        <translation>圖片 (*.jpg *.jpeg *.png *.webp *.bmp)</translation>
+    </message>
 </context>
 <context>
     <name>Ranking</name>
@@ -2715,6 +2863,22 @@
     <message>
         <source>删除选择结果</source>
         <translation>刪除選擇結果</translation>
+    </message>
+    <message>
+        <source>添加照片</source>
+        <translation>新增照片</translation>
+    </message>
+    <message>
+        <source>更换照片</source>
+        <translation>更換照片</translation>
+    </message>
+    <message>
+        <source>移除照片</source>
+        <translation>移除照片</translation>
+    </message>
+    <message>
+        <source>采用照片建议</source>
+        <translation>採用照片建議</translation>
     </message>
 </context>
 <context>
