@@ -3,8 +3,8 @@
 #include <QString>
 
 // Applies the chosen language (Qt's own translation with it, so standard buttons read in that language) and
-// makes every message of the program a modal box: caption "corvala20" (in Simplified Chinese; "Tessaly" in the other languages),
-// warning icon, one OK button; and every question the box below. Call once the QApplication exists.
+// makes every message of the program a modal box: caption "corvala20" (in Simplified Chinese; "Tessaly" in the other
+// languages), warning icon, one OK button; and every question the box below. Call once the QApplication exists.
 void installMessageBoxPresenter();
 
 // The box itself, for the presenter and for tests that look at it.

@@ -100,14 +100,14 @@ void TestTranslateZhTw::convertsThenCorrects()
 
     const Run run = files.run();
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.ts,
-             kXml + kNote + kTs +
-                 context(QStringLiteral("CMainFrame"), message(QStringLiteral("打开对象"), done("開啟物件")) +
-                                                           message(QStringLiteral("退出(&amp;X)"), done("結束(&amp;X)"))) +
-                 context(QStringLiteral("CExitConfirmDlg"),
-                         message(QStringLiteral("退出(&amp;X)"), done("退出(&amp;X)")) +
-                             message(QStringLiteral("第一行\n数据库"), done("第一行\n資料檔"))) +
-                 QStringLiteral("</TS>\n"));
+    QCOMPARE(run.ts, kXml + kNote + kTs +
+                         context(QStringLiteral("CMainFrame"),
+                                 message(QStringLiteral("打开对象"), done("開啟物件")) +
+                                     message(QStringLiteral("退出(&amp;X)"), done("結束(&amp;X)"))) +
+                         context(QStringLiteral("CExitConfirmDlg"),
+                                 message(QStringLiteral("退出(&amp;X)"), done("退出(&amp;X)")) +
+                                     message(QStringLiteral("第一行\n数据库"), done("第一行\n資料檔"))) +
+                         QStringLiteral("</TS>\n"));
 }
 
 void TestTranslateZhTw::rerunGivesTheSameFile()
@@ -130,8 +130,8 @@ void TestTranslateZhTw::rerunGivesTheSameFile()
 void TestTranslateZhTw::refusesABrokenTable()
 {
     Workspace files;
-    const QString ts =
-        kXml + kTs + context(QStringLiteral("C"), message(QStringLiteral("数据库"), kUnfinished)) + QStringLiteral("</TS>\n");
+    const QString ts = kXml + kTs + context(QStringLiteral("C"), message(QStringLiteral("数据库"), kUnfinished)) +
+                       QStringLiteral("</TS>\n");
     QVERIFY(files.write(QStringLiteral("fixes.tsv"), QStringLiteral("only one column\n")));
     QVERIFY(files.write(QStringLiteral("app_zh_TW.ts"), ts));
     const Run run = files.run();
