@@ -21,11 +21,12 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 if(TESSALY_HOMEPAGE)
     set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${TESSALY_HOMEPAGE}")
 endif()
-# The libraries come from dpkg-shlibdeps. Three are loaded at run time, so nothing links them: the font
-# (without it every label is an empty box), Qt's translations, and the platform plugins, which Qt only
-# recommends, so an installation without recommends could not open a window.
+# The libraries come from dpkg-shlibdeps. Four are loaded at run time, so nothing links them: the font
+# (without it every label is an empty box), Qt's translations, the platform plugins, which Qt only
+# recommends, so an installation without recommends could not open a window, and the image plugins that
+# read a WebP photo.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, qt6-qpa-plugins")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-noto-cjk, qt6-translations-l10n, qt6-qpa-plugins, qt6-image-formats-plugins")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # Deliberately no maintainer scripts (CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA): nothing runs on removal or purge,
 # so every user's data folder stays as it is.

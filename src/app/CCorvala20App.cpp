@@ -5,6 +5,7 @@
 #include "ButtonTips.h"
 #include "CMainFrame.h"
 #include "CStartupPasswordDlg.h"
+#include "Identity.h"
 #include "MessageBoxPresenter.h"
 #include "Messages.h"
 #include "ScreenFit.h"
@@ -30,9 +31,9 @@ const char* const kSerifFallbacks[] = {"Noto Serif CJK SC", "Source Han Serif SC
 
 CCorvala20App::CCorvala20App(int& argc, char** argv) : QApplication(argc, argv)
 {
-    setApplicationName(Messages::caption());
+    setApplicationName(Identity::programName());
     // Lets a Wayland desktop match the window to the installed desktop entry and its icon.
-    setDesktopFileName(QStringLiteral("org.tessaly.Tessaly"));
+    setDesktopFileName(Identity::desktopFileName());
     setWindowIcon(Artwork::applicationIcon());
     // The one pass over the font families at start-up serves both the choice and the check.
     const QStringList chineseFamilies = QFontDatabase::families(QFontDatabase::SimplifiedChinese);

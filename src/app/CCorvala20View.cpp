@@ -20,6 +20,7 @@
 #include "CWeightsDlg.h"
 #include "Database.h"
 #include "FormWidgets.h"
+#include "Identity.h"
 #include "LifeIndexComputation.h"
 #include "Messages.h"
 #include "PhotoImage.h"
@@ -119,7 +120,7 @@ void CCorvala20View::buildForm()
     pictures->setFixedSize(kPictureSize);
     m_productPicture = new CSvgPicture(Artwork::productNamePath(), kPictureSize, pictures);
     m_productPicture->setObjectName(QStringLiteral("productPicture"));
-    m_productPicture->setAccessibleName(QStringLiteral("Tessaly"));
+    m_productPicture->setAccessibleName(Identity::productName());
     m_productPicture->hide();
     m_emblemPicture = new CSvgPicture(Artwork::emblemPath(), kPictureSize, pictures);
     m_emblemPicture->setObjectName(QStringLiteral("emblemPicture"));

@@ -1,6 +1,7 @@
 #include "SingleInstance.h"
 
 #include "BidiText.h"
+#include "Identity.h"
 #include "Messages.h"
 
 #include <QApplication>
@@ -142,7 +143,7 @@ SingleInstance::~SingleInstance()
 
 const QString& SingleInstance::lockFileName()
 {
-    static const QString name = QStringLiteral("corvala.lock");
+    static const QString name = Identity::lockFileName();
     return name;
 }
 

@@ -1,6 +1,8 @@
 #include "CCorvala20App.h"
+
 #include "CHelpWindow.h"
 #include "CMainFrame.h"
+#include "Identity.h"
 #include "Language.h"
 #include "Messages.h"
 #include "ProgramVersion.h"
@@ -47,7 +49,7 @@ int main(int argc, char* argv[])
 
     // Answered before Qt starts, so it works without a display, a font or a database.
     if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-        std::fputs(qPrintable(versionText(QStringLiteral("corvala20"))), stdout);
+        std::fputs(qPrintable(versionText(Identity::programName())), stdout);
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "ReportDocument.h"
 
 #include "BidiText.h"
+#include "Identity.h"
 #include "Language.h"
 #include "PhotoImage.h"
 #include "ReportCharts.h"
@@ -407,7 +408,7 @@ int paintPages(QTextDocument& document, QPagedPaintDevice* device, QPainter& pai
         painter.drawLine(footer.topLeft(), footer.topRight());
         painter.setFont(footerFont);
         painter.setPen(kMuted);
-        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tessaly"));
+        painter.drawText(footer, Qt::AlignLeft | Qt::AlignVCenter, Identity::productName());
         painter.drawText(footer, Qt::AlignRight | Qt::AlignVCenter, pageText(i + 1, pageCount));
     }
     return pageCount;

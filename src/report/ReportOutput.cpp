@@ -1,5 +1,6 @@
 #include "ReportOutput.h"
 
+#include "Identity.h"
 #include "Messages.h"
 #include "PdfTextLayer.h"
 #include "SaveLocation.h"
@@ -75,7 +76,7 @@ bool writePdf(const ReportDocument::Maker& maker, const QString& path, QString* 
     {
         QPdfWriter writer(&pdf);
         writer.setResolution(kLayoutDpi);
-        writer.setCreator(QStringLiteral("Tessaly"));
+        writer.setCreator(Identity::productName());
         writer.setTitle(
             QCoreApplication::translate("ReportDocument", ReportDocument::kReportTitle.toUtf8().constData()));
         ReportDocument::setUpPage(&writer);

@@ -12,8 +12,8 @@ class Database;
 // (mode 0700) holding corvala.mdb, an encrypted copy taken in one read transaction, and corvala.ini
 // (mode 0600) holding the key that opens that copy. While the data folder has a start-up password, a
 // backup is keyed as the database is, so the same password opens it, and its corvala.ini holds no key,
-// only the mark of a start-up password. Every text an answer tells is for the user, in Chinese, and never
-// holds a key.
+// only the mark of a start-up password. Every text an answer tells is for the user, in the source language
+// (Messages translates it when shown), and never holds a key.
 
 // The folder of the open database, or the current directory when no database is open.
 QString databaseFolder(const Database& db);

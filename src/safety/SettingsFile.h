@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Identity.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -11,7 +13,7 @@
 
 inline QString settingsFileName()
 {
-    return QStringLiteral("corvala.ini");
+    return Identity::settingsFileName();
 }
 
 // The password of the subject database: the environment variable CORVALA_DB_PASSWORD when it is set and

@@ -10,7 +10,8 @@
 
 // Writes bytes to path through QSaveFile: a complete temporary file replaces the target, so a failure
 // leaves the target as it was (or absent). The file is readable and writable by its owner only (0600),
-// whatever mode a file it replaces had. A failure's answer says why, in Chinese, for the user.
+// whatever mode a file it replaces had. A failure's answer says why, for the user, in the source
+// language (Messages translates it when shown).
 StoreResult writeWholeFile(const QString& path, const QByteArray& bytes);
 
 // A kill between QSaveFile's link of its finished temporary file and the rename leaves it beside the file as

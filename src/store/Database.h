@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Identity.h"
+
 #include "StoreResult.h"
 
 #include <QByteArray>
@@ -25,7 +27,7 @@ public:
 // The name of the subject database in the data folder; a backup folder holds one of the same name.
 inline QString databaseFileName()
 {
-    return QStringLiteral("corvala.mdb");
+    return Identity::databaseFileName();
 }
 
 // The one connection to the encrypted subject database.

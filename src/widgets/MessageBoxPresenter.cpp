@@ -1,5 +1,6 @@
 #include "MessageBoxPresenter.h"
 
+#include "Identity.h"
 #include "Language.h"
 #include "Messages.h"
 
@@ -18,7 +19,7 @@ bool designedBoxes()
 
 QString boxTitle()
 {
-    return designedBoxes() ? Messages::caption() : QStringLiteral("Tessaly");
+    return designedBoxes() ? Messages::caption() : Identity::productName();
 }
 
 void showBox(QMessageBox::Icon icon, const QString& text)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Identity.h"
+
 #include "StoreResult.h"
 
 #include <QString>
@@ -19,7 +21,7 @@ using Questioner = std::function<bool(const QString& text)>;
 // "corvala20": the caption of every message box, and the program's application name.
 inline QString caption()
 {
-    return QStringLiteral("corvala20");
+    return Identity::programName();
 }
 
 // Fixed messages, written here once for every place that shows one. They stay in the source language here;

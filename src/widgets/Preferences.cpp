@@ -1,5 +1,7 @@
 #include "Preferences.h"
 
+#include "Identity.h"
+
 #include <QSettings>
 
 namespace Preferences {
@@ -7,8 +9,8 @@ namespace {
 
 QSettings settings()
 {
-    return QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Tessaly"),
-                     QStringLiteral("Tessaly"));
+    return QSettings(QSettings::NativeFormat, QSettings::UserScope, Identity::preferencesOrganisation(),
+                     Identity::preferencesApplication());
 }
 
 } // namespace

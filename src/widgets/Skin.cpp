@@ -1,5 +1,6 @@
 #include "Skin.h"
 
+#include "Identity.h"
 #include "Preferences.h"
 #include "TessalyStyle.h"
 
@@ -127,7 +128,7 @@ QString shippedFolder()
     // executable; a build tree keeps them beside it.
     if (!QFileInfo::exists(beside)) {
         const QString installed = QDir::cleanPath(programDir.filePath(QStringLiteral(TESSALY_INSTALLED_SKINS_DIR) +
-                                                                      QLatin1Char('/') + QStringLiteral("Tessaly")));
+                                                                      QLatin1Char('/') + Identity::productName()));
         if (QFileInfo::exists(installed))
             return installed;
     }

@@ -188,6 +188,7 @@ void TestPackage::dependsOnLibrariesFontAndTranslations_data()
     QTest::newRow("Qt translations") << QStringLiteral("qt6-translations-l10n");
     // Qt only recommends its platform plugins; without them no window opens.
     QTest::newRow("Qt platform plugins") << QStringLiteral("qt6-qpa-plugins");
+    QTest::newRow("Qt image plugins, for WebP photos") << QStringLiteral("qt6-image-formats-plugins");
     QTest::newRow("Qt Widgets") << QStringLiteral("libqt6widgets6");
     QTest::newRow("Qt SVG") << QStringLiteral("libqt6svg6");
     QTest::newRow("Qt Print Support") << QStringLiteral("libqt6printsupport6");
