@@ -192,6 +192,52 @@ void BM_SaveStoredSubject(benchmark::State& state)
 }
 BENCHMARK(BM_SaveStoredSubject)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
+// About 200 KB of bytes that do not compress, as a JPEG of 1024 px does not.
+QByteArray benchPhoto(quint32 seed)
+{
+    QByteArray photo(200 * 1024, Qt::Uninitialized);
+    quint32 x = seed;
+    for (char& byte : photo) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        byte = char(x);
+    }
+    return photo;
+}
+
+// The same save with a photo that is already stored, as every save after the first one of a photo is: the
+// difference to the save above is what keeping a photo costs.
+void BM_SaveStoredSubjectWithPhoto(benchmark::State& state)
+{
+    setSync(state);
+    Subject subject = fixture().stored;
+    subject.photo = benchPhoto(2463534242u);
+    AutoNamer namer;
+    for (auto _ : state) {
+        if (!askAndSave(*fixture().store, subject, namer))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveStoredSubjectWithPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+// A save that stores a new photo each time (two taking turns): the photo's pages written, encrypted and
+// journalled.
+void BM_SaveStoredSubjectNewPhoto(benchmark::State& state)
+{
+    setSync(state);
+    Subject subject = fixture().stored;
+    const QByteArray photos[] = {benchPhoto(2463534242u), benchPhoto(88675123u)};
+    AutoNamer namer;
+    int turn = 0;
+    for (auto _ : state) {
+        subject.photo = photos[turn++ % 2];
+        if (!askAndSave(*fixture().store, subject, namer))
+            state.SkipWithError("save failed");
+    }
+}
+BENCHMARK(BM_SaveStoredSubjectNewPhoto)->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
 // Selections, indices and physiognomy index of one stored subject in one transaction, each table walked
 // once with rows updated by rowid.
 void BM_SaveStoredSubjectFloor(benchmark::State& state)

@@ -96,21 +96,28 @@ QByteArray read(Database& db, int number)
     return bytes ? QByteArray(static_cast<const char*>(bytes), size) : QByteArray();
 }
 
-void write(Database& db, int number, const QByteArray& photo)
+void write(Database& db, int subjectNumber, const QByteArray& photo)
 {
     if (photo.isEmpty()) {
-        remove(db, number);
+        remove(db, subjectNumber);
         return;
     }
     if (!hasTable(db)) {
         db.execute("CREATE TABLE IF NOT EXISTS " + tableSql() + " (" + quotedIdentifier(Schema::kNumber) +
                    " INTEGER PRIMARY KEY, " + quotedIdentifier(kImage) + " BLOB NOT NULL)");
     }
-    Statement statement(db, "INSERT OR REPLACE INTO " + tableSql() + " (" + quotedIdentifier(Schema::kNumber) + ", " +
-                                quotedIdentifier(kImage) + ") VALUES (?, ?)");
-    sqlite3_bind_int(statement.get(), 1, number);
-    sqlite3_bind_blob(statement.get(), 2, photo.constData(), int(photo.size()), SQLITE_STATIC);
-    requireDone(db, sqlite3_step(statement.get()));
+    // A save that leaves the photo as stored writes none of its pages: comparing reads them, rewriting would
+    // journal and encrypt every one of them again at each save. (The SQLCipher of Debian 12 knows no upsert.)
+    const QByteArray number = quotedIdentifier(Schema::kNumber);
+    const QByteArray image = quotedIdentifier(kImage);
+    Statement update(db, "UPDATE " + tableSql() + " SET " + image + " = ?2 WHERE " + number + " = ?1 AND " + image +
+                             " IS NOT ?2");
+    Statement insert(db, "INSERT OR IGNORE INTO " + tableSql() + " (" + number + ", " + image + ") VALUES (?1, ?2)");
+    for (Statement* statement : {&update, &insert}) {
+        sqlite3_bind_int(statement->get(), 1, subjectNumber);
+        sqlite3_bind_blob(statement->get(), 2, photo.constData(), int(photo.size()), SQLITE_STATIC);
+        requireDone(db, sqlite3_step(statement->get()));
+    }
 }
 
 void remove(Database& db, int number)
