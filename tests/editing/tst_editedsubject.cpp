@@ -95,6 +95,7 @@ private slots:
     void closeAfterEveryAnswer_data();
     void closeAfterEveryAnswer();
     void detachFromAReplacedDatabase();
+    void photoChangesAreSteps();
 
 private:
     // Makes the partner on screen modified: 大眼睛 chosen.
@@ -631,6 +632,47 @@ void TestEditedSubject::detachFromAReplacedDatabase()
     StoreTest::ScriptedNamer again(QStringLiteral("沈七"), Subject::male());
     QVERIFY(m_edited->save(again));
     QCOMPARE(again.captions, QStringList{QStringLiteral("保存对象")});
+    QVERIFY(!m_edited->isModified());
+}
+
+void TestEditedSubject::photoChangesAreSteps()
+{
+    QSignalSpy photoSignals(m_edited.get(), &EditedSubject::photoChanged);
+    const QByteArray first("first photo"), second("second photo");
+    m_edited->setPhoto(first);
+    QCOMPARE(m_edited->undoName(), QStringLiteral("添加照片"));
+    m_edited->setPhoto(first); // the same photo again changes nothing
+    m_edited->setPhoto(second);
+    QCOMPARE(m_edited->undoName(), QStringLiteral("更换照片"));
+    m_edited->setPhoto(QByteArray());
+    QCOMPARE(m_edited->undoName(), QStringLiteral("移除照片"));
+    QCOMPARE(m_edited->undoStack()->count(), 3);
+    QCOMPARE(photoSignals.count(), 3);
+
+    m_edited->undoStack()->undo();
+    QCOMPARE(m_edited->subject().photo, second);
+    m_edited->undoStack()->undo();
+    QCOMPARE(m_edited->subject().photo, first);
+    QCOMPARE(photoSignals.count(), 5);
+
+    // Accepted suggestions are one step, undone whole; the photo is not part of them.
+    m_edited->chooseFaceOptions({{1, 8, 2}, {5, 1, 1}});
+    QCOMPARE(m_edited->undoName(), QStringLiteral("采用照片建议"));
+    QCOMPARE(m_edited->subject().face.selection(1, 8), 2);
+    QCOMPARE(m_edited->subject().face.selection(5, 1), 1);
+    m_edited->undoStack()->undo();
+    QCOMPARE(m_edited->subject().face.selection(1, 8), 0);
+    QCOMPARE(m_edited->subject().face.selection(5, 1), 0);
+    QCOMPARE(m_edited->subject().photo, first);
+
+    // A photo alone is a change worth saving, also after the file was replaced; 新建对象 has none.
+    StoreTest::ScriptedNamer namer(QStringLiteral("韩八"), Subject::female());
+    QVERIFY(m_edited->save(namer));
+    m_edited->detachFromReplacedDatabase();
+    QVERIFY(m_edited->isModified());
+    ScriptedQuestion no(false);
+    QVERIFY(m_edited->newSubject(no, namer));
+    QVERIFY(m_edited->subject().photo.isEmpty());
     QVERIFY(!m_edited->isModified());
 }
 
