@@ -255,17 +255,13 @@ void CFacePage::markSelection()
 
 void CFacePage::onOptionChosen(int option)
 {
+    // Every press is a step, and every step signals: onSelectionsChanged redraws the rows and the marks.
     m_edited.chooseFaceOption(m_region, m_topic, option);
-    // A click on the option already chosen changes nothing, and nothing signals: the radio stays as drawn.
-    markSelection();
-    refreshMarks();
 }
 
 void CFacePage::clearChoice()
 {
     m_edited.clearFaceTopic(m_region, m_topic);
-    markSelection();
-    refreshMarks();
 }
 
 void CFacePage::onSelectionsChanged()

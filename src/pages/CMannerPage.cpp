@@ -199,17 +199,14 @@ void CMannerPage::markTicks()
 
 void CMannerPage::onOptionToggled(int option)
 {
+    // The selections decide: the step signals, and onSelectionsChanged writes the boxes and the marks back
+    // from them, so the two cannot drift apart.
     m_edited.toggleMannerOption(m_topic, option);
-    // The selections decide; the boxes are written back from them, so the two cannot drift apart.
-    markTicks();
-    refreshMarks();
 }
 
 void CMannerPage::clearTicks()
 {
     m_edited.clearMannerTopic(m_topic);
-    markTicks();
-    refreshMarks();
 }
 
 void CMannerPage::onSelectionsChanged()
